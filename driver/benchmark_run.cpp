@@ -1,0 +1,81 @@
+// The benchmark run.
+#include "driver/benchmark_run.hpp"
+
+#include <string_view>
+
+#include "driver/stamp.hpp"
+#include "driver/working_state.hpp"
+#include "platform/console.hpp"
+#include "solvers/memo_minor.hpp"
+#include "solvers/wrap32.hpp"
+
+namespace plimbench {
+namespace {
+
+constexpr std::string_view prompt = "Zeitgrenze (min) > ";
+constexpr std::string_view tableHead =
+    "\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
+constexpr std::string_view columnBar = " | ";
+constexpr std::string_view plimCellOff = "          | ";
+constexpr int cellWidth = 9;
+constexpr int labelWidth = 2;
+
+// Keeps the discarded determinant observable so that no optimiser can drop the timed call.
+volatile std::int32_t determinantSink = 0;
+
+// Times one solver run from the top row and writes its milliseconds. Returns whether the
+// method stays on: a run whose whole seconds advanced past the limit switches it off, after
+// its time has been written.
+template <typename Solver>
+bool measure(platform::Console& console, Solver solver) {
+  state.startStamp = readStamp();
+  const std::int32_t determinant = solver(0);
+  state.endStamp = readStamp();
+  determinantSink = determinant;
+  console.writeNumber(elapsedMillis(state.startStamp, state.endStamp), cellWidth);
+  return !exceedsLimit(state.startStamp, state.endStamp, state.timeLimit);
+}
+
+void writeLabel(platform::Console& console, std::int32_t order) {
+  console.writeNumber(order, labelWidth);
+  console.write("x");
+  console.writeNumber(order, labelWidth);
+  console.write(columnBar);
+}
+
+void writePlimCell(platform::Console& console) {
+  if (!state.memoEnabled) {
+    console.write(plimCellOff);
+    return;
+  }
+  const bool staysOn = measure(console, memoMinor);
+  console.write(columnBar);
+  state.memoEnabled = staysOn;
+}
+
+}  // namespace
+
+int runBenchmark(platform::Console& console, const RunSettings& settings) {
+  state.memoEnabled = settings.memoEnabled;
+  state.plainEnabled = settings.plainEnabled;
+
+  console.write(prompt);
+  console.readInteger(state.timeLimit);
+  state.timeLimit = wrapMul(state.timeLimit, 60);
+  console.write(tableHead);
+
+  for (std::int32_t order = settings.firstOrder; state.memoEnabled || state.plainEnabled;
+       ++order) {
+    setUpPass(order);
+    writeLabel(console, order);
+    writePlimCell(console);
+    console.endLine();
+    releasePass();
+  }
+
+  console.discard(2);
+  console.finish();
+  return 0;
+}
+
+}  // namespace plimbench

@@ -1,0 +1,25 @@
+// The benchmark run: the dialogue, the pass loop over growing orders and the timing table.
+#pragma once
+
+#include <cstdint>
+
+#include "build_settings.hpp"
+
+namespace plimbench {
+
+namespace platform {
+class Console;
+}
+
+struct RunSettings {
+  std::int32_t firstOrder = settings::firstOrder;
+  bool memoEnabled = settings::memoEnabled;
+  bool plainEnabled = settings::plainEnabled;
+};
+
+// Asks for the limit in minutes, then measures one pass per order from `firstOrder` up, one
+// table line each, until every method has had a run over the limit; then takes up to two more
+// characters of input. Returns the exit status. Memory exhaustion is not caught here.
+int runBenchmark(platform::Console& console, const RunSettings& settings = RunSettings{});
+
+}  // namespace plimbench

@@ -1,0 +1,41 @@
+// Console streams of the benchmark: the handful of operations the dialogue and the table need.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+namespace plimbench::platform {
+
+// Formatted output and input over a pair of streams; std::cin/std::cout in the program,
+// string streams in tests.
+class Console {
+ public:
+  Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+
+  void write(std::string_view text);
+  // Right-aligned with blank fill in a field of at least `width` characters; a longer number
+  // widens the field and is never cut.
+  void writeNumber(std::int32_t value, int width);
+  // Line feed, then flush.
+  void endLine();
+
+  // Flushes output, then reads one decimal integer (leading white space and line ends are
+  // skipped). When no number can be read, or it does not fit in 32 bits, `target` keeps its
+  // value and the input stream stays failed.
+  void readInteger(std::int32_t& target);
+
+  // Takes at most `count` characters and never looks at the one after them, so that at a
+  // console it returns as soon as the last wanted key arrives. Returns at once when input is
+  // already at its end or failed.
+  void discard(int count);
+
+  // Writes out whatever output is still buffered.
+  void finish();
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+};
+
+}  // namespace plimbench::platform

@@ -1,0 +1,31 @@
+// The memo tree of the PLIM method: a bitwise trie over free-column masks.
+#pragma once
+
+#include <cstdint>
+
+namespace plimbench {
+
+// One node of the memo tree. A node at level k branches on column k: `one` leads to the masks
+// in which column k is free, `zero` to those in which it is taken. Only the leaves, at level
+// `size`, ever hold a value. Every node and every value cell is a separate allocation owned by
+// its parent node; destroying the root releases the whole tree.
+class PLIM_tree {
+ public:
+  PLIM_tree() = default;
+  ~PLIM_tree();
+
+  PLIM_tree(const PLIM_tree&) = delete;
+  PLIM_tree& operator=(const PLIM_tree&) = delete;
+
+  PLIM_tree* zero = nullptr;
+  PLIM_tree* one = nullptr;
+  // The cached determinant of the minor whose mask leads here; absent until computed.
+  std::int32_t* value = nullptr;
+};
+
+// Walks `size` levels down from `start` along `mask` (non-zero byte: column free), creating
+// every missing node on the way. Stores the leaf reached in the working state's `lastNode` and
+// returns its value cell, or nullptr when the leaf holds no value yet.
+std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask);
+
+}  // namespace plimbench

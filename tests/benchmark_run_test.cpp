@@ -1,0 +1,133 @@
+// End-to-end tests of the dialogue and the table, with a scripted clock and string streams.
+#include "driver/benchmark_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/working_state.hpp"
+#include "platform/console.hpp"
+#include "tests/support/scripted_clock.hpp"
+
+namespace plimbench {
+namespace {
+
+using platform::WallReading;
+
+constexpr const char* prompt = "Zeitgrenze (min) > ";
+constexpr const char* head = "\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
+
+// One timed run: the clock readings just before and just after the solver.
+struct Run {
+  WallReading start;
+  WallReading end;
+};
+
+// Each pass reads the clock for its seed, then around the one timed run.
+std::vector<WallReading> clockFor(const std::vector<Run>& runs) {
+  std::vector<WallReading> readings;
+  for (const Run& run : runs) readings.insert(readings.end(), {run.start, run.start, run.end});
+  return readings;
+}
+
+struct Case {
+  const char* name;
+  const char* input;
+  RunSettings settings;
+  std::vector<Run> runs;
+  std::string table;
+  std::string leftUnread;
+};
+
+TEST(BenchmarkRun, DialogueAndTable) {
+  const RunSettings plimFrom3{3, true, false};
+  const Case cases[] = {
+      {"limit 1: a run across 61 second boundaries is the last",
+       "1\n\n",
+       {9, true, false},
+       {{{100, 0}, {100, 172}}, {{200, 999}, {261, 0}}},
+       " 9x 9 |       172 | \n10x10 |     60001 | \n",
+       ""},
+      {"limit 1: a run across 60 boundaries stays on",
+       "1\n\n",
+       plimFrom3,
+       {{{0, 0}, {60, 999}}, {{100, 0}, {161, 500}}},
+       " 3x 3 |     60999 | \n 4x 4 |     61500 | \n",
+       ""},
+      {"negative answer: exactly one line",
+       "-3\n\n",
+       plimFrom3,
+       {{{5, 0}, {5, 10}}},
+       " 3x 3 |        10 | \n",
+       ""},
+      {"limit 0: a run within one second stays on",
+       "0\n\n",
+       plimFrom3,
+       {{{5, 1}, {5, 998}}, {{6, 999}, {7, 0}}},
+       " 3x 3 |       997 | \n 4x 4 |         1 | \n",
+       ""},
+      {"letters: limit 0, input failed, no closing wait",
+       "abc\nxy",
+       plimFrom3,
+       {{{5, 100}, {5, 300}}, {{6, 999}, {7, 0}}},
+       " 3x 3 |       200 | \n 4x 4 |         1 | \n",
+       "abc\nxy"},
+      {"end of input: limit 0",
+       "",
+       plimFrom3,
+       {{{5, 0}, {5, 500}}, {{6, 999}, {7, 0}}},
+       " 3x 3 |       500 | \n 4x 4 |         1 | \n",
+       ""},
+      {"answer out of range: limit 0",
+       "99999999999\n",
+       plimFrom3,
+       {{{5, 0}, {5, 500}}, {{6, 999}, {7, 0}}},
+       " 3x 3 |       500 | \n 4x 4 |         1 | \n",
+       "\n"},
+      {"more text after the answer: the wait takes two characters",
+       "1 x\nmore",
+       plimFrom3,
+       {{{0, 0}, {0, 500}}, {{10, 0}, {71, 0}}},
+       " 3x 3 |       500 | \n 4x 4 |     61000 | \n",
+       "\nmore"},
+      {"clock set back: negative time, method stays on",
+       "0\n\n",
+       plimFrom3,
+       {{{100, 500}, {99, 700}}, {{7, 999}, {8, 0}}},
+       " 3x 3 |      -800 | \n 4x 4 |         1 | \n",
+       ""},
+      {"limit times 60 wraps to a negative limit",
+       "35791395\n\n",
+       plimFrom3,
+       {{{5, 0}, {5, 0}}},
+       " 3x 3 |         0 | \n",
+       ""},
+      {"across the 2038 seconds rollover",
+       "0\n\n",
+       plimFrom3,
+       {{{2147483647, 900}, {2147483648, 100}}},
+       " 3x 3 |       200 | \n",
+       ""},
+      {"both methods off: the head alone", "1\n\n", {3, false, false}, {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScriptedClock clock(clockFor(c.runs));
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    platform::Console console(in, out);
+
+    EXPECT_EQ(runBenchmark(console, c.settings), 0);
+
+    EXPECT_EQ(out.str(), prompt + std::string(head) + c.table);
+    EXPECT_EQ(clock.reads(), 3 * c.runs.size());
+    in.clear();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.leftUnread);
+  }
+}
+
+}  // namespace
+}  // namespace plimbench

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The closing wait takes at most two characters and returns without waiting for a third: after
+# "-1" and Enter it ends on exactly one more Enter; after "-1 x" it ends by itself. Input comes
+# through a FIFO that stays open, as a console would.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'exec 3>&- 2>/dev/null || true; kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+start() {
+  rm -f "$work/in"
+  mkfifo "$work/in"
+  "$program" <"$work/in" >"$work/out" &
+  pid=$!
+  exec 3>"$work/in"
+}
+
+# Waits up to $1 seconds for the program to end; true when it did.
+ended_within() {
+  local tenths=$(($1 * 10))
+  for ((i = 0; i < tenths; i++)); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+line_written() { grep -q ' | $' "$work/out"; }
+
+# Waits up to $1 seconds for the table line; true when it came.
+line_within() {
+  local tenths=$(($1 * 10))
+  for ((i = 0; i < tenths; i++)); do
+    line_written && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Answer, Enter: the table line appears and the program keeps waiting for one more Enter.
+start
+printf -- '-1\n' >&3
+line_within 60 || { echo "no table line after 60 s"; exit 1; }
+ended_within 2 && { echo "ended without the closing Enter"; exit 1; }
+printf '\n' >&3
+ended_within 10 || { echo "still waiting after the second Enter"; exit 1; }
+wait "$pid" || { echo "exit status $?"; exit 1; }
+exec 3>&-
+
+# Answer followed by more text on its line: the wait is satisfied at once.
+start
+printf -- '-1 x\n' >&3
+ended_within 60 || { echo "kept waiting although two characters followed the answer"; exit 1; }
+wait "$pid" || { echo "exit status $?"; exit 1; }
+line_written || { echo "no table line"; exit 1; }
+exec 3>&-
+echo "closing wait ok"

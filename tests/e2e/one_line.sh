@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# A negative limit: every run is over it, so the program prints exactly one line and ends.
+set -euo pipefail
+program=$1
+first_order=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+printf -- '-1\n' | "$program" >"$work/out" 2>"$work/err" || status=$?
+[[ $status -eq 0 ]] || { echo "exit status $status, expected 0"; exit 1; }
+[[ ! -s $work/err ]] || { echo "unexpected standard error:"; cat "$work/err"; exit 1; }
+
+label=$(printf '%2dx%2d | ' "$first_order" "$first_order")
+expected_head=$'Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------'
+actual=$(cat "$work/out")
+head_part=${actual%$'\n'*}
+last_line=${actual##*$'\n'}
+[[ $head_part == "$expected_head" ]] || { echo "wrong prompt or head:"; od -c "$work/out" | head; exit 1; }
+# The time is the one thing that varies: a number right-aligned in nine places, then " | ".
+[[ $last_line =~ ^"$label"[\ 0-9]{8}[0-9]\ \|\ $ ]] || { echo "wrong line: '$last_line'"; exit 1; }
+[[ $(tail -c 1 "$work/out" | od -An -c | tr -d ' ') == '\n' ]] || { echo "line not ended"; exit 1; }
+echo "one line: '$last_line'"

@@ -1,0 +1,145 @@
+// Tests of the PLIM method: its determinants, the exact shape of its expansion and its cache.
+#include "solvers/memo_minor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "driver/working_state.hpp"
+#include "solvers/plim_tree.hpp"
+#include "solvers/solver_counters.hpp"
+#include "tests/support/allocation_counter.hpp"
+#include "tests/support/exact_determinant.hpp"
+#include "tests/support/test_pass.hpp"
+
+namespace plimbench {
+namespace {
+
+using testing::Matrix;
+
+struct KnownCase {
+  std::string name;
+  Matrix matrix;
+  std::int32_t determinant;
+};
+
+Matrix diagonal(const std::vector<std::int32_t>& entries) {
+  Matrix matrix(entries.size(), std::vector<std::int32_t>(entries.size(), 0));
+  for (std::size_t i = 0; i < entries.size(); ++i) matrix[i][i] = entries[i];
+  return matrix;
+}
+
+const std::vector<KnownCase>& knownCases() {
+  static const std::vector<KnownCase> cases = {
+      {"worked example", {{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}, -3},
+      {"order 2", {{3, 8}, {4, 6}}, -14},
+      {"diagonal 2 3 5 7", diagonal({2, 3, 5, 7}), 210},
+      {"identity of order 6", diagonal({1, 1, 1, 1, 1, 1}), 1},
+      {"even permutation", {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, 1},
+      {"odd permutation", {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}, -1},
+      {"two equal rows", {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 3, 4}, {9, 1, 2, 3}}, 0},
+      {"all entries equal", Matrix(5, std::vector<std::int32_t>(5, 7)), 0},
+      {"2^32 wraps to 0", diagonal({256, 256, 256, 256}), 0},
+      {"2^31 wraps to the minimum", diagonal({256, 256, 256, 128}),
+       std::numeric_limits<std::int32_t>::min()},
+  };
+  return cases;
+}
+
+std::int32_t solveWhole(const Matrix& matrix) {
+  testing::setUpPassWith(matrix);
+  const std::int32_t determinant = memoMinor(0);
+  const bool maskRestored =
+      std::all_of(state.memoColumns, state.memoColumns + state.size, [](unsigned char b) { return b == 1; });
+  EXPECT_TRUE(maskRestored) << "memoColumns not restored";
+  EXPECT_EQ(testing::currentMatrix(), matrix) << "matrix changed";
+  releasePass();
+  return determinant;
+}
+
+TEST(MemoMinor, KnownDeterminants) {
+  for (const KnownCase& c : knownCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testing::exactDeterminantMod32(c.matrix), c.determinant) << "reference disagrees";
+    EXPECT_EQ(solveWhole(c.matrix), c.determinant);
+  }
+}
+
+TEST(MemoMinor, AgreesWithExactDeterminantOnRandomMatrices) {
+  for (int order = 2; order <= 12; ++order) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+      const Matrix matrix = testing::randomMatrix(order, seed * 1000U + static_cast<unsigned>(order));
+      EXPECT_EQ(solveWhole(matrix), testing::exactDeterminantMod32(matrix))
+          << "order " << order << ", seed " << seed;
+    }
+  }
+}
+
+struct TreeCensus {
+  std::uint64_t nodes = 0;
+  std::uint64_t leavesWithValue = 0;
+  std::uint64_t valuesAboveLeaves = 0;
+};
+
+void takeCensus(const PLIM_tree* node, std::int32_t level, std::int32_t size, TreeCensus& census) {
+  if (node == nullptr) return;
+  ++census.nodes;
+  if (node->value != nullptr) ++(level == size ? census.leavesWithValue : census.valuesAboveLeaves);
+  takeCensus(node->zero, level + 1, size, census);
+  takeCensus(node->one, level + 1, size, census);
+}
+
+std::uint64_t pow2(int exponent) { return std::uint64_t{1} << static_cast<unsigned>(exponent); }
+
+TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
+  for (int order = 2; order <= 12; ++order) {
+    SCOPED_TRACE("order " + std::to_string(order));
+    const auto n = static_cast<std::uint64_t>(order);
+    testing::setUpPassWith(testing::randomMatrix(order, 77U));
+    solverCounters = {};
+    const testing::AllocationScope scope;
+    memoMinor(0);
+    const testing::AllocationCounts allocations = scope.counts();
+
+    TreeCensus census;
+    takeCensus(state.memoRoot, 0, state.size, census);
+    EXPECT_EQ(solverCounters.memoCalls, 1 + n * pow2(order - 1) - n * n);
+    EXPECT_EQ(census.leavesWithValue, pow2(order) - n - 1);
+    EXPECT_EQ(census.valuesAboveLeaves, 0U);
+    EXPECT_EQ(census.nodes, pow2(order + 1) - n - 3);
+    EXPECT_EQ(allocations.allocations, 3 * pow2(order) - 2 * n - 5);
+    EXPECT_EQ(allocations.releases, 0U);
+
+    const testing::AllocationScope release;
+    releasePass();
+    EXPECT_EQ(release.counts().releases, allocations.allocations + 4 + n)
+        << "tree, masks, row table and rows all given back";
+  }
+}
+
+TEST(MemoMinor, CachedZeroIsReturnedWithoutExpandingAgain) {
+  // Order 4: the first minor the expansion meets, columns 1 to 3 free from row 1, is preset to
+  // 0. Its three sub-minors are then never reached through it; the other paths still meet them.
+  const Matrix matrix = {{2, 3, 5, 7}, {1, 4, 2, 8}, {3, 1, 9, 2}, {6, 5, 1, 4}};
+  testing::setUpPassWith(matrix);
+  unsigned char presetMask[] = {0, 1, 1, 1};
+  ASSERT_EQ(findNode(state.memoRoot, presetMask), nullptr);
+  state.lastNode->value = new std::int32_t(0);
+
+  solverCounters = {};
+  const std::int32_t determinant = memoMinor(0);
+
+  Matrix withoutFirstCofactor = matrix;
+  withoutFirstCofactor[0][0] = 0;  // the preset minor's cofactor counts as 0
+  EXPECT_EQ(determinant, testing::exactDeterminantMod32(withoutFirstCofactor));
+  EXPECT_EQ(solverCounters.memoCalls, 17U - 3U);
+  EXPECT_EQ(*findNode(state.memoRoot, presetMask), 0) << "cached zero was overwritten";
+  releasePass();
+}
+
+}  // namespace
+}  // namespace plimbench

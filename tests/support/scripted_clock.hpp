@@ -1,0 +1,30 @@
+// A wall clock that hands out scripted readings, for tests of the timing and the limit rule.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/wall_clock.hpp"
+
+namespace plimbench::testing {
+
+// While alive, every read of the wall clock takes the next scripted reading. Reading past the
+// end of the script fails the test and repeats the last reading.
+class ScriptedClock {
+ public:
+  explicit ScriptedClock(std::vector<platform::WallReading> readings);
+  ~ScriptedClock();
+
+  ScriptedClock(const ScriptedClock&) = delete;
+  ScriptedClock& operator=(const ScriptedClock&) = delete;
+
+  std::size_t reads() const { return next_; }
+
+ private:
+  static platform::WallReading read();
+
+  std::vector<platform::WallReading> readings_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace plimbench::testing
