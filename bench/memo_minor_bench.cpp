@@ -13,10 +13,11 @@ std::int64_t memoCalls(std::int64_t n) { return 1 + n * (std::int64_t{1} << (n -
 
 void reportPerCall(benchmark::State& bench, std::int64_t n) {
   const auto calls = static_cast<double>(memoCalls(n));
-  bench.counters["ns_per_call"] = benchmark::Counter(
-      calls * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  bench.counters["ns_per_step"] = benchmark::Counter(
-      calls * static_cast<double>(n) * 1e-9,
+  // Inverted rates: seconds per call and per walk step (one step per column per call).
+  bench.counters["per_call"] = benchmark::Counter(
+      calls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.counters["per_step"] = benchmark::Counter(
+      calls * static_cast<double>(n),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -34,7 +35,7 @@ void BM_memoMinor(benchmark::State& bench) {
   }
   reportPerCall(bench, order);
 }
-BENCHMARK(BM_memoMinor)->DenseRange(16, 22, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_memoMinor)->DenseRange(9, 11)->DenseRange(16, 22, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Destruction of a finished tree, which the program does outside the timed span.
 void BM_releaseTree(benchmark::State& bench) {

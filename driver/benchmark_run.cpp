@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-#include "driver/stamp.hpp"
+#include "driver/laplace_column.hpp"
+#include "driver/timed_call.hpp"
 #include "driver/working_state.hpp"
 #include "platform/console.hpp"
 #include "solvers/memo_minor.hpp"
@@ -17,24 +18,7 @@ constexpr std::string_view tableHead =
     "\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
 constexpr std::string_view columnBar = " | ";
 constexpr std::string_view plimCellOff = "          | ";
-constexpr int cellWidth = 9;
 constexpr int labelWidth = 2;
-
-// Keeps the discarded determinant observable so that no optimiser can drop the timed call.
-volatile std::int32_t determinantSink = 0;
-
-// Times one solver run from the top row and writes its milliseconds. Returns whether the
-// method stays on: a run whose whole seconds advanced past the limit switches it off, after
-// its time has been written.
-template <typename Solver>
-bool measure(platform::Console& console, Solver solver) {
-  state.startStamp = readStamp();
-  const std::int32_t determinant = solver(0);
-  state.endStamp = readStamp();
-  determinantSink = determinant;
-  console.writeNumber(elapsedMillis(state.startStamp, state.endStamp), cellWidth);
-  return !exceedsLimit(state.startStamp, state.endStamp, state.timeLimit);
-}
 
 void writeLabel(platform::Console& console, std::int32_t order) {
   console.writeNumber(order, labelWidth);
@@ -48,7 +32,7 @@ void writePlimCell(platform::Console& console) {
     console.write(plimCellOff);
     return;
   }
-  const bool staysOn = measure(console, memoMinor);
+  const bool staysOn = measureRun(console, memoMinor);
   console.write(columnBar);
   state.memoEnabled = staysOn;
 }
@@ -69,6 +53,7 @@ int runBenchmark(platform::Console& console, const RunSettings& settings) {
     setUpPass(order);
     writeLabel(console, order);
     writePlimCell(console);
+    writeLaplaceCell(console);
     console.endLine();
     releasePass();
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,36 @@ struct Run {
   WallReading end;
 };
 
-// Each pass reads the clock for its seed, then around the one timed run.
-std::vector<WallReading> clockFor(const std::vector<Run>& runs) {
+// The timed runs of one pass, PLIM first: one or two, depending on the methods still on.
+using Pass = std::vector<Run>;
+
+// Each pass reads the clock for its seed, then around each timed run.
+std::vector<WallReading> clockFor(const std::vector<Pass>& passes) {
   std::vector<WallReading> readings;
-  for (const Run& run : runs) readings.insert(readings.end(), {run.start, run.start, run.end});
+  for (const Pass& pass : passes) {
+    readings.push_back(pass.front().start);
+    for (const Run& run : pass) readings.insert(readings.end(), {run.start, run.end});
+  }
   return readings;
+}
+
+// A pass with one method measured.
+Pass one(WallReading start, WallReading end) { return {Run{start, end}}; }
+
+// A pass with both methods measured: the PLIM run, then the Laplace run.
+Pass both(Run plim, Run plain) { return {plim, plain}; }
+
+std::size_t runsIn(const std::vector<Pass>& passes) {
+  std::size_t runs = 0;
+  for (const Pass& pass : passes) runs += pass.size();
+  return runs;
 }
 
 struct Case {
   const char* name;
   const char* input;
   RunSettings settings;
-  std::vector<Run> runs;
+  std::vector<Pass> passes;
   std::string table;
   std::string leftUnread;
 };
@@ -48,82 +67,112 @@ TEST(BenchmarkRun, DialogueAndTable) {
       {"limit 1: a run across 61 second boundaries is the last",
        "1\n\n",
        {9, true, false},
-       {{{100, 0}, {100, 172}}, {{200, 999}, {261, 0}}},
+       {one({100, 0}, {100, 172}), one({200, 999}, {261, 0})},
        " 9x 9 |       172 | \n10x10 |     60001 | \n",
        ""},
       {"limit 1: a run across 60 boundaries stays on",
        "1\n\n",
        plimFrom3,
-       {{{0, 0}, {60, 999}}, {{100, 0}, {161, 500}}},
+       {one({0, 0}, {60, 999}), one({100, 0}, {161, 500})},
        " 3x 3 |     60999 | \n 4x 4 |     61500 | \n",
        ""},
       {"negative answer: exactly one line",
        "-3\n\n",
        plimFrom3,
-       {{{5, 0}, {5, 10}}},
+       {one({5, 0}, {5, 10})},
        " 3x 3 |        10 | \n",
        ""},
       {"limit 0: a run within one second stays on",
        "0\n\n",
        plimFrom3,
-       {{{5, 1}, {5, 998}}, {{6, 999}, {7, 0}}},
+       {one({5, 1}, {5, 998}), one({6, 999}, {7, 0})},
        " 3x 3 |       997 | \n 4x 4 |         1 | \n",
        ""},
       {"letters: limit 0, input failed, no closing wait",
        "abc\nxy",
        plimFrom3,
-       {{{5, 100}, {5, 300}}, {{6, 999}, {7, 0}}},
+       {one({5, 100}, {5, 300}), one({6, 999}, {7, 0})},
        " 3x 3 |       200 | \n 4x 4 |         1 | \n",
        "abc\nxy"},
       {"end of input: limit 0",
        "",
        plimFrom3,
-       {{{5, 0}, {5, 500}}, {{6, 999}, {7, 0}}},
+       {one({5, 0}, {5, 500}), one({6, 999}, {7, 0})},
        " 3x 3 |       500 | \n 4x 4 |         1 | \n",
        ""},
       {"answer out of range: limit 0",
        "99999999999\n",
        plimFrom3,
-       {{{5, 0}, {5, 500}}, {{6, 999}, {7, 0}}},
+       {one({5, 0}, {5, 500}), one({6, 999}, {7, 0})},
        " 3x 3 |       500 | \n 4x 4 |         1 | \n",
        "\n"},
       {"more text after the answer: the wait takes two characters",
        "1 x\nmore",
        plimFrom3,
-       {{{0, 0}, {0, 500}}, {{10, 0}, {71, 0}}},
+       {one({0, 0}, {0, 500}), one({10, 0}, {71, 0})},
        " 3x 3 |       500 | \n 4x 4 |     61000 | \n",
        "\nmore"},
       {"clock set back: negative time, method stays on",
        "0\n\n",
        plimFrom3,
-       {{{100, 500}, {99, 700}}, {{7, 999}, {8, 0}}},
+       {one({100, 500}, {99, 700}), one({7, 999}, {8, 0})},
        " 3x 3 |      -800 | \n 4x 4 |         1 | \n",
        ""},
       {"limit times 60 wraps to a negative limit",
        "35791395\n\n",
        plimFrom3,
-       {{{5, 0}, {5, 0}}},
+       {one({5, 0}, {5, 0})},
        " 3x 3 |         0 | \n",
        ""},
       {"across the 2038 seconds rollover",
        "0\n\n",
        plimFrom3,
-       {{{2147483647, 900}, {2147483648, 100}}},
+       {one({2147483647, 900}, {2147483648, 100})},
        " 3x 3 |       200 | \n",
        ""},
       {"both methods off: the head alone", "1\n\n", {3, false, false}, {}, "", ""},
+      {"both methods: each time in its own cell, both over the limit at once",
+       "1\n\n",
+       {3, true, true},
+       {both({{0, 0}, {0, 500}}, {{1, 0}, {1, 250}}), both({{10, 999}, {72, 0}}, {{80, 0}, {200, 0}})},
+       " 3x 3 |       500 |       250\n 4x 4 |     61001 |    120000\n",
+       ""},
+      {"Laplace over the limit first: later lines end after the PLIM cell",
+       "1\n\n",
+       {3, true, true},
+       {both({{0, 0}, {0, 500}}, {{0, 999}, {62, 0}}), one({100, 0}, {100, 200}),
+        one({200, 0}, {261, 0})},
+       " 3x 3 |       500 |     61001\n 4x 4 |       200 | \n 5x 5 |     61000 | \n",
+       ""},
+      {"PLIM over the limit first: later lines show the blank PLIM cell",
+       "1\n\n",
+       {3, true, true},
+       {both({{0, 0}, {61, 0}}, {{70, 0}, {70, 250}}), one({100, 0}, {161, 0})},
+       " 3x 3 |     61000 |       250\n 4x 4 |           |     61000\n",
+       ""},
+      {"Laplace alone",
+       "-1\n\n",
+       {3, false, true},
+       {one({5, 0}, {5, 40})},
+       " 3x 3 |           |        40\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::ScriptedClock clock(clockFor(c.runs));
+    testing::ScriptedClock clock(clockFor(c.passes));
     std::istringstream in(c.input);
     std::ostringstream out;
     platform::Console console(in, out);
 
-    EXPECT_EQ(runBenchmark(console, c.settings), 0);
+    try {
+      EXPECT_EQ(runBenchmark(console, c.settings), 0);
+    } catch (const std::logic_error& overrun) {
+      ADD_FAILURE() << overrun.what() << "; table so far:\n" << out.str();
+      continue;
+    }
 
     EXPECT_EQ(out.str(), prompt + std::string(head) + c.table);
-    EXPECT_EQ(clock.reads(), 3 * c.runs.size());
+    EXPECT_EQ(clock.reads(), c.passes.size() + 2 * runsIn(c.passes));
     in.clear();
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.leftUnread);
   }

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "solvers/solver_counters.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/exact_determinant.hpp"
+#include "tests/support/known_matrices.hpp"
 #include "tests/support/test_pass.hpp"
 
 namespace plimbench {
@@ -21,48 +20,12 @@ namespace {
 
 using testing::Matrix;
 
-struct KnownCase {
-  std::string name;
-  Matrix matrix;
-  std::int32_t determinant;
-};
-
-Matrix diagonal(const std::vector<std::int32_t>& entries) {
-  Matrix matrix(entries.size(), std::vector<std::int32_t>(entries.size(), 0));
-  for (std::size_t i = 0; i < entries.size(); ++i) matrix[i][i] = entries[i];
-  return matrix;
-}
-
-const std::vector<KnownCase>& knownCases() {
-  static const std::vector<KnownCase> cases = {
-      {"worked example", {{1, 2, 3}, {4, 5, 6}, {7, 8, 10}}, -3},
-      {"order 2", {{3, 8}, {4, 6}}, -14},
-      {"diagonal 2 3 5 7", diagonal({2, 3, 5, 7}), 210},
-      {"identity of order 6", diagonal({1, 1, 1, 1, 1, 1}), 1},
-      {"even permutation", {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, 1},
-      {"odd permutation", {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}, -1},
-      {"two equal rows", {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 3, 4}, {9, 1, 2, 3}}, 0},
-      {"all entries equal", Matrix(5, std::vector<std::int32_t>(5, 7)), 0},
-      {"2^32 wraps to 0", diagonal({256, 256, 256, 256}), 0},
-      {"2^31 wraps to the minimum", diagonal({256, 256, 256, 128}),
-       std::numeric_limits<std::int32_t>::min()},
-  };
-  return cases;
-}
-
 std::int32_t solveWhole(const Matrix& matrix) {
-  testing::setUpPassWith(matrix);
-  const std::int32_t determinant = memoMinor(0);
-  const bool maskRestored =
-      std::all_of(state.memoColumns, state.memoColumns + state.size, [](unsigned char b) { return b == 1; });
-  EXPECT_TRUE(maskRestored) << "memoColumns not restored";
-  EXPECT_EQ(testing::currentMatrix(), matrix) << "matrix changed";
-  releasePass();
-  return determinant;
+  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_state::memoColumns);
 }
 
 TEST(MemoMinor, KnownDeterminants) {
-  for (const KnownCase& c : knownCases()) {
+  for (const testing::KnownMatrix& c : testing::knownMatrices()) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(testing::exactDeterminantMod32(c.matrix), c.determinant) << "reference disagrees";
     EXPECT_EQ(solveWhole(c.matrix), c.determinant);

@@ -25,7 +25,7 @@ ended_within() {
   return 1
 }
 
-line_written() { grep -q ' | $' "$work/out"; }
+line_written() { grep -Eq '^ ?[0-9]+x ?[0-9]+ \| ' "$work/out"; }
 
 # Waits up to $1 seconds for the table line; true when it came.
 line_within() {

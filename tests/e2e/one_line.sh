@@ -3,6 +3,8 @@
 set -euo pipefail
 program=$1
 first_order=$2
+memo_enabled=$3  # ON or OFF, as configured
+plain_enabled=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -17,7 +19,12 @@ actual=$(cat "$work/out")
 head_part=${actual%$'\n'*}
 last_line=${actual##*$'\n'}
 [[ $head_part == "$expected_head" ]] || { echo "wrong prompt or head:"; od -c "$work/out" | head; exit 1; }
-# The time is the one thing that varies: a number right-aligned in nine places, then " | ".
-[[ $last_line =~ ^"$label"[\ 0-9]{8}[0-9]\ \|\ $ ]] || { echo "wrong line: '$last_line'"; exit 1; }
+# The times are the one thing that varies: numbers right-aligned in nine places.
+time_cell='[ 0-9]{8}[0-9]'
+if [[ $memo_enabled == ON ]]; then plim_cell="$time_cell \\| "; else plim_cell=' {10}\| '; fi
+if [[ $plain_enabled == ON ]]; then laplace_cell=$time_cell; else laplace_cell=''; fi
+pattern="^${plim_cell}${laplace_cell}\$"
+[[ ${last_line#"$label"} != "$last_line" && ${last_line#"$label"} =~ $pattern ]] \
+  || { echo "wrong line: '$last_line'"; exit 1; }
 [[ $(tail -c 1 "$work/out" | od -An -c | tr -d ' ') == '\n' ]] || { echo "line not ended"; exit 1; }
 echo "one line: '$last_line'"

@@ -1,7 +1,8 @@
 // A wall clock that hands out scripted readings.
 #include "tests/support/scripted_clock.hpp"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 namespace plimbench::testing {
 namespace {
@@ -24,9 +25,10 @@ ScriptedClock::~ScriptedClock() {
 platform::WallReading ScriptedClock::read() {
   ScriptedClock& clock = *active;
   if (clock.next_ >= clock.readings_.size()) {
-    ADD_FAILURE() << "clock read " << clock.next_ + 1 << " times, script has "
-                  << clock.readings_.size();
-    return clock.readings_.empty() ? platform::WallReading{} : clock.readings_.back();
+    // Thrown rather than repeating a reading: a run that outlives its script would otherwise
+    // go on to ever larger orders instead of failing.
+    throw std::logic_error("clock read more often than its script of " +
+                           std::to_string(clock.readings_.size()) + " readings allows");
   }
   return clock.readings_[clock.next_++];
 }

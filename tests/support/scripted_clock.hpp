@@ -9,7 +9,7 @@
 namespace plimbench::testing {
 
 // While alive, every read of the wall clock takes the next scripted reading. Reading past the
-// end of the script fails the test and repeats the last reading.
+// end of the script throws std::logic_error, which fails the test.
 class ScriptedClock {
  public:
   explicit ScriptedClock(std::vector<platform::WallReading> readings);

@@ -1,10 +1,11 @@
 // Test helpers that put chosen matrices into the working state.
 #include "tests/support/test_pass.hpp"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <random>
-
-#include "driver/working_state.hpp"
 
 namespace plimbench::testing {
 
@@ -22,6 +23,18 @@ Matrix currentMatrix() {
   Matrix matrix;
   for (std::int32_t i = 0; i < state.size; ++i) matrix.emplace_back(state.rows[i], state.rows[i] + state.size);
   return matrix;
+}
+
+std::int32_t solveInFreshPass(const Matrix& matrix, std::int32_t (*solver)(std::int32_t),
+                              unsigned char* PLIM_state::*mask) {
+  setUpPassWith(matrix);
+  const std::int32_t determinant = solver(0);
+  const unsigned char* columns = state.*mask;
+  EXPECT_TRUE(std::all_of(columns, columns + state.size, [](unsigned char b) { return b == 1; }))
+      << "free-column mask not restored";
+  EXPECT_EQ(currentMatrix(), matrix) << "matrix changed";
+  releasePass();
+  return determinant;
 }
 
 Matrix randomMatrix(int order, unsigned seed) {

@@ -1,0 +1,27 @@
+// A timed solver run and its table cell.
+#include "driver/timed_call.hpp"
+
+#include "driver/stamp.hpp"
+#include "driver/working_state.hpp"
+#include "platform/console.hpp"
+
+namespace plimbench {
+namespace {
+
+constexpr int cellWidth = 9;
+
+// Keeps the discarded determinant observable so that no optimiser can drop the timed call.
+volatile std::int32_t determinantSink = 0;
+
+}  // namespace
+
+bool measureRun(platform::Console& console, Solver solver) {
+  state.startStamp = readStamp();
+  const std::int32_t determinant = solver(0);
+  state.endStamp = readStamp();
+  determinantSink = determinant;
+  console.writeNumber(elapsedMillis(state.startStamp, state.endStamp), cellWidth);
+  return !exceedsLimit(state.startStamp, state.endStamp, state.timeLimit);
+}
+
+}  // namespace plimbench
