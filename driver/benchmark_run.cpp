@@ -1,7 +1,9 @@
 // The benchmark run.
 #include "driver/benchmark_run.hpp"
 
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "driver/stamp.hpp"
 #include "driver/working_state.hpp"
@@ -19,6 +21,9 @@ constexpr std::string_view columnBar = " | ";
 constexpr std::string_view plimCellOff = "          | ";
 constexpr int cellWidth = 9;
 constexpr int labelWidth = 2;
+constexpr std::string_view tableLost =
+    "plimbench: the table could not be written to standard output: ";
+constexpr int tableLostStatus = 1;
 
 // Keeps the discarded determinant observable so that no optimiser can drop the timed call.
 volatile std::int32_t determinantSink = 0;
@@ -75,6 +80,11 @@ int runBenchmark(platform::Console& console, const RunSettings& settings) {
 
   console.discard(2);
   console.finish();
+  // Ending as usual would pass a lost table off as a success.
+  if (const std::error_code error = console.outputError()) {
+    console.report(std::string(tableLost) + error.message());
+    return tableLostStatus;
+  }
   return 0;
 }
 
