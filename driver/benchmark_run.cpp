@@ -1,7 +1,9 @@
 // The benchmark run.
 #include "driver/benchmark_run.hpp"
 
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "driver/laplace_column.hpp"
 #include "driver/timed_call.hpp"
@@ -19,6 +21,9 @@ constexpr std::string_view tableHead =
 constexpr std::string_view columnBar = " | ";
 constexpr std::string_view plimCellOff = "          | ";
 constexpr int labelWidth = 2;
+constexpr std::string_view tableLost =
+    "plimbench: the table could not be written to standard output: ";
+constexpr int tableLostStatus = 1;
 
 void writeLabel(platform::Console& console, std::int32_t order) {
   console.writeNumber(order, labelWidth);
@@ -60,6 +65,11 @@ int runBenchmark(platform::Console& console, const RunSettings& settings) {
 
   console.discard(2);
   console.finish();
+  // Ending as usual would pass a lost table off as a success.
+  if (const std::error_code error = console.outputError()) {
+    console.report(std::string(tableLost) + error.message());
+    return tableLostStatus;
+  }
   return 0;
 }
 

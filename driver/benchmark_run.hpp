@@ -19,7 +19,8 @@ struct RunSettings {
 
 // Asks for the limit in minutes, then measures one pass per order from `firstOrder` up, one
 // table line each, until every method has had a run over the limit; then takes up to two more
-// characters of input. Returns the exit status. Memory exhaustion is not caught here.
+// characters of input. Returns the exit status: 0, or 1 after a line on the console's report
+// stream when any of the output could not be written. Memory exhaustion is not caught here.
 int runBenchmark(platform::Console& console, const RunSettings& settings = RunSettings{});
 
 }  // namespace plimbench

@@ -2,30 +2,45 @@
 #include "platform/console.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
-#include <istream>
-#include <ostream>
+#include <iostream>
 
 namespace plimbench::platform {
 
-void Console::write(std::string_view text) { out_.write(text.data(), std::ssize(text)); }
+Console::Console(std::istream& in, std::ostream& out) : Console(in, out, std::cerr) {}
+
+// Each output operation clears errno first, so that the reason kept for a failure is the one
+// the failing write or flush left, never one left over from earlier.
+
+void Console::write(std::string_view text) {
+  errno = 0;
+  out_.write(text.data(), std::ssize(text));
+  noteOutputFailure();
+}
 
 void Console::writeNumber(std::int32_t value, int width) {
   // to_chars rather than the stream's own formatting: no locale, no sticky stream flags.
   std::array<char, 16> digits{};
   const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
   const auto length = static_cast<int>(result.ptr - digits.data());
+  errno = 0;
   for (int pad = length; pad < width; ++pad) out_.put(' ');
   out_.write(digits.data(), length);
+  noteOutputFailure();
 }
 
 void Console::endLine() {
+  errno = 0;
   out_.put('\n');
   out_.flush();
+  noteOutputFailure();
 }
 
 void Console::readInteger(std::int32_t& target) {
+  errno = 0;
   out_.flush();
+  noteOutputFailure();
   // The stream stores INT_MAX or INT_MIN on overflow and 0 on other failures; a failed read
   // must leave the target as it was, so read into a temporary.
   std::int32_t answer = 0;
@@ -33,13 +48,33 @@ void Console::readInteger(std::int32_t& target) {
 }
 
 void Console::discard(int count) {
+  // A tied output stream is flushed by the first read; a failure there counts as well.
+  errno = 0;
   // istream::ignore(n) peeks at the character after the n-th, which at a console blocks for
   // one more key; get() takes exactly one character per call.
   for (int taken = 0; taken < count; ++taken) {
-    if (in_.get() == std::istream::traits_type::eof()) return;
+    if (in_.get() == std::istream::traits_type::eof()) break;
   }
+  noteOutputFailure();
 }
 
-void Console::finish() { out_.flush(); }
+void Console::finish() {
+  errno = 0;
+  out_.flush();
+  noteOutputFailure();
+}
+
+void Console::report(std::string_view text) {
+  reports_.write(text.data(), std::ssize(text));
+  reports_.put('\n');
+  reports_.flush();
+}
+
+void Console::noteOutputFailure() {
+  if (outputError_ || !out_.fail()) return;
+  const int reason = errno;
+  outputError_ = reason != 0 ? std::error_code(reason, std::generic_category())
+                             : std::make_error_code(std::errc::io_error);
+}
 
 }  // namespace plimbench::platform

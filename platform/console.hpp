@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
+#include <system_error>
 
 namespace plimbench::platform {
 
 // Formatted output and input over a pair of streams; std::cin/std::cout in the program,
-// string streams in tests.
+// string streams in tests. Output that fails does not stop anything: the first failure is kept
+// for `outputError` and every later output is dropped.
 class Console {
  public:
-  Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  // Reports go to standard error.
+  Console(std::istream& in, std::ostream& out);
+  Console(std::istream& in, std::ostream& out, std::ostream& reports)
+      : in_(in), out_(out), reports_(reports) {}
 
   void write(std::string_view text);
   // Right-aligned with blank fill in a field of at least `width` characters; a longer number
@@ -33,9 +38,22 @@ class Console {
   // Writes out whatever output is still buffered.
   void finish();
 
+  // The first write or flush of output that failed (reading input flushes output too), with
+  // the reason the system gave at that moment; an I/O error when the stream gave none. Empty
+  // while all output has gone through.
+  std::error_code outputError() const { return outputError_; }
+
+  // Writes `text` and a line feed to the report stream at once.
+  void report(std::string_view text);
+
  private:
+  // Called after every operation that may have written output, with errno cleared before it.
+  void noteOutputFailure();
+
   std::istream& in_;
   std::ostream& out_;
+  std::ostream& reports_;
+  std::error_code outputError_;
 };
 
 }  // namespace plimbench::platform

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 
 #include "driver/working_state.hpp"
 #include "platform/console.hpp"
+#include "tests/support/full_device.hpp"
 #include "tests/support/scripted_clock.hpp"
 
 namespace plimbench {
@@ -176,6 +178,25 @@ TEST(BenchmarkRun, DialogueAndTable) {
     in.clear();
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.leftUnread);
   }
+}
+
+TEST(BenchmarkRun, LostTableRunsToTheEndThenSaysSoAndEndsWithStatusOne) {
+  // Both lines are measured as usual and the closing wait takes its two characters; only the
+  // ending differs.
+  testing::ScriptedClock clock(clockFor({{{0, 0}, {0, 500}}, {{10, 0}, {71, 0}}}));
+  testing::FullDevice device(4096, ENOSPC);
+  std::ostream out(&device);
+  std::istringstream in("1\n\nrest");
+  std::ostringstream reports;
+  platform::Console console(in, out, reports);
+
+  EXPECT_EQ(runBenchmark(console, {3, true, false}), 1);
+
+  EXPECT_EQ(reports.str(),
+            "plimbench: the table could not be written to standard output: "
+            "No space left on device\n");
+  EXPECT_EQ(clock.reads(), 6U);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "rest");
 }
 
 }  // namespace

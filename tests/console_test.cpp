@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <system_error>
+
+#include "tests/support/full_device.hpp"
 
 namespace plimbench::platform {
 namespace {
@@ -167,6 +171,101 @@ TEST(Console, DiscardReturnsAtOnceOnFailedInput) {
   console.discard(2);
   EXPECT_EQ(keyboard.taken(), 0U);
   EXPECT_FALSE(keyboard.askedForMore());
+}
+
+TEST(Console, KeepsTheFirstOutputFailureWithTheSystemsReason) {
+  struct Case {
+    const char* name;
+    int deviceReason;
+    void (*run)(Console&);
+    std::error_code expected;
+  };
+  const std::error_code noSpace(ENOSPC, std::generic_category());
+  const Case cases[] = {
+      {"text waits in the buffer until the line end's flush fails", ENOSPC,
+       [](Console& console) {
+         console.write("22x22 | ");
+         EXPECT_FALSE(console.outputError()) << "failed before anything reached the device";
+         console.endLine();
+       },
+       noSpace},
+      {"a write that overflows the buffer fails at once", ENOSPC,
+       [](Console& console) { console.write("      |    PLIM   |  Laplace"); }, noSpace},
+      {"a number that overflows the buffer fails at once", ENOSPC,
+       [](Console& console) { console.writeNumber(1, 40); }, noSpace},
+      {"the prompt's flush before the read", ENOSPC,
+       [](Console& console) {
+         console.write("> ");
+         std::int32_t answer = 0;
+         console.readInteger(answer);
+       },
+       noSpace},
+      {"the last flush", ENOSPC,
+       [](Console& console) {
+         console.write("x");
+         console.finish();
+       },
+       noSpace},
+      {"later output keeps the first reason", ENOSPC,
+       [](Console& console) {
+         console.write("x");
+         console.endLine();
+         console.write("y");
+         console.endLine();
+         console.finish();
+       },
+       noSpace},
+      {"no system reason: an I/O error, not whatever errno held before", 0,
+       [](Console& console) {
+         console.write("x");
+         errno = EBADF;
+         console.endLine();
+       },
+       std::make_error_code(std::errc::io_error)},
+      {"a flush with nothing buffered, after a stale errno", ENOSPC,
+       [](Console& console) {
+         errno = EBADF;
+         console.finish();
+       },
+       std::error_code{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FullDevice device(16, c.deviceReason);
+    std::ostream out(&device);
+    std::istringstream in("1\n");
+    std::ostringstream reports;
+    Console console(in, out, reports);
+    c.run(console);
+    EXPECT_EQ(console.outputError(), c.expected);
+    EXPECT_EQ(reports.str(), "") << "the console reports nothing by itself";
+  }
+}
+
+TEST(Console, OutputLostThroughTheTieIsNoticedByTheRead) {
+  // std::cin flushes std::cout before every read; the closing wait can be the first to find
+  // that the buffered head cannot be written.
+  testing::FullDevice device(64, ENOSPC);
+  std::ostream out(&device);
+  std::istringstream in("\n\n");
+  in.tie(&out);
+  std::ostringstream reports;
+  Console console(in, out, reports);
+  console.write("head");
+  console.discard(2);
+  EXPECT_EQ(device.refusals(), 1);
+  EXPECT_EQ(console.outputError(), std::error_code(ENOSPC, std::generic_category()));
+}
+
+TEST(Console, ReportWritesOneLineToTheReportStreamOnly) {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream reports;
+  Console console(in, out, reports);
+  console.report("plimbench: something");
+  EXPECT_EQ(reports.str(), "plimbench: something\n");
+  EXPECT_EQ(out.str(), "");
+  EXPECT_FALSE(console.outputError());
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Where the table goes decides how the program ends. A file takes it: status 0, nothing on
+# standard error. /dev/full or a closed standard output lose it: the run still goes to its end,
+# then one line names the reason and the status is 1. A pipe whose reader has gone ends the
+# program by SIGPIPE, as for any tool, or, with SIGPIPE ignored, like any other lost table.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+lost() { printf 'plimbench: the table could not be written to standard output: %s\n' "$1"; }
+
+# Runs the program on the answer -1 (exactly one line) with standard output sent to $1 and the
+# SIGPIPE handling $2 (default or ignore); sets status.
+run() {
+  local destination=$1 sigpipe=$2
+  local command=(env "--$sigpipe-signal=PIPE" "$program")
+  status=0
+  case $destination in
+    file) "${command[@]}" <"$work/answer" >"$work/out" 2>"$work/err" || status=$? ;;
+    full) "${command[@]}" <"$work/answer" >/dev/full 2>"$work/err" || status=$? ;;
+    closed) "${command[@]}" <"$work/answer" >&- 2>"$work/err" || status=$? ;;
+    gone-reader)
+      # The reading end is closed before the program starts, so its first write finds no reader.
+      mkfifo "$work/pipe"
+      local keep writer
+      exec {keep}<>"$work/pipe" {writer}>"$work/pipe" {keep}<&-
+      "${command[@]}" <"$work/answer" >&"$writer" 2>"$work/err" || status=$?
+      exec {writer}>&-
+      rm "$work/pipe"
+      ;;
+  esac
+}
+
+printf -- '-1\n' >"$work/answer"
+# destination | SIGPIPE | status | standard error
+cases=(
+  "file|default|0|"
+  "full|default|1|$(lost 'No space left on device')"
+  "closed|default|1|$(lost 'Bad file descriptor')"
+  "gone-reader|default|$((128 + 13))|"
+  "gone-reader|ignore|1|$(lost 'Broken pipe')"
+)
+failed=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r destination sigpipe expected_status expected_err <<<"$entry"
+  run "$destination" "$sigpipe"
+  [[ -n $expected_err ]] && expected_err+=$'\n'
+  err=''
+  IFS= read -r -d '' err <"$work/err" || true
+  if [[ $status -ne $expected_status || $err != "$expected_err" ]]; then
+    echo "$destination, SIGPIPE $sigpipe: status $status (expected $expected_status), standard error:"
+    printf '%s' "$err" | od -c
+    failed=1
+  fi
+done
+# The file has the whole table: prompt and head, then the one line, ended.
+[[ $(wc -l <"$work/out") -eq 5 && $(tail -n 1 "$work/out") == *' | ' ]] \
+  || { echo "the file lacks the table:"; od -c "$work/out"; failed=1; }
+((failed == 0)) || exit 1
+echo "table destinations ok"
