@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installing into a fresh prefix gives the program and its manual page and nothing else, and the
+# installed program runs: a negative limit gives exactly one table line.
+set -euo pipefail
+cmake=$1
+build_dir=$2
+first_order=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$cmake" --install "$build_dir" --prefix "$work/prefix" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+
+expected_files=$'bin/plimbench\nshare/man/man1/plimbench.1.gz'
+files=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+[[ $files == "$expected_files" ]] || { printf 'installed files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
+[[ -x $work/prefix/bin/plimbench ]] || { echo "bin/plimbench is not executable"; exit 1; }
+gzip -t "$work/prefix/share/man/man1/plimbench.1.gz" || { echo "the manual page is not gzip data"; exit 1; }
+
+"$(dirname "$0")/one_line.sh" "$work/prefix/bin/plimbench" "$first_order"
+echo "install ok"
