@@ -183,7 +183,7 @@ TEST(BenchmarkRun, DialogueAndTable) {
 TEST(BenchmarkRun, LostTableRunsToTheEndThenSaysSoAndEndsWithStatusOne) {
   // Both lines are measured as usual and the closing wait takes its two characters; only the
   // ending differs.
-  testing::ScriptedClock clock(clockFor({{{0, 0}, {0, 500}}, {{10, 0}, {71, 0}}}));
+  testing::ScriptedClock clock(clockFor({one({0, 0}, {0, 500}), one({10, 0}, {71, 0})}));
   testing::FullDevice device(4096, ENOSPC);
   std::ostream out(&device);
   std::istringstream in("1\n\nrest");

@@ -4,7 +4,8 @@
 set -euo pipefail
 cmake=$1
 build_dir=$2
-first_order=$3
+shift 2
+program_settings=("$@")  # first order, then each method ON or OFF, as for one_line.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -16,5 +17,5 @@ files=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [[ -x $work/prefix/bin/plimbench ]] || { echo "bin/plimbench is not executable"; exit 1; }
 gzip -t "$work/prefix/share/man/man1/plimbench.1.gz" || { echo "the manual page is not gzip data"; exit 1; }
 
-"$(dirname "$0")/one_line.sh" "$work/prefix/bin/plimbench" "$first_order"
+"$(dirname "$0")/one_line.sh" "$work/prefix/bin/plimbench" "${program_settings[@]}"
 echo "install ok"

@@ -55,7 +55,8 @@ for entry in "${cases[@]}"; do
   fi
 done
 # The file has the whole table: prompt and head, then the one line, ended.
-[[ $(wc -l <"$work/out") -eq 5 && $(tail -n 1 "$work/out") == *' | ' ]] \
+table_line='^ ?[0-9]+x ?[0-9]+ \| '
+[[ $(wc -l <"$work/out") -eq 5 && $(tail -n 1 "$work/out") =~ $table_line ]] \
   || { echo "the file lacks the table:"; od -c "$work/out"; failed=1; }
 ((failed == 0)) || exit 1
 echo "table destinations ok"
