@@ -2,6 +2,7 @@
 #include "driver/working_state.hpp"
 
 #include "platform/generator.hpp"
+#include "platform/memory_ceiling.hpp"
 #include "platform/wall_clock.hpp"
 #include "solvers/plim_tree.hpp"
 
@@ -39,6 +40,9 @@ void releasePass() {
   state.plainColumns = nullptr;
   state.memoColumns = nullptr;
   state.rows = nullptr;
+  // The next pass then starts from what the process holds without a tree, and the memory
+  // ceiling limits that pass alone, not what this one left to the allocator.
+  platform::returnFreedMemory();
 }
 
 }  // namespace plimbench

@@ -43,7 +43,8 @@ extern PLIM_state state;
 void setUpPass(std::int32_t order);
 
 // Gives back the memo tree with every cached value, both masks and the matrix, and clears the
-// pointer fields. `size` keeps the order of the finished pass.
+// pointer fields; the memory goes back to the system, not only to the allocator. `size` keeps
+// the order of the finished pass.
 void releasePass();
 
 }  // namespace plimbench

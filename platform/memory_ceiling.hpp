@@ -1,0 +1,53 @@
+// Memory ceiling of the process: an allocation the machine cannot back fails with
+// std::bad_alloc, instead of being granted on credit and answered later by the kernel's
+// out-of-memory killer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace plimbench::platform {
+
+// An address-space limit that limits nothing.
+inline constexpr std::uint64_t noLimit = UINT64_MAX;
+
+// Kept back from the memory available at start for the rest of the system: an eighth of it,
+// and at least 256 MiB.
+std::uint64_t safetyMargin(std::uint64_t availableBytes);
+
+// The address-space limit to run under: what the process has mapped already (`bytesInUse`:
+// code, libraries, buffers, mostly not backed by memory of its own, yet counted by the limit)
+// plus what is available less the safety margin, but never above `currentLimit`, so a lower
+// limit set from outside wins. When less than the margin is available, the process gets no room
+// to grow. Unknown available memory leaves `currentLimit` as it is.
+std::uint64_t memoryCeiling(std::optional<std::uint64_t> availableBytes, std::uint64_t bytesInUse,
+                            std::uint64_t currentLimit);
+
+// The "MemAvailable" figure of a /proc/meminfo text, in bytes; nullopt when the line is missing
+// (kernels before 3.14) or malformed.
+std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo);
+
+// Memory the machine can give at this moment: the kernel's MemAvailable, or the physical memory
+// when that cannot be read; nullopt when neither is known.
+std::optional<std::uint64_t> availableMemory();
+
+// What the process holds now, in bytes; both 0 when that cannot be read.
+struct MemoryInUse {
+  // Everything mapped, which the address-space limit counts.
+  std::uint64_t addressSpace = 0;
+  // What of it is in physical memory.
+  std::uint64_t resident = 0;
+};
+MemoryInUse memoryInUse();
+
+// Lowers the soft address-space limit to the ceiling for `availableBytes` (the program passes
+// availableMemory(); end-to-end tests pass a small figure). Call once, at start, before memory
+// is needed. Never raises a limit, writes nothing, and is a no-op in an AddressSanitizer build.
+void installMemoryCeiling(std::optional<std::uint64_t> availableBytes);
+
+// Gives the physical memory of released blocks back to the system. Their addresses may stay
+// mapped, for the allocator to hand out again.
+void returnFreedMemory();
+
+}  // namespace plimbench::platform

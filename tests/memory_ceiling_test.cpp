@@ -1,0 +1,86 @@
+// Tests of the memory ceiling: the limit it picks, and the figures it reads from the system.
+#include "platform/memory_ceiling.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+namespace plimbench::platform {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
+constexpr std::uint64_t GiB = std::uint64_t{1} << 30U;
+constexpr std::optional<std::uint64_t> unreadable = std::nullopt;
+
+TEST(MemoryCeiling, KeepsAMarginFreeAndNeverRaisesALimit) {
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> available;
+    std::uint64_t inUse;
+    std::uint64_t currentLimit;
+    std::uint64_t ceiling;
+  };
+  const Case cases[] = {
+      {"this kind of machine: an eighth is kept back", 24 * GiB, 6 * MiB, noLimit, 6 * MiB + 21 * GiB},
+      {"small machine: at least 256 MiB are kept back", 1 * GiB, 6 * MiB, noLimit, 6 * MiB + 768 * MiB},
+      {"where an eighth and 256 MiB meet", 2 * GiB, 6 * MiB, noLimit, 6 * MiB + 1792 * MiB},
+      {"less available than the margin: no room to grow", 200 * MiB, 6 * MiB, noLimit, 6 * MiB},
+      {"exactly the margin available", 256 * MiB, 6 * MiB, noLimit, 6 * MiB},
+      {"a lower limit from outside wins", 24 * GiB, 6 * MiB, 256 * MiB, 256 * MiB},
+      {"a higher limit from outside is lowered", 24 * GiB, 6 * MiB, 64 * GiB, 6 * MiB + 21 * GiB},
+      {"an equal limit stays", 1 * GiB, 6 * MiB, 774 * MiB, 774 * MiB},
+      {"unreadable memory information, no limit", unreadable, 6 * MiB, noLimit, noLimit},
+      {"unreadable memory information, a limit", unreadable, 6 * MiB, 2 * GiB, 2 * GiB},
+      {"sums past 64 bits saturate", noLimit, noLimit / 2, noLimit, noLimit},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(memoryCeiling(c.available, c.inUse, c.currentLimit), c.ceiling) << c.name;
+  }
+}
+
+TEST(MemoryCeiling, ReadsMemAvailableInKibibytes) {
+  struct Case {
+    const char* name;
+    std::string meminfo;
+    std::optional<std::uint64_t> bytes;
+  };
+  const Case cases[] = {
+      {"usual layout",
+       "MemTotal:       24683612 kB\nMemFree:        23644108 kB\nMemAvailable:   24271400 kB\n"
+       "Buffers:            2048 kB\n",
+       std::uint64_t{24271400} * 1024U},
+      {"last line without a line end", "MemTotal: 100 kB\nMemAvailable: 5 kB", 5 * 1024U},
+      {"kernel without MemAvailable", "MemTotal:       24683612 kB\nMemFree:        23644108 kB\n",
+       std::nullopt},
+      {"a longer key that only begins alike is no match", "MemAvailableX: 7 kB\n", std::nullopt},
+      {"no number", "MemAvailable:   kB\n", std::nullopt},
+      {"another unit", "MemAvailable:   5 MB\n", std::nullopt},
+      {"too large for bytes", "MemAvailable:   18446744073709551615 kB\n", std::nullopt},
+      {"empty (file not readable)", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseMemAvailable(c.meminfo), c.bytes) << c.name;
+  }
+}
+
+TEST(MemoryCeiling, ReadsPlausibleFiguresFromThisMachine) {
+  const auto physical = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
+                        static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::optional<std::uint64_t> available = availableMemory();
+  ASSERT_TRUE(available.has_value());
+  EXPECT_GT(*available, 0U);
+  EXPECT_LE(*available, physical);
+
+  const MemoryInUse inUse = memoryInUse();
+  // A test binary maps at least a megabyte and holds part of it in memory.
+  EXPECT_GT(inUse.addressSpace, 1 * MiB);
+  EXPECT_GT(inUse.resident, 0U);
+  EXPECT_LE(inUse.resident, inUse.addressSpace);
+}
+
+}  // namespace
+}  // namespace plimbench::platform
