@@ -22,7 +22,7 @@ std::int32_t memoMinor(std::int32_t depth) {
                                        : expandAlongRow(depth, state.memoColumns, memoMinor);
   // The free-column set alone is the key: every path to it begins at the same row, so the
   // value is right for all later arrivals.
-  leaf->value = new std::int32_t(determinant);
+  leaf->value = new (valueCell) std::int32_t(determinant);
   return determinant;
 }
 

@@ -1,14 +1,55 @@
 // The memo tree of the PLIM method.
 #include "solvers/plim_tree.hpp"
 
+#include <new>
+
+#include "build_settings.hpp"
 #include "driver/working_state.hpp"
 
 namespace plimbench {
+namespace {
+
+// Large enough that the platform allocator maps every slab on its own and unmaps it when it is
+// given back, so a released tree leaves nothing behind in the heap.
+constexpr std::size_t slabBytes = std::size_t{32} << 20;
+
+static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes);
+constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes);
+
+void releaseValueCell(std::int32_t* cell) noexcept {
+  if constexpr (settings::poolAllocator) {
+    cellPool.deallocate(cell);
+  } else {
+    ::operator delete(cell);
+  }
+}
+
+}  // namespace
+
+void* PLIM_tree::operator new(std::size_t bytes) {
+  if constexpr (settings::poolAllocator) {
+    static_cast<void>(bytes);
+    return nodePool.allocate();
+  } else {
+    return ::operator new(bytes);
+  }
+}
+
+void PLIM_tree::operator delete(void* node) noexcept {
+  // A delete-expression may or may not call this for a null pointer.
+  if (node == nullptr) return;
+  if constexpr (settings::poolAllocator) {
+    nodePool.deallocate(node);
+  } else {
+    ::operator delete(node);
+  }
+}
 
 PLIM_tree::~PLIM_tree() {
   delete one;
   delete zero;
-  delete value;
+  if (value != nullptr) releaseValueCell(value);
 }
 
 std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
@@ -25,4 +66,24 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   return node->value;
 }
 
+PLIM_poolCounts treeBlockCounts() noexcept {
+  const PLIM_poolCounts& nodes = nodePool.counts();
+  const PLIM_poolCounts& cells = cellPool.counts();
+  return {nodes.blocksHandedOut + cells.blocksHandedOut, nodes.blocksTakenBack + cells.blocksTakenBack,
+          nodes.slabsTaken + cells.slabsTaken, nodes.slabsReturned + cells.slabsReturned};
+}
+
 }  // namespace plimbench
+
+void* operator new(std::size_t bytes, plimbench::PLIM_cellTag) {
+  if constexpr (plimbench::settings::poolAllocator) {
+    static_cast<void>(bytes);
+    return plimbench::cellPool.allocate();
+  } else {
+    return ::operator new(bytes);
+  }
+}
+
+void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept {
+  plimbench::releaseValueCell(static_cast<std::int32_t*>(cell));
+}
