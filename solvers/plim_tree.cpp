@@ -47,19 +47,36 @@ void PLIM_tree::operator delete(void* node) noexcept {
 }
 
 PLIM_tree::~PLIM_tree() {
+  // The zero subtree comes next after the one subtree, which near the leaves is a node or two:
+  // fetching it now overlaps its cache miss with theirs.
+  __builtin_prefetch(zero);
   delete one;
   delete zero;
   if (value != nullptr) releaseValueCell(value);
 }
 
+namespace {
+
+// Out of the walk's loop: one step in a hundred creates a node. The child is linked in only once
+// its allocation has succeeded, so the tree never holds a dangling child if memory runs out.
+[[gnu::noinline]] PLIM_tree* addChild(PLIM_tree* parent, bool columnFree) {
+  PLIM_tree*& child = columnFree ? parent->one : parent->zero;
+  child = new PLIM_tree;
+  return child;
+}
+
+}  // namespace
+
 std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   PLIM_tree* node = start;
   const std::int32_t size = state.size;
   for (std::int32_t column = 0; column < size; ++column) {
-    PLIM_tree*& child = mask[column] != 0 ? node->one : node->zero;
-    // Linked in only once the allocation has succeeded, so the tree never holds a dangling
-    // child if memory runs out here.
-    if (child == nullptr) child = new PLIM_tree;
+    // A choice of value rather than of path: free and taken columns follow no pattern a branch
+    // predictor could learn, and a wrong guess cost more than the whole step (it lets the
+    // compiler select with a conditional move).
+    const bool columnFree = mask[column] != 0;
+    PLIM_tree* child = columnFree ? node->one : node->zero;
+    if (child == nullptr) child = addChild(node, columnFree);
     node = child;
   }
   state.lastNode = node;
