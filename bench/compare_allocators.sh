@@ -2,14 +2,14 @@
 # Measures the memo tree's allocation layer against the platform allocator, side by side: one
 # PLIM pass per process, the two builds taking turns, and prints the medians and their ratios.
 #
-#   bench/compare_allocators.sh [REPETITIONS [ORDERS...]]     (default: 3 repetitions, 20 to 23)
+#   bench/compare_allocators.sh [REPETITIONS [ORDERS...]]     (default: 5 repetitions, 20 to 23)
 #
 # Builds the presets `release` (the layer) and `release-platform-allocator` first. Order 23 needs
 # about 0.8 GB per pass; run nothing else heavy at the same time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-repetitions=${1:-3}
+repetitions=${1:-5}
 shift || true
 orders=("$@")
 ((${#orders[@]} > 0)) || orders=(20 21 22 23)
@@ -59,13 +59,15 @@ awk '
   }
   END {
     split("solve_ms solve_cpu_ms release_ms release_cpu_ms peak_kib", names, " ")
-    printf "%-5s %-14s %10s %10s %7s\n", "order", "measure", "pool", "platform", "ratio"
+    split("solve, ms|solve, ms of processor|release, ms|release, ms of processor|peak, MiB", labels, "|")
+    printf "%-5s %-26s %10s %10s %6s\n", "order", "measure", "pool", "platform", "ratio"
     for (k = 1; k <= orderCount; ++k) {
       order = orderList[k]
       for (m = 1; m <= 5; ++m) {
         pool = median(runs["pool", order, names[m]])
         platform = median(runs["platform", order, names[m]])
-        printf "%-5s %-14s %10.1f %10.1f %7.2f\n", order, names[m], pool, platform, pool / platform
+        scale = names[m] == "peak_kib" ? 1024 : 1
+        printf "%-5s %-26s %10.1f %10.1f %6.2f\n", order, labels[m], pool / scale, platform / scale, pool / platform
       }
     }
   }' "$results"
