@@ -72,8 +72,8 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   const std::int32_t size = state.size;
   for (std::int32_t column = 0; column < size; ++column) {
     // A choice of value rather than of path: free and taken columns follow no pattern a branch
-    // predictor could learn, and a wrong guess cost more than the whole step (it lets the
-    // compiler select with a conditional move).
+    // predictor could learn, and a wrong guess costs more than the whole step. Reading both
+    // children lets the compiler select with a conditional move.
     const bool columnFree = mask[column] != 0;
     PLIM_tree* child = columnFree ? node->one : node->zero;
     if (child == nullptr) child = addChild(node, columnFree);

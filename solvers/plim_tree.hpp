@@ -34,7 +34,8 @@ class PLIM_tree final {
 
 // Selects the value cell's allocation: `new (valueCell) std::int32_t(determinant)` takes a cell
 // from the tree's allocation layer (or the platform allocator in a build without it), and the
-// node that owns the cell gives it back when it is destroyed.
+// node that owns the cell gives it back when it is destroyed. For a std::int32_t only: the
+// layer's blocks have that size.
 struct PLIM_cellTag {
   explicit PLIM_cellTag() = default;
 };

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "build_settings.hpp"
 #include "driver/working_state.hpp"
 #include "solvers/memo_minor.hpp"
 #include "solvers/plim_tree.hpp"
@@ -174,6 +175,10 @@ void runPass(std::int32_t order) {
 
 TEST(TreeMemory, APassAfterAReleasedOneReusesItsMemory) {
   SKIP_UNDER_ADDRESS_SANITIZER();
+  if (!settings::poolAllocator) {
+    GTEST_SKIP() << "the platform allocator keeps released blocks in its heap, where a later "
+                    "pass does not show in the peak";
+  }
   constexpr std::int32_t order = 18;
   // About 13 MB of nodes and cells.
   constexpr std::int64_t passKiB = 12 << 10;
