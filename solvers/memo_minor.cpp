@@ -7,6 +7,22 @@
 #include "solvers/solver_counters.hpp"
 
 namespace plimbench {
+namespace {
+
+// Computes the minor whose leaf the lookup has just reached without a value, and caches it
+// there. Kept out of memoMinor so that the nine in ten calls that find their value in the tree
+// pay for the walk and nothing else (no registers saved for an expansion they do not make).
+[[gnu::noinline]] std::int32_t expandMinor(std::int32_t depth, PLIM_tree* leaf) {
+  const std::int32_t determinant = state.size == depth + 2
+                                       ? twoByTwoMinor(state.memoColumns)
+                                       : expandAlongRow(depth, state.memoColumns, memoMinor);
+  // The free-column set alone is the key: every path to it begins at the same row, so the
+  // value is right for all later arrivals.
+  leaf->value = new (valueCell) std::int32_t(determinant);
+  return determinant;
+}
+
+}  // namespace
 
 std::int32_t memoMinor(std::int32_t depth) {
   if constexpr (countSolverCalls) ++solverCounters.memoCalls;
@@ -14,16 +30,8 @@ std::int32_t memoMinor(std::int32_t depth) {
   // The lookup comes before the base case so that two-column minors are cached as well. The
   // presence of the cell counts, not its content: a cached 0 is a value like any other.
   if (const std::int32_t* cached = findNode(state.memoRoot, state.memoColumns)) return *cached;
-  // The recursion below overwrites lastNode.
-  PLIM_tree* const leaf = state.lastNode;
-
-  const std::int32_t determinant = state.size == depth + 2
-                                       ? twoByTwoMinor(state.memoColumns)
-                                       : expandAlongRow(depth, state.memoColumns, memoMinor);
-  // The free-column set alone is the key: every path to it begins at the same row, so the
-  // value is right for all later arrivals.
-  leaf->value = new std::int32_t(determinant);
-  return determinant;
+  // Taken now: the recursion overwrites lastNode.
+  return expandMinor(depth, state.lastNode);
 }
 
 }  // namespace plimbench

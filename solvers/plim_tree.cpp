@@ -1,28 +1,106 @@
 // The memo tree of the PLIM method.
 #include "solvers/plim_tree.hpp"
 
+#include <new>
+
+#include "build_settings.hpp"
 #include "driver/working_state.hpp"
 
 namespace plimbench {
+namespace {
+
+// Large enough that the platform allocator maps every slab on its own and unmaps it when it is
+// given back, so a released tree leaves nothing behind in the heap.
+constexpr std::size_t slabBytes = std::size_t{32} << 20;
+
+static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes);
+constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes);
+
+void releaseValueCell(std::int32_t* cell) noexcept {
+  if constexpr (settings::poolAllocator) {
+    cellPool.deallocate(cell);
+  } else {
+    ::operator delete(cell);
+  }
+}
+
+}  // namespace
+
+void* PLIM_tree::operator new(std::size_t bytes) {
+  if constexpr (settings::poolAllocator) {
+    static_cast<void>(bytes);
+    return nodePool.allocate();
+  } else {
+    return ::operator new(bytes);
+  }
+}
+
+void PLIM_tree::operator delete(void* node) noexcept {
+  // A delete-expression may or may not call this for a null pointer.
+  if (node == nullptr) return;
+  if constexpr (settings::poolAllocator) {
+    nodePool.deallocate(node);
+  } else {
+    ::operator delete(node);
+  }
+}
 
 PLIM_tree::~PLIM_tree() {
+  // The zero subtree comes next after the one subtree, which near the leaves is a node or two:
+  // fetching it now overlaps its cache miss with theirs.
+  __builtin_prefetch(zero);
   delete one;
   delete zero;
-  delete value;
+  if (value != nullptr) releaseValueCell(value);
 }
+
+namespace {
+
+// Out of the walk's loop: one step in a hundred creates a node. The child is linked in only once
+// its allocation has succeeded, so the tree never holds a dangling child if memory runs out.
+[[gnu::noinline]] PLIM_tree* addChild(PLIM_tree* parent, bool columnFree) {
+  PLIM_tree*& child = columnFree ? parent->one : parent->zero;
+  child = new PLIM_tree;
+  return child;
+}
+
+}  // namespace
 
 std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   PLIM_tree* node = start;
   const std::int32_t size = state.size;
   for (std::int32_t column = 0; column < size; ++column) {
-    PLIM_tree*& child = mask[column] != 0 ? node->one : node->zero;
-    // Linked in only once the allocation has succeeded, so the tree never holds a dangling
-    // child if memory runs out here.
-    if (child == nullptr) child = new PLIM_tree;
+    // A choice of value rather than of path: free and taken columns follow no pattern a branch
+    // predictor could learn, and a wrong guess costs more than the whole step. Reading both
+    // children lets the compiler select with a conditional move.
+    const bool columnFree = mask[column] != 0;
+    PLIM_tree* child = columnFree ? node->one : node->zero;
+    if (child == nullptr) child = addChild(node, columnFree);
     node = child;
   }
   state.lastNode = node;
   return node->value;
 }
 
+PLIM_poolCounts treeBlockCounts() noexcept {
+  const PLIM_poolCounts& nodes = nodePool.counts();
+  const PLIM_poolCounts& cells = cellPool.counts();
+  return {nodes.blocksHandedOut + cells.blocksHandedOut, nodes.blocksTakenBack + cells.blocksTakenBack,
+          nodes.slabsTaken + cells.slabsTaken, nodes.slabsReturned + cells.slabsReturned};
+}
+
 }  // namespace plimbench
+
+void* operator new(std::size_t bytes, plimbench::PLIM_cellTag) {
+  if constexpr (plimbench::settings::poolAllocator) {
+    static_cast<void>(bytes);
+    return plimbench::cellPool.allocate();
+  } else {
+    return ::operator new(bytes);
+  }
+}
+
+void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept {
+  plimbench::releaseValueCell(static_cast<std::int32_t*>(cell));
+}

@@ -1,7 +1,10 @@
 // The memo tree of the PLIM method: a bitwise trie over free-column masks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "solvers/plim_pool.hpp"
 
 namespace plimbench {
 
@@ -9,7 +12,7 @@ namespace plimbench {
 // in which column k is free, `zero` to those in which it is taken. Only the leaves, at level
 // `size`, ever hold a value. Every node and every value cell is a separate allocation owned by
 // its parent node; destroying the root releases the whole tree.
-class PLIM_tree {
+class PLIM_tree final {
  public:
   PLIM_tree() = default;
   ~PLIM_tree();
@@ -17,15 +20,38 @@ class PLIM_tree {
   PLIM_tree(const PLIM_tree&) = delete;
   PLIM_tree& operator=(const PLIM_tree&) = delete;
 
+  // Nodes come from the tree's allocation layer, or from the platform allocator in a build
+  // without it. Exhaustion raises std::bad_alloc.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* node) noexcept;
+
   PLIM_tree* zero = nullptr;
   PLIM_tree* one = nullptr;
-  // The cached determinant of the minor whose mask leads here; absent until computed.
+  // The cached determinant of the minor whose mask leads here; absent until computed. Made
+  // with `new (valueCell) std::int32_t(...)`.
   std::int32_t* value = nullptr;
 };
+
+// Selects the value cell's allocation: `new (valueCell) std::int32_t(determinant)` takes a cell
+// from the tree's allocation layer (or the platform allocator in a build without it), and the
+// node that owns the cell gives it back when it is destroyed. For a std::int32_t only: the
+// layer's blocks have that size.
+struct PLIM_cellTag {
+  explicit PLIM_cellTag() = default;
+};
+inline constexpr PLIM_cellTag valueCell{};
 
 // Walks `size` levels down from `start` along `mask` (non-zero byte: column free), creating
 // every missing node on the way. Stores the leaf reached in the working state's `lastNode` and
 // returns its value cell, or nullptr when the leaf holds no value yet.
 std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask);
 
+// Nodes and cells that the allocation layer has handed out and taken back so far, and the
+// slabs it took for them from the global operator new. All zero in a build without the layer.
+PLIM_poolCounts treeBlockCounts() noexcept;
+
 }  // namespace plimbench
+
+void* operator new(std::size_t bytes, plimbench::PLIM_cellTag);
+// Called only if a cell's initialisation throws, which an integer's cannot.
+void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept;

@@ -14,6 +14,7 @@
 #include "tests/support/exact_determinant.hpp"
 #include "tests/support/known_matrices.hpp"
 #include "tests/support/test_pass.hpp"
+#include "tests/support/tree_census.hpp"
 
 namespace plimbench {
 namespace {
@@ -42,20 +43,6 @@ TEST(MemoMinor, AgreesWithExactDeterminantOnRandomMatrices) {
   }
 }
 
-struct TreeCensus {
-  std::uint64_t nodes = 0;
-  std::uint64_t leavesWithValue = 0;
-  std::uint64_t valuesAboveLeaves = 0;
-};
-
-void takeCensus(const PLIM_tree* node, std::int32_t level, std::int32_t size, TreeCensus& census) {
-  if (node == nullptr) return;
-  ++census.nodes;
-  if (node->value != nullptr) ++(level == size ? census.leavesWithValue : census.valuesAboveLeaves);
-  takeCensus(node->zero, level + 1, size, census);
-  takeCensus(node->one, level + 1, size, census);
-}
-
 std::uint64_t pow2(int exponent) { return std::uint64_t{1} << static_cast<unsigned>(exponent); }
 
 TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
@@ -68,8 +55,7 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     memoMinor(0);
     const testing::AllocationCounts allocations = scope.counts();
 
-    TreeCensus census;
-    takeCensus(state.memoRoot, 0, state.size, census);
+    const testing::TreeCensus census = testing::takeCensus(state.memoRoot, state.size);
     EXPECT_EQ(solverCounters.memoCalls, 1 + n * pow2(order - 1) - n * n);
     EXPECT_EQ(census.leavesWithValue, pow2(order) - n - 1);
     EXPECT_EQ(census.valuesAboveLeaves, 0U);
@@ -91,7 +77,7 @@ TEST(MemoMinor, CachedZeroIsReturnedWithoutExpandingAgain) {
   testing::setUpPassWith(matrix);
   unsigned char presetMask[] = {0, 1, 1, 1};
   ASSERT_EQ(findNode(state.memoRoot, presetMask), nullptr);
-  state.lastNode->value = new std::int32_t(0);
+  state.lastNode->value = new (valueCell) std::int32_t(0);
 
   solverCounters = {};
   const std::int32_t determinant = memoMinor(0);

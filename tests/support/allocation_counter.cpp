@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "solvers/plim_tree.hpp"
+
 namespace {
 
 plimbench::testing::AllocationCounts counts;
@@ -24,7 +26,15 @@ void countedRelease(void* block) noexcept {
 }  // namespace
 
 namespace plimbench::testing {
-AllocationCounts allocationCounts() { return counts; }
+
+AllocationCounts allocationCounts() {
+  // The memo tree's allocation layer takes its slabs through the operators below and hands
+  // out the nodes and cells itself: count the blocks the program asked for, not the slabs.
+  const PLIM_poolCounts tree = treeBlockCounts();
+  return {counts.allocations - tree.slabsTaken + tree.blocksHandedOut,
+          counts.releases - tree.slabsReturned + tree.blocksTakenBack};
+}
+
 }  // namespace plimbench::testing
 
 // Every form the program uses is replaced: a sanitizer runtime brings its own array forms, which

@@ -14,7 +14,8 @@ struct AllocationCounts {
   }
 };
 
-// Counts since program start, over every operator new and delete of the test binary.
+// Counts since program start, over every operator new and delete of the test binary, with each
+// memo tree node and value cell counted as one block whether or not it comes from a pool.
 AllocationCounts allocationCounts();
 
 // Counts made between construction and the call of `counts()`.

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Measures the memo tree's allocation layer against the platform allocator, side by side: one
+# PLIM pass per process, the two builds taking turns, and prints the medians and their ratios.
+#
+#   bench/compare_allocators.sh [REPETITIONS [ORDERS...]]     (default: 5 repetitions, 20 to 23)
+#
+# Builds the presets `release` (the layer) and `release-platform-allocator` first. Order 23 needs
+# about 0.8 GB per pass; run nothing else heavy at the same time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+repetitions=${1:-5}
+shift || true
+orders=("$@")
+((${#orders[@]} > 0)) || orders=(20 21 22 23)
+
+for preset in release release-platform-allocator; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target plimbench_pass_probe >/dev/null
+done
+pool_probe=build/release/bench/plimbench_pass_probe
+platform_probe=build/release-platform-allocator/bench/plimbench_pass_probe
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+
+for order in "${orders[@]}"; do
+  for ((rep = 1; rep <= repetitions; ++rep)); do
+    # Alternate which build goes first, so neither always meets a warmer or busier machine.
+    if ((rep % 2)); then pair=(pool platform); else pair=(platform pool); fi
+    for build in "${pair[@]}"; do
+      probe=${build}_probe
+      printf '%s %s\n' "$build" "$("${!probe}" "$order")" >>"$results"
+    done
+  done
+done
+
+echo "machine: $(nproc) x $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
+  "$(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "medians of $repetitions runs each; ratio = pool / platform allocator"
+awk '
+  function median(list,    n, values, i, j, swap) {
+    n = split(list, values, " ")
+    for (i = 2; i <= n; ++i)
+      for (j = i; j > 1 && values[j - 1] + 0 > values[j] + 0; --j) {
+        swap = values[j]; values[j] = values[j - 1]; values[j - 1] = swap
+      }
+    return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+  }
+  {
+    build = $1
+    for (i = 2; i <= NF; ++i) {
+      split($i, kv, "=")
+      field[kv[1]] = kv[2]
+    }
+    order = field["order"]
+    if (!(order in seen)) { seen[order] = 1; orderList[++orderCount] = order }
+    for (name in field) if (name != "order" && name != "determinant") runs[build, order, name] = runs[build, order, name] " " field[name]
+  }
+  END {
+    split("solve_ms solve_cpu_ms release_ms release_cpu_ms peak_kib", names, " ")
+    split("solve, ms|solve, ms of processor|release, ms|release, ms of processor|peak, MiB", labels, "|")
+    printf "%-5s %-26s %10s %10s %6s\n", "order", "measure", "pool", "platform", "ratio"
+    for (k = 1; k <= orderCount; ++k) {
+      order = orderList[k]
+      for (m = 1; m <= 5; ++m) {
+        pool = median(runs["pool", order, names[m]])
+        platform = median(runs["platform", order, names[m]])
+        scale = names[m] == "peak_kib" ? 1024 : 1
+        printf "%-5s %-26s %10.1f %10.1f %6.2f\n", order, labels[m], pool / scale, platform / scale, pool / platform
+      }
+    }
+  }' "$results"

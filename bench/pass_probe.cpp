@@ -1,0 +1,66 @@
+// Measures one PLIM pass of a given order as the program runs it: the solve, the release of the
+// memo tree and the process's peak resident memory. Run one process per pass, so that the peak
+// belongs to that pass alone.
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <time.h>
+
+#include "driver/working_state.hpp"
+#include "solvers/memo_minor.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this process: on a shared machine it counts only this pass's own work.
+double cpuMillis() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// VmHWM of /proc/self/status, in KiB; -1 when the line is missing.
+long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long order = argc == 2 ? std::strtol(argv[1], nullptr, 10) : 0;
+  if (order < 2 || order > 30) {
+    std::cerr << "usage: plimbench_pass_probe ORDER   (2 to 30)\n";
+    return 2;
+  }
+  plimbench::setUpPass(static_cast<std::int32_t>(order));
+  const double solveCpuStart = cpuMillis();
+  const Clock::time_point solveStart = Clock::now();
+  const std::int32_t determinant = plimbench::memoMinor(0);
+  const double solveMillis = millisSince(solveStart);
+  const double solveCpuMillis = cpuMillis() - solveCpuStart;
+  const long peakKiB = peakResidentKiB();
+  const double releaseCpuStart = cpuMillis();
+  const Clock::time_point releaseStart = Clock::now();
+  plimbench::releasePass();
+  const double releaseMillis = millisSince(releaseStart);
+  const double releaseCpuMillis = cpuMillis() - releaseCpuStart;
+  // One line of key=value pairs, for scripts.
+  std::cout << "order=" << order << " solve_ms=" << solveMillis << " solve_cpu_ms=" << solveCpuMillis
+            << " release_ms=" << releaseMillis << " release_cpu_ms=" << releaseCpuMillis
+            << " peak_kib=" << peakKiB << " determinant=" << determinant << '\n';
+  return 0;
+}

@@ -1,0 +1,19 @@
+// A count of what a memo tree holds, taken by walking every node.
+#pragma once
+
+#include <cstdint>
+
+#include "solvers/plim_tree.hpp"
+
+namespace plimbench::testing {
+
+struct TreeCensus {
+  std::uint64_t nodes = 0;
+  std::uint64_t leavesWithValue = 0;
+  std::uint64_t valuesAboveLeaves = 0;
+};
+
+// Counts the tree under `root`, whose leaves stand at level `size`.
+TreeCensus takeCensus(const PLIM_tree* root, std::int32_t size);
+
+}  // namespace plimbench::testing
