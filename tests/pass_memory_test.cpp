@@ -31,21 +31,20 @@ PassMemory runPass(std::int32_t order) {
 
 TEST(PassMemory, ReleaseGivesMemoryBackAndPeaksDoNotAddUp) {
   const platform::MemoryInUse before = platform::memoryInUse();
-  // Orders 16 to 18 hold about 6, 12 and 25 MB at their peaks.
-  const PassMemory passes[] = {runPass(16), runPass(17), runPass(18)};
+  // Orders 16 to 18 hold about 3 to 25 MB at their peaks, depending on the allocator; the
+  // last order runs twice.
+  const PassMemory passes[] = {runPass(16), runPass(17), runPass(18), runPass(18)};
 
   for (const PassMemory& pass : passes) {
     EXPECT_LT(pass.residentAfter, before.resident + 2 * MiB)
         << "order " << pass.order << " kept its memory after the release";
   }
-  // Each order doubles what a pass holds. A pass whose peak also carried the memory of the
-  // passes before it would grow by about three times instead.
-  for (int i = 1; i < 3; ++i) {
-    const auto previous = static_cast<double>(passes[i - 1].peakSpace - before.addressSpace);
-    const auto current = static_cast<double>(passes[i].peakSpace - before.addressSpace);
-    EXPECT_GT(current, 1.8 * previous) << "order " << passes[i].order;
-    EXPECT_LT(current, 2.2 * previous) << "order " << passes[i].order;
-  }
+  // The address-space ceiling counts mappings, not resident pages: a pass that could not reuse
+  // what the one before it released would take its whole size again.
+  const std::uint64_t first = passes[2].peakSpace - before.addressSpace;
+  const std::uint64_t again = passes[3].peakSpace - before.addressSpace;
+  EXPECT_GT(first, 4 * MiB) << "the pass did not show in the address space";
+  EXPECT_LE(again, first + MiB) << "a repeated pass of order 18 took more address space";
 }
 
 }  // namespace

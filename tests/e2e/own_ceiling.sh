@@ -5,12 +5,11 @@
 set -euo pipefail
 probe=$1
 first_order=$2
+# Reported as available: leaves room, after the margin, for a pass of order 22 but not of 23.
+available=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# 896 MiB available leaves 640 MiB of room after the 256 MiB margin: a pass of order 22 (about
-# 390 MiB) fits, one of order 23 (about 770 MiB) does not.
-available=$((896 * 1024 * 1024))
 # Only a safety net in case the ceiling is missing: under 1 GiB alone order 23 would still fit
 # and be written, which the check of the last line below catches.
 net=$((1024 * 1024 * 1024))
