@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "driver/laplace_column.hpp"
+#include "driver/table_label.hpp"
 #include "driver/timed_call.hpp"
 #include "driver/working_state.hpp"
 #include "platform/console.hpp"
@@ -20,17 +21,9 @@ constexpr std::string_view tableHead =
     "\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
 constexpr std::string_view columnBar = " | ";
 constexpr std::string_view plimCellOff = "          | ";
-constexpr int labelWidth = 2;
 constexpr std::string_view tableLost =
     "plimbench: the table could not be written to standard output: ";
 constexpr int tableLostStatus = 1;
-
-void writeLabel(platform::Console& console, std::int32_t order) {
-  console.writeNumber(order, labelWidth);
-  console.write("x");
-  console.writeNumber(order, labelWidth);
-  console.write(columnBar);
-}
 
 void writePlimCell(platform::Console& console) {
   if (!state.memoEnabled) {

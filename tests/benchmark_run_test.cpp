@@ -161,6 +161,7 @@ TEST(BenchmarkRun, DialogueAndTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    state = PLIM_state{};  // as at program start: each case begins with a limit of 0
     testing::ScriptedClock clock(clockFor(c.passes));
     std::istringstream in(c.input);
     std::ostringstream out;

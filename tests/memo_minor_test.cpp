@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     testing::setUpPassWith(testing::randomMatrix(order, 77U));
     solverCounters = {};
     const testing::AllocationScope scope;
-    memoMinor(0);
+    const std::int32_t determinant = memoMinor(0);
     const testing::AllocationCounts allocations = scope.counts();
 
     const testing::TreeCensus census = testing::takeCensus(state.memoRoot, state.size);
@@ -60,6 +61,16 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     EXPECT_EQ(census.leavesWithValue, pow2(order) - n - 1);
     EXPECT_EQ(census.valuesAboveLeaves, 0U);
     EXPECT_EQ(census.nodes, pow2(order + 1) - n - 3);
+    std::vector<std::uint64_t> levels;
+    for (int level = 0; level <= order - 2; ++level) levels.push_back(pow2(level));
+    levels.push_back(pow2(order - 1) - 1);  // all but the mask with a single free column
+    levels.push_back(pow2(order) - n - 1);  // one leaf per set of at least two columns
+    EXPECT_EQ(census.nodesAtLevel, levels);
+    unsigned char allFree[12];
+    std::fill_n(allFree, order, static_cast<unsigned char>(1));
+    const std::int32_t* whole = findNode(state.memoRoot, allFree);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(*whole, determinant) << "the all-free leaf holds the whole determinant";
     EXPECT_EQ(allocations.allocations, 3 * pow2(order) - 2 * n - 5);
     EXPECT_EQ(allocations.releases, 0U);
 

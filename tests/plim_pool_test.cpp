@@ -157,11 +157,14 @@ TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
     EXPECT_THROW(memoMinor(0), std::bad_alloc);
     made = solve.counts();
   }
-  const testing::TreeCensus census = testing::takeCensus(state.memoRoot, state.size);
-  EXPECT_GT(made.allocations, 0U);
-  EXPECT_EQ(made.releases, 0U);
-  EXPECT_EQ(census.nodes - 1 + census.leavesWithValue, made.allocations)
-      << "a node or cell was handed out but not linked into the tree";
+  {
+    // Scoped: the census's own storage must be gone before the count of live blocks below.
+    const testing::TreeCensus census = testing::takeCensus(state.memoRoot, state.size);
+    EXPECT_GT(made.allocations, 0U);
+    EXPECT_EQ(made.releases, 0U);
+    EXPECT_EQ(census.nodes - 1 + census.leavesWithValue, made.allocations)
+        << "a node or cell was handed out but not linked into the tree";
+  }
   releasePass();
   EXPECT_EQ(pass.counts().live(), 0) << "the release left blocks behind";
   EXPECT_EQ(treeBlockCounts().slabsReturned, treeBlockCounts().slabsTaken);

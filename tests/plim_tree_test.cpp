@@ -72,7 +72,8 @@ TEST(PlimTree, DestroyingTheRootReleasesEveryNodeAndValue) {
   }
   delete root;
   const testing::AllocationCounts counts = scope.counts();
-  EXPECT_GT(counts.allocations, 4U);
+  // The root, 3 + 3 + 2 + 2 nodes on the four paths (later paths share their start), 4 values.
+  EXPECT_EQ(counts.allocations, 15U);
   EXPECT_EQ(counts.live(), 0);
 }
 

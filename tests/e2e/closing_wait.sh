@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The closing wait takes at most two characters and returns without waiting for a third: after
-# "-1" and Enter it ends on exactly one more Enter; after "-1 x" it ends by itself. Input comes
-# through a FIFO that stays open, as a console would.
+# "-1" and Enter it ends on exactly one more Enter; after "-1 x", or an Enter typed ahead, it
+# ends by itself. Input comes through a FIFO that stays open, as a console would.
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
@@ -47,11 +47,14 @@ ended_within 10 || { echo "still waiting after the second Enter"; exit 1; }
 wait "$pid" || { echo "exit status $?"; exit 1; }
 exec 3>&-
 
-# Answer followed by more text on its line: the wait is satisfied at once.
-start
-printf -- '-1 x\n' >&3
-ended_within 60 || { echo "kept waiting although two characters followed the answer"; exit 1; }
-wait "$pid" || { echo "exit status $?"; exit 1; }
-line_written || { echo "no table line"; exit 1; }
-exec 3>&-
+# Answer followed by more text on its line, or an Enter typed while the pass still runs: the
+# characters are already there, and the wait is satisfied at once.
+for typed in '-1 x\n' '-1\n\n'; do
+  start
+  printf -- "$typed" >&3
+  ended_within 60 || { echo "kept waiting although two characters followed the answer ($typed)"; exit 1; }
+  wait "$pid" || { echo "exit status $?"; exit 1; }
+  line_written || { echo "no table line"; exit 1; }
+  exec 3>&-
+done
 echo "closing wait ok"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "solvers/plim_tree.hpp"
 
@@ -11,6 +12,8 @@ struct TreeCensus {
   std::uint64_t nodes = 0;
   std::uint64_t leavesWithValue = 0;
   std::uint64_t valuesAboveLeaves = 0;
+  // Nodes at each level from the root (0) down to the leaves (`size`).
+  std::vector<std::uint64_t> nodesAtLevel;
 };
 
 // Counts the tree under `root`, whose leaves stand at level `size`.
