@@ -30,11 +30,11 @@ void measurePass(std::int32_t order) {
   sink = memoMinor(0);
   const double expansion = secondsSince(start);
   // Nothing is freed during an expansion, so its end is the pass's peak.
-  const platform::MemoryInUse peak = platform::memoryInUse();
+  const platform::PLIM_usage peak = platform::memoryInUse();
   const auto releaseStart = std::chrono::steady_clock::now();
   releasePass();
   const double release = secondsSince(releaseStart);
-  const platform::MemoryInUse after = platform::memoryInUse();
+  const platform::PLIM_usage after = platform::memoryInUse();
   std::printf("%5d  %10.1f %10.1f  %10.1f %10.1f  %7.2f %7.2f\n", order, mib(peak.addressSpace),
               mib(peak.resident), mib(after.addressSpace), mib(after.resident), expansion, release);
   std::fflush(stdout);
@@ -46,7 +46,7 @@ void measurePass(std::int32_t order) {
 int main(int argc, char** argv) {
   const std::int32_t first = argc > 1 ? static_cast<std::int32_t>(std::atoi(argv[1])) : 22;
   const std::int32_t last = argc > 2 ? static_cast<std::int32_t>(std::atoi(argv[2])) : 25;
-  const plimbench::platform::MemoryInUse start = plimbench::platform::memoryInUse();
+  const plimbench::platform::PLIM_usage start = plimbench::platform::memoryInUse();
   std::printf("start: address space %.1f MiB, resident %.1f MiB\n", plimbench::mib(start.addressSpace),
               plimbench::mib(start.resident));
   std::printf("order  peak space   resident  after space   resident  run (s) release (s)\n");

@@ -25,7 +25,7 @@ constexpr std::string_view tableLost =
     "plimbench: the table could not be written to standard output: ";
 constexpr int tableLostStatus = 1;
 
-void writePlimCell(platform::Console& console) {
+void writePlimCell(platform::PLIM_console& console) {
   if (!state.memoEnabled) {
     console.write(plimCellOff);
     return;
@@ -37,7 +37,7 @@ void writePlimCell(platform::Console& console) {
 
 }  // namespace
 
-int runBenchmark(platform::Console& console, const RunSettings& settings) {
+int runBenchmark(platform::PLIM_console& console, const PLIM_settings& settings) {
   state.memoEnabled = settings.memoEnabled;
   state.plainEnabled = settings.plainEnabled;
 

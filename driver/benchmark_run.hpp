@@ -8,10 +8,10 @@
 namespace plimbench {
 
 namespace platform {
-class Console;
+class PLIM_console;
 }
 
-struct RunSettings {
+struct PLIM_settings {
   std::int32_t firstOrder = settings::firstOrder;
   bool memoEnabled = settings::memoEnabled;
   bool plainEnabled = settings::plainEnabled;
@@ -21,6 +21,6 @@ struct RunSettings {
 // table line each, until every method has had a run over the limit; then takes up to two more
 // characters of input. Returns the exit status: 0, or 1 after a line on the console's report
 // stream when any of the output could not be written. Memory exhaustion is not caught here.
-int runBenchmark(platform::Console& console, const RunSettings& settings = RunSettings{});
+int runBenchmark(platform::PLIM_console& console, const PLIM_settings& settings = PLIM_settings{});
 
 }  // namespace plimbench

@@ -7,7 +7,7 @@
 
 namespace plimbench {
 
-void writeLaplaceCell(platform::Console& console) {
+void writeLaplaceCell(platform::PLIM_console& console) {
   if (!state.plainEnabled) return;
   state.plainEnabled = measureRun(console, plainMinor);
 }

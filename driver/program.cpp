@@ -15,7 +15,7 @@ int runProgram(std::optional<std::uint64_t> availableBytes) {
   // The table keeps its own buffer, flushed at every line end and before every read; on an
   // abnormal end whatever is still buffered is dropped.
   std::ios::sync_with_stdio(false);
-  platform::Console console{std::cin, std::cout};
+  platform::PLIM_console console{std::cin, std::cout};
   // After the stream buffers exist, before the prompt: every pass runs under it.
   platform::installMemoryCeiling(availableBytes);
   return runBenchmark(console);

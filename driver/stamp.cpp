@@ -14,7 +14,7 @@ std::int32_t inMillis(const Stamp& stamp) {
 }  // namespace
 
 Stamp readStamp() {
-  const platform::WallReading reading = platform::readWallClock();
+  const platform::PLIM_reading reading = platform::readWallClock();
   return {static_cast<std::int32_t>(static_cast<std::uint32_t>(reading.seconds)),
           static_cast<std::uint16_t>(reading.millis)};
 }

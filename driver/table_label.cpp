@@ -10,7 +10,7 @@ constexpr int orderWidth = 2;
 
 }  // namespace
 
-void writeLabel(platform::Console& console, std::int32_t order) {
+void writeLabel(platform::PLIM_console& console, std::int32_t order) {
   console.writeNumber(order, orderWidth);
   console.write("x");
   console.writeNumber(order, orderWidth);

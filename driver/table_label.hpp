@@ -6,11 +6,11 @@
 namespace plimbench {
 
 namespace platform {
-class Console;
+class PLIM_console;
 }
 
 // The order, "x", the order, each in at least two places, then " | ": " 9x 9 | ", "22x22 | ";
 // from order 100 on the label widens ("100x100 | ") and the rest of the line moves right.
-void writeLabel(platform::Console& console, std::int32_t order);
+void writeLabel(platform::PLIM_console& console, std::int32_t order);
 
 }  // namespace plimbench

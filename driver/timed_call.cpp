@@ -15,7 +15,7 @@ volatile std::int32_t determinantSink = 0;
 
 }  // namespace
 
-bool measureRun(platform::Console& console, Solver solver) {
+bool measureRun(platform::PLIM_console& console, PLIM_solver solver) {
   state.startStamp = readStamp();
   const std::int32_t determinant = solver(0);
   state.endStamp = readStamp();

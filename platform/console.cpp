@@ -8,18 +8,18 @@
 
 namespace plimbench::platform {
 
-Console::Console(std::istream& in, std::ostream& out) : Console(in, out, std::cerr) {}
+PLIM_console::PLIM_console(std::istream& in, std::ostream& out) : PLIM_console(in, out, std::cerr) {}
 
 // Each output operation clears errno first, so that the reason kept for a failure is the one
 // the failing write or flush left, never one left over from earlier.
 
-void Console::write(std::string_view text) {
+void PLIM_console::write(std::string_view text) {
   errno = 0;
   out_.write(text.data(), std::ssize(text));
   noteOutputFailure();
 }
 
-void Console::writeNumber(std::int32_t value, int width) {
+void PLIM_console::writeNumber(std::int32_t value, int width) {
   // to_chars rather than the stream's own formatting: no locale, no sticky stream flags.
   std::array<char, 16> digits{};
   const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
@@ -30,14 +30,14 @@ void Console::writeNumber(std::int32_t value, int width) {
   noteOutputFailure();
 }
 
-void Console::endLine() {
+void PLIM_console::endLine() {
   errno = 0;
   out_.put('\n');
   out_.flush();
   noteOutputFailure();
 }
 
-void Console::readInteger(std::int32_t& target) {
+void PLIM_console::readInteger(std::int32_t& target) {
   errno = 0;
   out_.flush();
   noteOutputFailure();
@@ -47,7 +47,7 @@ void Console::readInteger(std::int32_t& target) {
   if (in_ >> answer) target = answer;
 }
 
-void Console::discard(int count) {
+void PLIM_console::discard(int count) {
   // A tied output stream is flushed by the first read; a failure there counts as well.
   errno = 0;
   // istream::ignore(n) peeks at the character after the n-th, which at a console blocks for
@@ -58,19 +58,19 @@ void Console::discard(int count) {
   noteOutputFailure();
 }
 
-void Console::finish() {
+void PLIM_console::finish() {
   errno = 0;
   out_.flush();
   noteOutputFailure();
 }
 
-void Console::report(std::string_view text) {
+void PLIM_console::report(std::string_view text) {
   reports_.write(text.data(), std::ssize(text));
   reports_.put('\n');
   reports_.flush();
 }
 
-void Console::noteOutputFailure() {
+void PLIM_console::noteOutputFailure() {
   if (outputError_ || !out_.fail()) return;
   const int reason = errno;
   outputError_ = reason != 0 ? std::error_code(reason, std::generic_category())

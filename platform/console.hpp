@@ -11,11 +11,11 @@ namespace plimbench::platform {
 // Formatted output and input over a pair of streams; std::cin/std::cout in the program,
 // string streams in tests. Output that fails does not stop anything: the first failure is kept
 // for `outputError` and every later output is dropped.
-class Console {
+class PLIM_console {
  public:
   // Reports go to standard error.
-  Console(std::istream& in, std::ostream& out);
-  Console(std::istream& in, std::ostream& out, std::ostream& reports)
+  PLIM_console(std::istream& in, std::ostream& out);
+  PLIM_console(std::istream& in, std::ostream& out, std::ostream& reports)
       : in_(in), out_(out), reports_(reports) {}
 
   void write(std::string_view text);

@@ -105,7 +105,7 @@ std::optional<std::uint64_t> availableMemory() {
   return physicalMemory();
 }
 
-MemoryInUse memoryInUse() {
+PLIM_usage memoryInUse() {
   // statm begins with the whole address space and the resident part, both in pages.
   std::array<char, 128> buffer{};
   const std::string_view statm = readSmallFile("/proc/self/statm", buffer);

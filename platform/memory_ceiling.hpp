@@ -33,13 +33,13 @@ std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo);
 std::optional<std::uint64_t> availableMemory();
 
 // What the process holds now, in bytes; both 0 when that cannot be read.
-struct MemoryInUse {
+struct PLIM_usage {
   // Everything mapped, which the address-space limit counts.
   std::uint64_t addressSpace = 0;
   // What of it is in physical memory.
   std::uint64_t resident = 0;
 };
-MemoryInUse memoryInUse();
+PLIM_usage memoryInUse();
 
 // Lowers the soft address-space limit to the ceiling for `availableBytes` (the program passes
 // availableMemory(); end-to-end tests pass a small figure). Call once, at start, before memory

@@ -6,19 +6,19 @@
 namespace plimbench::platform {
 namespace {
 
-WallReading systemClock() {
+PLIM_reading systemClock() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return {static_cast<std::int64_t>(now.tv_sec), static_cast<std::int32_t>(now.tv_nsec / 1'000'000)};
 }
 
-WallClockSource currentSource = systemClock;
+PLIM_clock currentSource = systemClock;
 
 }  // namespace
 
-WallReading readWallClock() { return currentSource(); }
+PLIM_reading readWallClock() { return currentSource(); }
 
-void setWallClockSource(WallClockSource source) {
+void setWallClockSource(PLIM_clock source) {
   currentSource = source != nullptr ? source : systemClock;
 }
 

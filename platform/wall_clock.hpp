@@ -7,17 +7,17 @@ namespace plimbench::platform {
 
 // One reading: whole seconds since 1970-01-01 00:00 UTC and the milliseconds (0 to 999)
 // within that second, both taken from the same instant. Not monotonic.
-struct WallReading {
+struct PLIM_reading {
   std::int64_t seconds = 0;
   std::int32_t millis = 0;
 };
 
-using WallClockSource = WallReading (*)();
+using PLIM_clock = PLIM_reading (*)();
 
-WallReading readWallClock();
+PLIM_reading readWallClock();
 
 // Points the clock at another source (tests script their readings this way); nullptr puts the
 // system clock back.
-void setWallClockSource(WallClockSource source);
+void setWallClockSource(PLIM_clock source);
 
 }  // namespace plimbench::platform

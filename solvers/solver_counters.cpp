@@ -3,6 +3,6 @@
 
 namespace plimbench {
 
-SolverCounters solverCounters;
+PLIM_counters solverCounters;
 
 }  // namespace plimbench

@@ -12,13 +12,13 @@ namespace plimbench {
 
 inline constexpr bool countSolverCalls = PLIMBENCH_COUNT_SOLVER_CALLS != 0;
 
-struct SolverCounters {
+struct PLIM_counters {
   std::uint64_t memoCalls = 0;
   std::uint64_t plainCalls = 0;
   std::uint64_t plainBaseCases = 0;
 };
 
 // Stays all zero unless countSolverCalls is on.
-extern SolverCounters solverCounters;
+extern PLIM_counters solverCounters;
 
 }  // namespace plimbench

@@ -18,23 +18,23 @@
 namespace plimbench {
 namespace {
 
-using platform::WallReading;
+using platform::PLIM_reading;
 
 constexpr const char* prompt = "Zeitgrenze (min) > ";
 constexpr const char* head = "\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
 
 // One timed run: the clock readings just before and just after the solver.
 struct Run {
-  WallReading start;
-  WallReading end;
+  PLIM_reading start;
+  PLIM_reading end;
 };
 
 // The timed runs of one pass, PLIM first: one or two, depending on the methods still on.
 using Pass = std::vector<Run>;
 
 // Each pass reads the clock for its seed, then around each timed run.
-std::vector<WallReading> clockFor(const std::vector<Pass>& passes) {
-  std::vector<WallReading> readings;
+std::vector<PLIM_reading> clockFor(const std::vector<Pass>& passes) {
+  std::vector<PLIM_reading> readings;
   for (const Pass& pass : passes) {
     readings.push_back(pass.front().start);
     for (const Run& run : pass) readings.insert(readings.end(), {run.start, run.end});
@@ -43,7 +43,7 @@ std::vector<WallReading> clockFor(const std::vector<Pass>& passes) {
 }
 
 // A pass with one method measured.
-Pass one(WallReading start, WallReading end) { return {Run{start, end}}; }
+Pass one(PLIM_reading start, PLIM_reading end) { return {Run{start, end}}; }
 
 // A pass with both methods measured: the PLIM run, then the Laplace run.
 Pass both(Run plim, Run plain) { return {plim, plain}; }
@@ -57,14 +57,14 @@ std::size_t runsIn(const std::vector<Pass>& passes) {
 struct Case {
   const char* name;
   const char* input;
-  RunSettings settings;
+  PLIM_settings settings;
   std::vector<Pass> passes;
   std::string table;
   std::string leftUnread;
 };
 
 TEST(BenchmarkRun, DialogueAndTable) {
-  const RunSettings plimFrom3{3, true, false};
+  const PLIM_settings plimFrom3{3, true, false};
   const Case cases[] = {
       {"limit 1: a run across 61 second boundaries is the last",
        "1\n\n",
@@ -165,7 +165,7 @@ TEST(BenchmarkRun, DialogueAndTable) {
     testing::ScriptedClock clock(clockFor(c.passes));
     std::istringstream in(c.input);
     std::ostringstream out;
-    platform::Console console(in, out);
+    platform::PLIM_console console(in, out);
 
     try {
       EXPECT_EQ(runBenchmark(console, c.settings), 0);
@@ -189,7 +189,7 @@ TEST(BenchmarkRun, LostTableRunsToTheEndThenSaysSoAndEndsWithStatusOne) {
   std::ostream out(&device);
   std::istringstream in("1\n\nrest");
   std::ostringstream reports;
-  platform::Console console(in, out, reports);
+  platform::PLIM_console console(in, out, reports);
 
   EXPECT_EQ(runBenchmark(console, {3, true, false}), 1);
 

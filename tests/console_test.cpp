@@ -34,7 +34,7 @@ TEST(Console, NumbersAreRightAlignedInMinimumWidthFields) {
   for (const Case& c : cases) {
     std::istringstream in;
     std::ostringstream out;
-    Console console(in, out);
+    PLIM_console console(in, out);
     console.writeNumber(c.value, c.width);
     EXPECT_EQ(out.str(), c.text) << c.value << " in width " << c.width;
   }
@@ -64,7 +64,7 @@ TEST(Console, ReadIntegerKeepsTheTargetOnEveryFailure) {
     SCOPED_TRACE(std::string("input \"") + c.input + "\"");
     std::istringstream in(c.input);
     std::ostringstream out;
-    Console console(in, out);
+    PLIM_console console(in, out);
     std::int32_t target = untouched;
     console.readInteger(target);
     EXPECT_EQ(target, c.expected);
@@ -91,7 +91,7 @@ TEST(Console, ReadIntegerFlushesThePromptBeforeReading) {
   FlushCounter screen;
   std::ostream out(&screen);
   std::istringstream in("1\n");
-  Console console(in, out);
+  PLIM_console console(in, out);
   console.write("prompt > ");
   EXPECT_EQ(screen.flushes, 0);
   std::int32_t target = 0;
@@ -104,7 +104,7 @@ TEST(Console, EndLineWritesALineFeedAndFlushes) {
   FlushCounter screen;
   std::ostream out(&screen);
   std::istringstream in;
-  Console console(in, out);
+  PLIM_console console(in, out);
   console.write("22x22 | ");
   console.endLine();
   EXPECT_EQ(screen.str(), "22x22 | \n");
@@ -155,7 +155,7 @@ TEST(Console, DiscardTakesAtMostTwoKeysWithoutWaitingForAThird) {
     Keyboard keyboard(c.typed);
     std::istream in(&keyboard);
     std::ostringstream out;
-    Console console(in, out);
+    PLIM_console console(in, out);
     console.discard(2);
     EXPECT_EQ(keyboard.taken(), c.taken);
     EXPECT_EQ(keyboard.askedForMore(), c.waitsForMore);
@@ -167,7 +167,7 @@ TEST(Console, DiscardReturnsAtOnceOnFailedInput) {
   std::istream in(&keyboard);
   in.setstate(std::ios::failbit);
   std::ostringstream out;
-  Console console(in, out);
+  PLIM_console console(in, out);
   console.discard(2);
   EXPECT_EQ(keyboard.taken(), 0U);
   EXPECT_FALSE(keyboard.askedForMore());
@@ -177,37 +177,37 @@ TEST(Console, KeepsTheFirstOutputFailureWithTheSystemsReason) {
   struct Case {
     const char* name;
     int deviceReason;
-    void (*run)(Console&);
+    void (*run)(PLIM_console&);
     std::error_code expected;
   };
   const std::error_code noSpace(ENOSPC, std::generic_category());
   const Case cases[] = {
       {"text waits in the buffer until the line end's flush fails", ENOSPC,
-       [](Console& console) {
+       [](PLIM_console& console) {
          console.write("22x22 | ");
          EXPECT_FALSE(console.outputError()) << "failed before anything reached the device";
          console.endLine();
        },
        noSpace},
       {"a write that overflows the buffer fails at once", ENOSPC,
-       [](Console& console) { console.write("      |    PLIM   |  Laplace"); }, noSpace},
+       [](PLIM_console& console) { console.write("      |    PLIM   |  Laplace"); }, noSpace},
       {"a number that overflows the buffer fails at once", ENOSPC,
-       [](Console& console) { console.writeNumber(1, 40); }, noSpace},
+       [](PLIM_console& console) { console.writeNumber(1, 40); }, noSpace},
       {"the prompt's flush before the read", ENOSPC,
-       [](Console& console) {
+       [](PLIM_console& console) {
          console.write("> ");
          std::int32_t answer = 0;
          console.readInteger(answer);
        },
        noSpace},
       {"the last flush", ENOSPC,
-       [](Console& console) {
+       [](PLIM_console& console) {
          console.write("x");
          console.finish();
        },
        noSpace},
       {"later output keeps the first reason", ENOSPC,
-       [](Console& console) {
+       [](PLIM_console& console) {
          console.write("x");
          console.endLine();
          console.write("y");
@@ -216,14 +216,14 @@ TEST(Console, KeepsTheFirstOutputFailureWithTheSystemsReason) {
        },
        noSpace},
       {"no system reason: an I/O error, not whatever errno held before", 0,
-       [](Console& console) {
+       [](PLIM_console& console) {
          console.write("x");
          errno = EBADF;
          console.endLine();
        },
        std::make_error_code(std::errc::io_error)},
       {"a flush with nothing buffered, after a stale errno", ENOSPC,
-       [](Console& console) {
+       [](PLIM_console& console) {
          errno = EBADF;
          console.finish();
        },
@@ -235,7 +235,7 @@ TEST(Console, KeepsTheFirstOutputFailureWithTheSystemsReason) {
     std::ostream out(&device);
     std::istringstream in("1\n");
     std::ostringstream reports;
-    Console console(in, out, reports);
+    PLIM_console console(in, out, reports);
     c.run(console);
     EXPECT_EQ(console.outputError(), c.expected);
     EXPECT_EQ(reports.str(), "") << "the console reports nothing by itself";
@@ -250,7 +250,7 @@ TEST(Console, OutputLostThroughTheTieIsNoticedByTheRead) {
   std::istringstream in("\n\n");
   in.tie(&out);
   std::ostringstream reports;
-  Console console(in, out, reports);
+  PLIM_console console(in, out, reports);
   console.write("head");
   console.discard(2);
   EXPECT_EQ(device.refusals(), 1);
@@ -261,7 +261,7 @@ TEST(Console, ReportWritesOneLineToTheReportStreamOnly) {
   std::istringstream in;
   std::ostringstream out;
   std::ostringstream reports;
-  Console console(in, out, reports);
+  PLIM_console console(in, out, reports);
   console.report("plimbench: something");
   EXPECT_EQ(reports.str(), "plimbench: something\n");
   EXPECT_EQ(out.str(), "");

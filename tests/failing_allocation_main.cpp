@@ -21,7 +21,7 @@
 namespace {
 
 // Three readings per pass (seed, start, end); the sixth ends the second pass 61 s after it began.
-plimbench::platform::WallReading secondPassOverAMinute() {
+plimbench::platform::PLIM_reading secondPassOverAMinute() {
   constexpr std::int64_t start = 1'700'000'000;
   static int reads = 0;
   ++reads;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
 
   plimbench::platform::installAbnormalEnd();
   std::ios::sync_with_stdio(false);
-  plimbench::platform::Console console{std::cin, std::cout};
+  plimbench::platform::PLIM_console console{std::cin, std::cout};
   plimbench::platform::setWallClockSource(secondPassOverAMinute);
 
   plimbench::testing::failAllocationNumber(failing);

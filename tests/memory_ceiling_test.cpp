@@ -75,7 +75,7 @@ TEST(MemoryCeiling, ReadsPlausibleFiguresFromThisMachine) {
   EXPECT_GT(*available, 0U);
   EXPECT_LE(*available, physical);
 
-  const MemoryInUse inUse = memoryInUse();
+  const PLIM_usage inUse = memoryInUse();
   // A test binary maps at least a megabyte and holds part of it in memory.
   EXPECT_GT(inUse.addressSpace, 1 * MiB);
   EXPECT_GT(inUse.resident, 0U);

@@ -30,7 +30,7 @@ PassMemory runPass(std::int32_t order) {
 }
 
 TEST(PassMemory, ReleaseGivesMemoryBackAndPeaksDoNotAddUp) {
-  const platform::MemoryInUse before = platform::memoryInUse();
+  const platform::PLIM_usage before = platform::memoryInUse();
   // Orders 16 to 18 hold about 3 to 25 MB at their peaks, depending on the allocator; the
   // last order runs twice.
   const PassMemory passes[] = {runPass(16), runPass(17), runPass(18), runPass(18)};

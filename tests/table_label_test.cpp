@@ -19,7 +19,7 @@ TEST(TableLabel, OrdersTakeAtLeastTwoPlaces) {
                        Case{100, "100x100 | "}, Case{12345, "12345x12345 | "}}) {
     std::istringstream in;
     std::ostringstream out;
-    platform::Console console(in, out);
+    platform::PLIM_console console(in, out);
     writeLabel(console, c.order);
     EXPECT_EQ(out.str(), c.label) << "order " << c.order;
   }

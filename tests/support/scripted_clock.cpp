@@ -11,7 +11,7 @@ ScriptedClock* active = nullptr;
 
 }  // namespace
 
-ScriptedClock::ScriptedClock(std::vector<platform::WallReading> readings)
+ScriptedClock::ScriptedClock(std::vector<platform::PLIM_reading> readings)
     : readings_(std::move(readings)) {
   active = this;
   platform::setWallClockSource(&ScriptedClock::read);
@@ -22,7 +22,7 @@ ScriptedClock::~ScriptedClock() {
   active = nullptr;
 }
 
-platform::WallReading ScriptedClock::read() {
+platform::PLIM_reading ScriptedClock::read() {
   ScriptedClock& clock = *active;
   if (clock.next_ >= clock.readings_.size()) {
     // Thrown rather than repeating a reading: a run that outlives its script would otherwise

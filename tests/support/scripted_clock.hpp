@@ -12,7 +12,7 @@ namespace plimbench::testing {
 // end of the script throws std::logic_error, which fails the test.
 class ScriptedClock {
  public:
-  explicit ScriptedClock(std::vector<platform::WallReading> readings);
+  explicit ScriptedClock(std::vector<platform::PLIM_reading> readings);
   ~ScriptedClock();
 
   ScriptedClock(const ScriptedClock&) = delete;
@@ -21,9 +21,9 @@ class ScriptedClock {
   std::size_t reads() const { return next_; }
 
  private:
-  static platform::WallReading read();
+  static platform::PLIM_reading read();
 
-  std::vector<platform::WallReading> readings_;
+  std::vector<platform::PLIM_reading> readings_;
   std::size_t next_ = 0;
 };
 
