@@ -1,7 +1,7 @@
 // Memory of consecutive PLIM passes: address space and resident memory at each pass's peak and
 // after its release, as the program sets up, runs and releases them.
 // Usage: plimbench_pass_memory [first order [last order]], 22 to 25 by default. Order 25 needs
-// about 3.2 GB.
+// about 1.7 GB (3.2 GB with the platform allocator).
 #include "driver/working_state.hpp"
 #include "platform/memory_ceiling.hpp"
 #include "solvers/memo_minor.hpp"
