@@ -1,6 +1,8 @@
 // Memory ceiling of the process.
 #include "platform/memory_ceiling.hpp"
 
+#include "platform/address_sanitizer.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -17,18 +19,6 @@ namespace {
 
 constexpr std::uint64_t minimumMargin = std::uint64_t{256} << 20U;
 constexpr std::uint64_t kibibyte = 1024;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 // Reads the start of a small file into `buffer`, without touching the heap: a block that a
 // reading left behind on the allocator's lists could keep the heap from shrinking. Empty when

@@ -8,6 +8,7 @@
 
 #include "platform/memory_ceiling.hpp"
 #include "solvers/memo_minor.hpp"
+#include "tests/support/process_memory.hpp"
 
 namespace plimbench {
 namespace {
@@ -45,6 +46,21 @@ TEST(PassMemory, ReleaseGivesMemoryBackAndPeaksDoNotAddUp) {
   const std::uint64_t again = passes[3].peakSpace - before.addressSpace;
   EXPECT_GT(first, 4 * MiB) << "the pass did not show in the address space";
   EXPECT_LE(again, first + MiB) << "a repeated pass of order 18 took more address space";
+}
+
+TEST(PassMemory, ARepeatedPassTouchesNoMoreMemoryThanTheFirst) {
+  runPass(18);  // the first pass in the process also sets up the heap around it
+  testing::resetPeakResident();
+  const std::int64_t before = testing::peakResidentKiB();
+  runPass(18);
+  const std::int64_t onePass = testing::peakResidentKiB();
+  runPass(18);
+  const std::int64_t twoPasses = testing::peakResidentKiB();
+  // About 6 MB with the tree's allocation layer, 12 MB with the platform allocator.
+  EXPECT_GT(onePass - before, 4 << 10) << "the pass did not show in the peak";
+  // A second pass that did not reuse the memory would add its whole size again; the heap and
+  // the stack around it may touch a page more or less from one pass to the next.
+  EXPECT_LT(twoPasses - onePass, (onePass - before) / 100);
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "build_settings.hpp"
 #include "driver/working_state.hpp"
+#include "platform/address_sanitizer.hpp"
 #include "solvers/memo_minor.hpp"
 #include "solvers/plim_tree.hpp"
 #include "tests/support/allocation_counter.hpp"
@@ -23,15 +23,10 @@
 namespace plimbench {
 namespace {
 
-// The sanitizer runtime reports exhaustion instead of raising std::bad_alloc, works only
-// without an address-space limit and holds freed memory back in quarantine.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#else
-constexpr bool addressSanitizer = false;
-#endif
+// The sanitizer runtime reports exhaustion instead of raising std::bad_alloc and works only
+// without an address-space limit.
 #define SKIP_UNDER_ADDRESS_SANITIZER() \
-  if (addressSanitizer) GTEST_SKIP() << "needs the allocator's own behaviour at exhaustion"
+  if (platform::addressSanitizer) GTEST_SKIP() << "needs the allocator's own behaviour at exhaustion"
 
 struct BlockKind {
   const char* name;
@@ -168,35 +163,6 @@ TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
   releasePass();
   EXPECT_EQ(pass.counts().live(), 0) << "the release left blocks behind";
   EXPECT_EQ(treeBlockCounts().slabsReturned, treeBlockCounts().slabsTaken);
-}
-
-void runPass(std::int32_t order) {
-  setUpPass(order);
-  memoMinor(0);
-  releasePass();
-}
-
-TEST(TreeMemory, APassAfterAReleasedOneReusesItsMemory) {
-  SKIP_UNDER_ADDRESS_SANITIZER();
-  if (!settings::poolAllocator) {
-    GTEST_SKIP() << "the platform allocator keeps released blocks in its heap, where a later "
-                    "pass does not show in the peak";
-  }
-  constexpr std::int32_t order = 18;
-  // About 13 MB of nodes and cells.
-  constexpr std::int64_t passKiB = 12 << 10;
-  runPass(order);  // the first pass in the process also sets up the heap around it
-
-  testing::resetPeakResident();
-  const std::int64_t before = testing::peakResidentKiB();
-  runPass(order);
-  const std::int64_t onePass = testing::peakResidentKiB();
-  runPass(order);
-  const std::int64_t twoPasses = testing::peakResidentKiB();
-  EXPECT_GT(onePass - before, passKiB) << "the pass did not show in the peak";
-  // A second pass that did not reuse the memory would add its whole size again; the heap and
-  // the stack around it may touch a page more or less from one pass to the next.
-  EXPECT_LT(twoPasses - onePass, (onePass - before) / 100);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/memory_ceiling.hpp"
+
 namespace plimbench::testing {
 namespace {
 
@@ -22,7 +24,6 @@ std::int64_t statusKiB(std::string_view key) {
 
 }  // namespace
 
-std::int64_t addressSpaceKiB() { return statusKiB("VmSize:"); }
 std::int64_t peakResidentKiB() { return statusKiB("VmHWM:"); }
 
 void resetPeakResident() {
@@ -35,7 +36,7 @@ void resetPeakResident() {
 AddressSpaceLimit::AddressSpaceLimit(std::uint64_t extraBytes) {
   ::getrlimit(RLIMIT_AS, &previous_);
   rlimit limited = previous_;
-  limited.rlim_cur = static_cast<rlim_t>(addressSpaceKiB()) * 1024 + extraBytes;
+  limited.rlim_cur = static_cast<rlim_t>(platform::memoryInUse().addressSpace + extraBytes);
   EXPECT_EQ(::setrlimit(RLIMIT_AS, &limited), 0) << "address-space limit not set";
 }
 

@@ -7,8 +7,7 @@
 
 namespace plimbench::testing {
 
-// VmSize (address space in use) and VmHWM (peak resident memory) of /proc/self/status, in KiB.
-std::int64_t addressSpaceKiB();
+// VmHWM (peak resident memory) of /proc/self/status, in KiB.
 std::int64_t peakResidentKiB();
 
 // Starts a new peak: VmHWM drops to the resident memory of this moment.
