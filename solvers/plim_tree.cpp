@@ -17,33 +17,32 @@ static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes);
 constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes);
 
-void releaseValueCell(std::int32_t* cell) noexcept {
-  if constexpr (settings::poolAllocator) {
-    cellPool.deallocate(cell);
-  } else {
-    ::operator delete(cell);
-  }
-}
-
-}  // namespace
-
-void* PLIM_tree::operator new(std::size_t bytes) {
+// Where nodes and cells come from: their pool, or the platform allocator when the build asks
+// for it (so that sanitizers and valgrind see every block).
+void* takeBlock(PLIM_pool& pool, std::size_t bytes) {
   if constexpr (settings::poolAllocator) {
     static_cast<void>(bytes);
-    return nodePool.allocate();
+    return pool.allocate();
   } else {
     return ::operator new(bytes);
   }
 }
 
+void giveBackBlock(PLIM_pool& pool, void* block) noexcept {
+  if constexpr (settings::poolAllocator) {
+    pool.deallocate(block);
+  } else {
+    ::operator delete(block);
+  }
+}
+
+}  // namespace
+
+void* PLIM_tree::operator new(std::size_t bytes) { return takeBlock(nodePool, bytes); }
+
 void PLIM_tree::operator delete(void* node) noexcept {
   // A delete-expression may or may not call this for a null pointer.
-  if (node == nullptr) return;
-  if constexpr (settings::poolAllocator) {
-    nodePool.deallocate(node);
-  } else {
-    ::operator delete(node);
-  }
+  if (node != nullptr) giveBackBlock(nodePool, node);
 }
 
 PLIM_tree::~PLIM_tree() {
@@ -52,7 +51,7 @@ PLIM_tree::~PLIM_tree() {
   __builtin_prefetch(zero);
   delete one;
   delete zero;
-  if (value != nullptr) releaseValueCell(value);
+  if (value != nullptr) giveBackBlock(cellPool, value);
 }
 
 namespace {
@@ -93,14 +92,9 @@ PLIM_poolCounts treeBlockCounts() noexcept {
 }  // namespace plimbench
 
 void* operator new(std::size_t bytes, plimbench::PLIM_cellTag) {
-  if constexpr (plimbench::settings::poolAllocator) {
-    static_cast<void>(bytes);
-    return plimbench::cellPool.allocate();
-  } else {
-    return ::operator new(bytes);
-  }
+  return plimbench::takeBlock(plimbench::cellPool, bytes);
 }
 
 void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept {
-  plimbench::releaseValueCell(static_cast<std::int32_t*>(cell));
+  plimbench::giveBackBlock(plimbench::cellPool, cell);
 }
