@@ -1,29 +1,21 @@
 // How the program ends when an exception escapes.
 #include "platform/abnormal_end.hpp"
 
-#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
-
-#include <unistd.h>
 
 namespace plimbench::platform {
 namespace {
 
 [[noreturn]] void endAbnormally() noexcept {
-  // Only async-signal-safe calls: the handler may run with the heap exhausted, and _exit
-  // drops the buffered table output instead of flushing it.
+  // Standard error is unbuffered, so the message needs no heap, which may be exhausted by now;
+  // on Windows its text mode gives the line ends their CR. _Exit drops the table output still
+  // buffered instead of flushing it, and runs no destructors.
   constexpr std::string_view message = "\nAbnormal program termination\n";
-  const char* next = message.data();
-  auto left = message.size();
-  while (left > 0) {
-    const auto written = ::write(STDERR_FILENO, next, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    next += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  ::_exit(3);
+  static_cast<void>(std::fwrite(message.data(), 1, message.size(), stderr));
+  std::_Exit(3);
 }
 
 }  // namespace

@@ -1,18 +1,8 @@
-// Memory ceiling of the process.
+// Memory ceiling of the process: the rule and the parsing, the same on every platform.
 #include "platform/memory_ceiling.hpp"
 
-#include "platform/address_sanitizer.hpp"
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <charconv>
-#include <span>
-
-#include <fcntl.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace plimbench::platform {
 namespace {
@@ -20,24 +10,8 @@ namespace {
 constexpr std::uint64_t minimumMargin = std::uint64_t{256} << 20U;
 constexpr std::uint64_t kibibyte = 1024;
 
-// Reads the start of a small file into `buffer`, without touching the heap: a block that a
-// reading left behind on the allocator's lists could keep the heap from shrinking. Empty when
-// the file cannot be read.
-std::string_view readSmallFile(const char* path, std::span<char> buffer) {
-  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return {};
-  std::size_t filled = 0;
-  while (filled < buffer.size()) {
-    const ::ssize_t got = ::read(file, buffer.data() + filled, buffer.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(file);
-  return {buffer.data(), filled};
-}
+}  // namespace
 
-// Leading blanks, then a decimal number; nullopt when there is no number.
 std::optional<std::uint64_t> leadingNumber(std::string_view text) {
   const auto start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return std::nullopt;
@@ -46,16 +20,6 @@ std::optional<std::uint64_t> leadingNumber(std::string_view text) {
   if (error != std::errc{} || end == text.data() + start) return std::nullopt;
   return value;
 }
-
-std::optional<std::uint64_t> physicalMemory() {
-  // sysconf asks the kernel directly, so this works where /proc is not mounted.
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return std::nullopt;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-}  // namespace
 
 std::uint64_t safetyMargin(std::uint64_t availableBytes) {
   return std::max(availableBytes / 8U, minimumMargin);
@@ -84,59 +48,6 @@ std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo) {
     return *kib * kibibyte;
   }
   return std::nullopt;
-}
-
-std::optional<std::uint64_t> availableMemory() {
-  // MemAvailable counts what can be had without swapping, page cache that can be dropped
-  // included; it is the third line, well inside the buffer. Without it, the physical memory is
-  // the best bound there is, and the margin still keeps something back.
-  std::array<char, 4096> buffer{};
-  if (const auto available = parseMemAvailable(readSmallFile("/proc/meminfo", buffer))) return available;
-  return physicalMemory();
-}
-
-PLIM_usage memoryInUse() {
-  // statm begins with the whole address space and the resident part, both in pages.
-  std::array<char, 128> buffer{};
-  const std::string_view statm = readSmallFile("/proc/self/statm", buffer);
-  const std::optional<std::uint64_t> pages = leadingNumber(statm);
-  const std::size_t gap = statm.find(' ');
-  const std::optional<std::uint64_t> residentPages =
-      gap == std::string_view::npos ? std::nullopt : leadingNumber(statm.substr(gap));
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (!pages || !residentPages || pageSize <= 0) return {};
-  const auto bytesPerPage = static_cast<std::uint64_t>(pageSize);
-  return {*pages * bytesPerPage, *residentPages * bytesPerPage};
-}
-
-void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
-  // AddressSanitizer reserves terabytes of address space for its shadow memory; any ceiling
-  // derived from real memory would stop it at once, so that build runs without one.
-  if constexpr (addressSanitizer) return;
-  // The address-space limit rather than the data limit: it counts every mapping the allocator
-  // makes, heap and mmap alike, on every kernel, while the data limit counts anonymous mappings
-  // only since Linux 4.7 and can be turned into a mere warning (ignore_rlimit_data). It is also
-  // the limit that `ulimit -v` and `prlimit --as` set, so a user's lower limit is simply kept.
-  // With the kernel overcommitting, only such a limit makes the allocator's request fail, and
-  // the request failing is what turns into std::bad_alloc.
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0) return;
-  const std::uint64_t current = limit.rlim_cur == RLIM_INFINITY ? noLimit : limit.rlim_cur;
-  const std::uint64_t ceiling = memoryCeiling(availableBytes, memoryInUse().addressSpace, current);
-  if (ceiling >= current) return;
-  // Only the soft limit: the hard one stays where it was.
-  limit.rlim_cur = static_cast<rlim_t>(ceiling);
-  // A refusal leaves the run as it would have been without a ceiling.
-  static_cast<void>(::setrlimit(RLIMIT_AS, &limit));
-}
-
-void returnFreedMemory() {
-  // The allocator keeps small freed blocks on its own lists, their pages resident. Trimming
-  // merges them and hands their pages back. The heap itself keeps its extent, because the
-  // allocator's per-thread cache holds on to a few blocks, among them the last one a pass
-  // allocated; the next pass reuses that range, so the address space still grows only to what
-  // the largest pass needs.
-  ::malloc_trim(0);
 }
 
 }  // namespace plimbench::platform

@@ -24,6 +24,9 @@ std::uint64_t safetyMargin(std::uint64_t availableBytes);
 std::uint64_t memoryCeiling(std::optional<std::uint64_t> availableBytes, std::uint64_t bytesInUse,
                             std::uint64_t currentLimit);
 
+// Leading blanks, then a decimal number; nullopt when there is none or it does not fit.
+std::optional<std::uint64_t> leadingNumber(std::string_view text);
+
 // The "MemAvailable" figure of a /proc/meminfo text, in bytes; nullopt when the line is missing
 // (kernels before 3.14) or malformed.
 std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo);

@@ -14,6 +14,10 @@ struct PLIM_reading {
 
 using PLIM_clock = PLIM_reading (*)();
 
+// The platform's own clock, whatever source readWallClock is pointed at.
+PLIM_reading systemWallClock();
+
+// A reading of the current source: the platform's clock unless a test has replaced it.
 PLIM_reading readWallClock();
 
 // Points the clock at another source (tests script their readings this way); nullptr puts the

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/working_state.hpp"
+#include "solvers/pass_state.hpp"
 #include "solvers/wrap32.hpp"
 
 namespace plimbench {
@@ -15,8 +15,8 @@ inline std::int32_t twoByTwoMinor(const unsigned char* columns) {
   while (columns[a] == 0) ++a;
   std::int32_t b = a + 1;
   while (columns[b] == 0) ++b;
-  const std::int32_t* upper = state.rows[state.size - 2];
-  const std::int32_t* lower = state.rows[state.size - 1];
+  const std::int32_t* upper = pass.rows[pass.size - 2];
+  const std::int32_t* lower = pass.rows[pass.size - 1];
   return wrapSub(wrapMul(upper[a], lower[b]), wrapMul(upper[b], lower[a]));
 }
 
@@ -26,8 +26,8 @@ inline std::int32_t twoByTwoMinor(const unsigned char* columns) {
 // `columns` is restored before this returns; every sum and product wraps modulo 2^32.
 template <typename MinorFn>
 std::int32_t expandAlongRow(std::int32_t depth, unsigned char* columns, MinorFn minor) {
-  const std::int32_t* row = state.rows[depth];
-  const std::int32_t size = state.size;
+  const std::int32_t* row = pass.rows[depth];
+  const std::int32_t size = pass.size;
   std::int32_t sum = 0;
   bool negative = false;
   for (std::int32_t column = 0; column < size; ++column) {

@@ -4,7 +4,8 @@
 #include <new>
 
 #include "build_settings.hpp"
-#include "driver/working_state.hpp"
+#include "platform/compiler.hpp"
+#include "solvers/pass_state.hpp"
 
 namespace plimbench {
 namespace {
@@ -48,7 +49,7 @@ void PLIM_tree::operator delete(void* node) noexcept {
 PLIM_tree::~PLIM_tree() {
   // The zero subtree comes next after the one subtree, which near the leaves is a node or two:
   // fetching it now overlaps its cache miss with theirs.
-  __builtin_prefetch(zero);
+  prefetch(zero);
   delete one;
   delete zero;
   if (value != nullptr) giveBackBlock(cellPool, value);
@@ -58,7 +59,7 @@ namespace {
 
 // Out of the walk's loop: one step in a hundred creates a node. The child is linked in only once
 // its allocation has succeeded, so the tree never holds a dangling child if memory runs out.
-[[gnu::noinline]] PLIM_tree* addChild(PLIM_tree* parent, bool columnFree) {
+PLIMBENCH_NOINLINE PLIM_tree* addChild(PLIM_tree* parent, bool columnFree) {
   PLIM_tree*& child = columnFree ? parent->one : parent->zero;
   child = new PLIM_tree;
   return child;
@@ -68,7 +69,7 @@ namespace {
 
 std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   PLIM_tree* node = start;
-  const std::int32_t size = state.size;
+  const std::int32_t size = pass.size;
   for (std::int32_t column = 0; column < size; ++column) {
     // A choice of value rather than of path: free and taken columns follow no pattern a branch
     // predictor could learn, and a wrong guess costs more than the whole step. Reading both
@@ -78,7 +79,7 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
     if (child == nullptr) child = addChild(node, columnFree);
     node = child;
   }
-  state.lastNode = node;
+  pass.lastNode = node;
   return node->value;
 }
 

@@ -23,7 +23,7 @@ namespace {
 using testing::Matrix;
 
 std::int32_t solveWhole(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_state::memoColumns);
+  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_pass::memoColumns);
 }
 
 TEST(MemoMinor, KnownDeterminants) {
@@ -56,7 +56,7 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     const std::int32_t determinant = memoMinor(0);
     const testing::AllocationCounts allocations = scope.counts();
 
-    const testing::TreeCensus census = testing::takeCensus(state.memoRoot, state.size);
+    const testing::TreeCensus census = testing::takeCensus(pass.memoRoot, pass.size);
     EXPECT_EQ(solverCounters.memoCalls, 1 + n * pow2(order - 1) - n * n);
     EXPECT_EQ(census.leavesWithValue, pow2(order) - n - 1);
     EXPECT_EQ(census.valuesAboveLeaves, 0U);
@@ -68,7 +68,7 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     EXPECT_EQ(census.nodesAtLevel, levels);
     unsigned char allFree[12];
     std::fill_n(allFree, order, static_cast<unsigned char>(1));
-    const std::int32_t* whole = findNode(state.memoRoot, allFree);
+    const std::int32_t* whole = findNode(pass.memoRoot, allFree);
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(*whole, determinant) << "the all-free leaf holds the whole determinant";
     EXPECT_EQ(allocations.allocations, 3 * pow2(order) - 2 * n - 5);
@@ -87,8 +87,8 @@ TEST(MemoMinor, CachedZeroIsReturnedWithoutExpandingAgain) {
   const Matrix matrix = {{2, 3, 5, 7}, {1, 4, 2, 8}, {3, 1, 9, 2}, {6, 5, 1, 4}};
   testing::setUpPassWith(matrix);
   unsigned char presetMask[] = {0, 1, 1, 1};
-  ASSERT_EQ(findNode(state.memoRoot, presetMask), nullptr);
-  state.lastNode->value = new (valueCell) std::int32_t(0);
+  ASSERT_EQ(findNode(pass.memoRoot, presetMask), nullptr);
+  pass.lastNode->value = new (valueCell) std::int32_t(0);
 
   solverCounters = {};
   const std::int32_t determinant = memoMinor(0);
@@ -97,7 +97,7 @@ TEST(MemoMinor, CachedZeroIsReturnedWithoutExpandingAgain) {
   withoutFirstCofactor[0][0] = 0;  // the preset minor's cofactor counts as 0
   EXPECT_EQ(determinant, testing::exactDeterminantMod32(withoutFirstCofactor));
   EXPECT_EQ(solverCounters.memoCalls, 17U - 3U);
-  EXPECT_EQ(*findNode(state.memoRoot, presetMask), 0) << "cached zero was overwritten";
+  EXPECT_EQ(*findNode(pass.memoRoot, presetMask), 0) << "cached zero was overwritten";
   releasePass();
 }
 

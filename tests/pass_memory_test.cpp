@@ -36,9 +36,9 @@ TEST(PassMemory, ReleaseGivesMemoryBackAndPeaksDoNotAddUp) {
   // last order runs twice.
   const PassMemory passes[] = {runPass(16), runPass(17), runPass(18), runPass(18)};
 
-  for (const PassMemory& pass : passes) {
-    EXPECT_LT(pass.residentAfter, before.resident + 2 * MiB)
-        << "order " << pass.order << " kept its memory after the release";
+  for (const PassMemory& measured : passes) {
+    EXPECT_LT(measured.residentAfter, before.resident + 2 * MiB)
+        << "order " << measured.order << " kept its memory after the release";
   }
   // The address-space ceiling counts mappings, not resident pages: a pass that could not reuse
   // what the one before it released would take its whole size again.

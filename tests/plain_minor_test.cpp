@@ -22,11 +22,11 @@ namespace {
 using testing::Matrix;
 
 std::int32_t solvePlain(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, plainMinor, &PLIM_state::plainColumns);
+  return testing::solveInFreshPass(matrix, plainMinor, &PLIM_pass::plainColumns);
 }
 
 std::int32_t solveMemo(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_state::memoColumns);
+  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_pass::memoColumns);
 }
 
 TEST(PlainMinor, KnownDeterminants) {
@@ -68,8 +68,8 @@ TEST(PlainMinor, ExpansionHasTheExactShapeAndAllocatesNothing) {
     EXPECT_EQ(solverCounters.plainCalls, calls);
     EXPECT_EQ(solverCounters.plainBaseCases, baseCases);
     EXPECT_EQ(solverCounters.memoCalls, 0U);
-    EXPECT_EQ(state.memoRoot->zero, nullptr) << "the memo tree is not the Laplace method's";
-    EXPECT_EQ(state.memoRoot->one, nullptr);
+    EXPECT_EQ(pass.memoRoot->zero, nullptr) << "the memo tree is not the Laplace method's";
+    EXPECT_EQ(pass.memoRoot->one, nullptr);
     releasePass();
   }
 }

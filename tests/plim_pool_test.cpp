@@ -142,7 +142,7 @@ TEST(PlimPool, RaisesBadAllocExactlyWhenTheAddressSpaceRunsOut) {
 
 TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
   SKIP_UNDER_ADDRESS_SANITIZER();
-  const testing::AllocationScope pass;
+  const testing::AllocationScope wholePass;
   setUpPass(20);
   testing::AllocationCounts made;
   {
@@ -154,14 +154,14 @@ TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
   }
   {
     // Scoped: the census's own storage must be gone before the count of live blocks below.
-    const testing::TreeCensus census = testing::takeCensus(state.memoRoot, state.size);
+    const testing::TreeCensus census = testing::takeCensus(pass.memoRoot, pass.size);
     EXPECT_GT(made.allocations, 0U);
     EXPECT_EQ(made.releases, 0U);
     EXPECT_EQ(census.nodes - 1 + census.leavesWithValue, made.allocations)
         << "a node or cell was handed out but not linked into the tree";
   }
   releasePass();
-  EXPECT_EQ(pass.counts().live(), 0) << "the release left blocks behind";
+  EXPECT_EQ(wholePass.counts().live(), 0) << "the release left blocks behind";
   EXPECT_EQ(treeBlockCounts().slabsReturned, treeBlockCounts().slabsTaken);
 }
 

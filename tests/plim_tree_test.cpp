@@ -12,7 +12,7 @@ namespace {
 class FindNode : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.size = 4;
+    pass.size = 4;
     root = new PLIM_tree;
   }
   void TearDown() override { delete root; }
@@ -31,7 +31,7 @@ TEST_F(FindNode, WalksOneLevelPerColumnAndCreatesTheMissingPath) {
   ASSERT_NE(root->one->zero->one, nullptr);
   PLIM_tree* leaf = root->one->zero->one->one;
   ASSERT_NE(leaf, nullptr);
-  EXPECT_EQ(state.lastNode, leaf);
+  EXPECT_EQ(pass.lastNode, leaf);
   EXPECT_EQ(root->zero, nullptr);
   EXPECT_EQ(leaf->zero, nullptr);
   EXPECT_EQ(leaf->one, nullptr);
@@ -40,14 +40,14 @@ TEST_F(FindNode, WalksOneLevelPerColumnAndCreatesTheMissingPath) {
 TEST_F(FindNode, SecondWalkCreatesNothingAndReturnsTheValueCell) {
   unsigned char mask[] = {0, 1, 0, 1};
   findNode(root, mask);
-  PLIM_tree* leaf = state.lastNode;
+  PLIM_tree* leaf = pass.lastNode;
   leaf->value = new (valueCell) std::int32_t(42);
 
   const testing::AllocationScope scope;
-  state.lastNode = nullptr;
+  pass.lastNode = nullptr;
   const std::int32_t* cell = findNode(root, mask);
   EXPECT_EQ(scope.counts().allocations, 0U);
-  EXPECT_EQ(state.lastNode, leaf);
+  EXPECT_EQ(pass.lastNode, leaf);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(*cell, 42);
 }
@@ -56,19 +56,19 @@ TEST_F(FindNode, AnyNonZeroByteCountsAsFree) {
   unsigned char ones[] = {1, 1, 1, 1};
   unsigned char otherNonZero[] = {7, 255, 1, 2};
   findNode(root, ones);
-  PLIM_tree* leaf = state.lastNode;
+  PLIM_tree* leaf = pass.lastNode;
   findNode(root, otherNonZero);
-  EXPECT_EQ(state.lastNode, leaf);
+  EXPECT_EQ(pass.lastNode, leaf);
 }
 
 TEST(PlimTree, DestroyingTheRootReleasesEveryNodeAndValue) {
-  state.size = 3;
+  pass.size = 3;
   const testing::AllocationScope scope;
   auto* root = new PLIM_tree;
   unsigned char masks[][3] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {0, 0, 1}};
   for (auto& mask : masks) {
     findNode(root, mask);
-    state.lastNode->value = new (valueCell) std::int32_t(1);
+    pass.lastNode->value = new (valueCell) std::int32_t(1);
   }
   delete root;
   const testing::AllocationCounts counts = scope.counts();

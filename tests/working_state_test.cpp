@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::int32_t> entriesRowByRow() {
   std::vector<std::int32_t> entries;
-  for (std::int32_t i = 0; i < state.size; ++i) entries.insert(entries.end(), state.rows[i], state.rows[i] + state.size);
+  for (std::int32_t i = 0; i < pass.size; ++i) entries.insert(entries.end(), pass.rows[i], pass.rows[i] + pass.size);
   return entries;
 }
 
@@ -25,10 +25,10 @@ TEST(WorkingState, SetUpProvidesAFreshPassAndReleaseGivesItAllBack) {
   const std::uint64_t allocations = setUp.counts().allocations;
 
   EXPECT_EQ(clock.reads(), 1U) << "the seed is the only clock reading";
-  EXPECT_EQ(state.size, 7);
+  EXPECT_EQ(pass.size, 7);
   for (std::int32_t i = 0; i < 7; ++i) {
-    EXPECT_EQ(state.memoColumns[i], 1) << "column " << i;
-    EXPECT_EQ(state.plainColumns[i], 1) << "column " << i;
+    EXPECT_EQ(pass.memoColumns[i], 1) << "column " << i;
+    EXPECT_EQ(pass.plainColumns[i], 1) << "column " << i;
   }
   const std::vector<std::int32_t> entries = entriesRowByRow();
   for (std::int32_t entry : entries) {
@@ -38,17 +38,17 @@ TEST(WorkingState, SetUpProvidesAFreshPassAndReleaseGivesItAllBack) {
   // The seed is the clock's whole seconds; entries are 1 + draw mod 9, drawn row by row.
   const std::vector<std::int32_t> firstDraws = {5, 3, 3, 5, 7, 1};
   EXPECT_EQ(std::vector<std::int32_t>(entries.begin(), entries.begin() + 6), firstDraws);
-  ASSERT_NE(state.memoRoot, nullptr);
-  EXPECT_EQ(state.memoRoot->zero, nullptr);
-  EXPECT_EQ(state.memoRoot->one, nullptr);
-  EXPECT_EQ(state.memoRoot->value, nullptr);
+  ASSERT_NE(pass.memoRoot, nullptr);
+  EXPECT_EQ(pass.memoRoot->zero, nullptr);
+  EXPECT_EQ(pass.memoRoot->one, nullptr);
+  EXPECT_EQ(pass.memoRoot->value, nullptr);
   EXPECT_EQ(allocations, 4U + 7U) << "root, two masks, row table and 7 rows";
 
   const testing::AllocationScope release;
   releasePass();  // the tree is the root alone, as in a pass where the PLIM method is off
   EXPECT_EQ(release.counts().releases, allocations);
-  EXPECT_EQ(state.memoRoot, nullptr);
-  EXPECT_EQ(state.rows, nullptr);
+  EXPECT_EQ(pass.memoRoot, nullptr);
+  EXPECT_EQ(pass.rows, nullptr);
 }
 
 TEST(WorkingState, PassesSeededInTheSameSecondShareTheirFirstEntries) {

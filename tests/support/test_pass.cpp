@@ -14,23 +14,23 @@ void setUpPassWith(const Matrix& matrix) {
   setUpPass(order);
   for (std::int32_t i = 0; i < order; ++i) {
     for (std::int32_t j = 0; j < order; ++j) {
-      state.rows[i][j] = matrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      pass.rows[i][j] = matrix[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     }
   }
 }
 
 Matrix currentMatrix() {
   Matrix matrix;
-  for (std::int32_t i = 0; i < state.size; ++i) matrix.emplace_back(state.rows[i], state.rows[i] + state.size);
+  for (std::int32_t i = 0; i < pass.size; ++i) matrix.emplace_back(pass.rows[i], pass.rows[i] + pass.size);
   return matrix;
 }
 
 std::int32_t solveInFreshPass(const Matrix& matrix, std::int32_t (*solver)(std::int32_t),
-                              unsigned char* PLIM_state::*mask) {
+                              unsigned char* PLIM_pass::*mask) {
   setUpPassWith(matrix);
   const std::int32_t determinant = solver(0);
-  const unsigned char* columns = state.*mask;
-  EXPECT_TRUE(std::all_of(columns, columns + state.size, [](unsigned char b) { return b == 1; }))
+  const unsigned char* columns = pass.*mask;
+  EXPECT_TRUE(std::all_of(columns, columns + pass.size, [](unsigned char b) { return b == 1; }))
       << "free-column mask not restored";
   EXPECT_EQ(currentMatrix(), matrix) << "matrix changed";
   releasePass();

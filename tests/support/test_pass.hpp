@@ -17,7 +17,7 @@ Matrix currentMatrix();
 // Sets up a pass of `matrix`, runs `solver` from row 0 and releases the pass. Fails the current
 // test unless the solver left its free-column mask all free and the matrix unchanged.
 std::int32_t solveInFreshPass(const Matrix& matrix, std::int32_t (*solver)(std::int32_t),
-                              unsigned char* PLIM_state::*mask);
+                              unsigned char* PLIM_pass::*mask);
 
 // A matrix of the given order with entries from 1 to 9, fixed by `seed`.
 Matrix randomMatrix(int order, unsigned seed);
