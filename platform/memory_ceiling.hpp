@@ -49,6 +49,11 @@ PLIM_usage memoryInUse();
 // is needed. Never raises a limit, writes nothing, and is a no-op in an AddressSanitizer build.
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes);
 
+// Whether the process may take `bytes` more memory now without pressing the machine (or a limit
+// it runs under) beyond the ceiling; asked before every large block, so that such a block fails
+// with std::bad_alloc rather than being granted on credit.
+bool memoryAllows(std::uint64_t bytes);
+
 // Gives the physical memory of released blocks back to the system. Their addresses may stay
 // mapped, for the allocator to hand out again.
 void returnFreedMemory();

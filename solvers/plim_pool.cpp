@@ -3,12 +3,15 @@
 
 #include <new>
 
+#include "platform/memory_ceiling.hpp"
+
 namespace plimbench {
 
 PLIM_pool::~PLIM_pool() { returnSlabs(); }
 
 void PLIM_pool::takeSlab() {
   // Raises std::bad_alloc before anything here changes.
+  if (!platform::memoryAllows(slabBytes_)) throw std::bad_alloc();
   void* const storage = ::operator new(slabBytes_);
   auto* const slab = static_cast<std::byte*>(storage);
   newestSlab_ = ::new (storage) Slab{newestSlab_};

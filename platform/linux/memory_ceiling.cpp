@@ -87,6 +87,12 @@ void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
   static_cast<void>(::setrlimit(RLIMIT_AS, &limit));
 }
 
+bool memoryAllows(std::uint64_t bytes) {
+  // The address-space limit set at start already makes a block that does not fit fail.
+  static_cast<void>(bytes);
+  return true;
+}
+
 void returnFreedMemory() {
   // The allocator keeps small freed blocks on its own lists, their pages resident. Trimming
   // merges them and hands their pages back. The heap itself keeps its extent, because the
