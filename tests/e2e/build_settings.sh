@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The build-time settings reach the program: a first order of 10 gives a first line for order
-# 10, and a first order that is not a whole number of at least 2 is a configure error.
+# 10, and a first order that is not a whole number of at least 2 is a configure error. Further
+# arguments go to each configuration, such as the compiler of the build under test.
 set -euo pipefail
 source_dir=$1
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
 
 cmake -S "$source_dir" -B "$work/ten" "${common[@]}" -DPLIMBENCH_FIRST_ORDER=10 >"$work/log" 2>&1 \
   || { cat "$work/log"; exit 1; }
