@@ -4,6 +4,8 @@
 # ends by itself. Input comes through a FIFO that stays open, as a console would.
 set -euo pipefail
 program=$1
+# The line end an Enter gives, LF or CRLF (Windows, where CR LF counts as one character).
+case ${2:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$2'"; exit 2 ;; esac
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -39,19 +41,19 @@ line_within() {
 
 # Answer, Enter: the table line appears and the program keeps waiting for one more Enter.
 start
-printf -- '-1\n' >&3
+printf -- '-1%s' "$nl" >&3
 line_within 60 || { echo "no table line after 60 s"; exit 1; }
 ended_within 2 && { echo "ended without the closing Enter"; exit 1; }
-printf '\n' >&3
+printf '%s' "$nl" >&3
 ended_within 10 || { echo "still waiting after the second Enter"; exit 1; }
 wait "$pid" || { echo "exit status $?"; exit 1; }
 exec 3>&-
 
 # Answer followed by more text on its line, or an Enter typed while the pass still runs: the
 # characters are already there, and the wait is satisfied at once.
-for typed in '-1 x\n' '-1\n\n'; do
+for typed in "-1 x$nl" "-1$nl$nl"; do
   start
-  printf -- "$typed" >&3
+  printf -- '%s' "$typed" >&3
   ended_within 60 || { echo "kept waiting although two characters followed the answer ($typed)"; exit 1; }
   wait "$pid" || { echo "exit status $?"; exit 1; }
   line_written || { echo "no table line"; exit 1; }

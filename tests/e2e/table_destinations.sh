@@ -5,10 +5,15 @@
 # program by SIGPIPE, as for any tool, or, with SIGPIPE ignored, like any other lost table.
 set -euo pipefail
 program=$1
+# The program's line end, LF or CRLF (Windows).
+case ${2:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$2'"; exit 2 ;; esac
+# "no" where writing into a pipe without reader raises no SIGPIPE: Windows has no such signal,
+# and the error its C runtime reports then is not one Wine reproduces, so those cases are left out.
+pipe_signal=${3:-yes}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-lost() { printf 'plimbench: the table could not be written to standard output: %s\n' "$1"; }
+lost() { printf 'plimbench: the table could not be written to standard output: %s' "$1"; }
 
 # Runs the program on the answer -1 (exactly one line) with standard output sent to $1 and the
 # SIGPIPE handling $2 (default or ignore); sets status.
@@ -32,20 +37,24 @@ run() {
   esac
 }
 
-printf -- '-1\n' >"$work/answer"
-# destination | SIGPIPE | status | standard error
+printf -- '-1%s' "$nl" >"$work/answer"
+# destination | SIGPIPE | status | standard error (without its line end)
 cases=(
   "file|default|0|"
   "full|default|1|$(lost 'No space left on device')"
   "closed|default|1|$(lost 'Bad file descriptor')"
-  "gone-reader|default|$((128 + 13))|"
-  "gone-reader|ignore|1|$(lost 'Broken pipe')"
 )
+if [[ $pipe_signal == yes ]]; then
+  cases+=(
+    "gone-reader|default|$((128 + 13))|"
+    "gone-reader|ignore|1|$(lost 'Broken pipe')"
+  )
+fi
 failed=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r destination sigpipe expected_status expected_err <<<"$entry"
   run "$destination" "$sigpipe"
-  [[ -n $expected_err ]] && expected_err+=$'\n'
+  [[ -n $expected_err ]] && expected_err+=$nl
   err=''
   IFS= read -r -d '' err <"$work/err" || true
   if [[ $status -ne $expected_status || $err != "$expected_err" ]]; then

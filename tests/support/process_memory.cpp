@@ -1,4 +1,4 @@
-// Test helpers that look at and limit the memory of the test process itself.
+// Test helpers that look at the memory of the test process itself, through Linux's /proc.
 #include "tests/support/process_memory.hpp"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,6 @@
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include "platform/memory_ceiling.hpp"
 
 namespace plimbench::testing {
 namespace {
@@ -32,14 +30,5 @@ void resetPeakResident() {
   clearRefs.flush();
   EXPECT_TRUE(clearRefs.good()) << "cannot reset the peak through /proc/self/clear_refs";
 }
-
-AddressSpaceLimit::AddressSpaceLimit(std::uint64_t extraBytes) {
-  ::getrlimit(RLIMIT_AS, &previous_);
-  rlimit limited = previous_;
-  limited.rlim_cur = static_cast<rlim_t>(platform::memoryInUse().addressSpace + extraBytes);
-  EXPECT_EQ(::setrlimit(RLIMIT_AS, &limited), 0) << "address-space limit not set";
-}
-
-AddressSpaceLimit::~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &previous_); }
 
 }  // namespace plimbench::testing
