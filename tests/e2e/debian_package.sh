@@ -6,6 +6,8 @@ cpack=$1
 build_dir=$2
 version=$3
 manual_page=$4
+# The package's architecture in Debian's words; by default that of this machine.
+arch=${5:-$(dpkg --print-architecture)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,7 +16,6 @@ trap 'rm -rf "$work"' EXIT
 packages=("$work"/out/*.deb)
 ((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || { echo "expected one .deb:"; ls "$work/out"; exit 1; }
 package=${packages[0]}
-arch=$(dpkg --print-architecture)
 [[ ${package##*/} == "plimbench_${version}_${arch}.deb" ]] || { echo "package file named ${package##*/}"; exit 1; }
 
 field() { dpkg-deb --field "$package" "$1"; }
@@ -46,6 +47,12 @@ expected_files=$'./usr/bin/plimbench\n./usr/share/man/man1/plimbench.1.gz'
 dpkg-deb --extract "$package" "$work/root"
 file_type=$(file --brief "$work/root/usr/bin/plimbench")
 [[ $file_type == ELF*executable*", stripped" ]] || { echo "program in the package: $file_type"; exit 1; }
+# However the dependencies were found, the C library asked for provides every symbol version the
+# program needs from it.
+needed=$(readelf --version-info --wide "$work/root/usr/bin/plimbench" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' | sort -V | tail -n 1)
+libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
+[[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
+  || { echo "the program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
 zcat "$work/root/usr/share/man/man1/plimbench.1.gz" | cmp - "$manual_page" \
   || { echo "the packaged manual page differs from $manual_page"; exit 1; }
 echo "debian package ok: $(field Depends)"
