@@ -2,15 +2,17 @@
 # The closing wait takes at most two characters and returns without waiting for a third: after
 # "-1" and Enter it ends on exactly one more Enter; after "-1 x", or an Enter typed ahead, it
 # ends by itself. Input comes through a FIFO that stays open, as a console would.
-set -euo pipefail
-program=$1
-work=$(mktemp -d)
-trap 'exec 3>&- 2>/dev/null || true; kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Usage: closing_wait.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will do:
+# the wait does not depend on the order).
+source "$(dirname "$0")/lib.sh"
+program=("$@")
+on_exit 'exec 3>&- 2>/dev/null; kill "${pid:-}" 2>/dev/null'
+limit_address_space $((1024 * mib))
 
 start() {
   rm -f "$work/in"
   mkfifo "$work/in"
-  "$program" <"$work/in" >"$work/out" &
+  "${program[@]}" <"$work/in" >"$work/out" &
   pid=$!
   exec 3>"$work/in"
 }

@@ -2,20 +2,22 @@
 # The program's own ceiling ends a run: with little memory reported available, the pass that no
 # longer fits raises the out-of-memory failure, so the program ends with status 3 and the fixed
 # message, and the lines written before stay written.
-set -euo pipefail
+# Usage: own_ceiling.sh PROBE FIRST_ORDER AVAILABLE_BYTES LAST_ORDER_THAT_FITS
+source "$(dirname "$0")/lib.sh"
 probe=$1
 first_order=$2
-# Reported as available: leaves room, after the margin, for a pass of order 22 but not of 23.
+# Reported as available: leaves room, after the margin, for the passes up to the last order
+# that fits and not for the one after it.
 available=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# Only a safety net in case the ceiling is missing: under 1 GiB alone order 23 would still fit
-# and be written, which the check of the last line below catches.
-net=$((1024 * 1024 * 1024))
+last_fitting=$4
+# Only a safety net in case the ceiling is missing: under it alone the order after the last
+# that fits would still fit and be written, which the check of the last line below catches.
+limit_address_space $((1024 * mib))
 
 status=0
-printf '5\n' | prlimit --as="$net" "$probe" "$available" >"$work/out" 2>"$work/err" || status=$?
+started=$(now_ms)
+printf '5\n' | "$probe" "$first_order" "$available" >"$work/out" 2>"$work/err" || status=$?
+took=$(($(now_ms) - started))
 [[ $status -eq 3 ]] || { echo "exit status $status, expected 3"; cat "$work/err"; exit 1; }
 printf '\nAbnormal program termination\n' >"$work/expected_err"
 cmp "$work/err" "$work/expected_err" || { echo "wrong standard error:"; od -c "$work/err"; exit 1; }
@@ -23,11 +25,12 @@ cmp "$work/err" "$work/expected_err" || { echo "wrong standard error:"; od -c "$
 # Prompt and head, then one finished line per order that fits; the label of the order that does
 # not fit was still buffered and is lost.
 expected_labels=()
-for ((order = first_order; order <= 22; order++)); do expected_labels+=("$(printf '%2dx%2d' "$order" "$order")"); done
+for ((order = first_order; order <= last_fitting; order++)); do expected_labels+=("$(printf '%2dx%2d' "$order" "$order")"); done
 mapfile -t lines < <(tail -n +5 "$work/out")
 labels=()
 for line in "${lines[@]}"; do labels+=("${line%% | *}"); done
 [[ "${labels[*]}" == "${expected_labels[*]}" ]] \
   || { echo "lines for '${labels[*]}', expected '${expected_labels[*]}'"; cat "$work/out"; exit 1; }
 [[ $(tail -c 1 "$work/out" | od -An -c | tr -d ' ') == '\n' ]] || { echo "partial line written"; od -c "$work/out"; exit 1; }
+check_time_cells "$work/out" "$took"
 echo "own ceiling ok: ${#lines[@]} line(s), then status 3"

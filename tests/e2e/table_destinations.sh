@@ -3,10 +3,11 @@
 # standard error. /dev/full or a closed standard output lose it: the run still goes to its end,
 # then one line names the reason and the status is 1. A pipe whose reader has gone ends the
 # program by SIGPIPE, as for any tool, or, with SIGPIPE ignored, like any other lost table.
-set -euo pipefail
-program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Usage: table_destinations.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will
+# do: where the table goes does not depend on the order).
+source "$(dirname "$0")/lib.sh"
+program=("$@")
+limit_address_space $((1024 * mib))
 
 lost() { printf 'plimbench: the table could not be written to standard output: %s\n' "$1"; }
 
@@ -14,7 +15,7 @@ lost() { printf 'plimbench: the table could not be written to standard output: %
 # SIGPIPE handling $2 (default or ignore); sets status.
 run() {
   local destination=$1 sigpipe=$2
-  local command=(env "--$sigpipe-signal=PIPE" "$program")
+  local command=(env "--$sigpipe-signal=PIPE" "${program[@]}")
   status=0
   case $destination in
     file) "${command[@]}" <"$work/answer" >"$work/out" 2>"$work/err" || status=$? ;;
