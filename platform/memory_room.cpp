@@ -1,16 +1,45 @@
 // Memory the process may still take.
 #include "platform/memory_room.hpp"
 
+#include "platform/memory_ceiling.hpp"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
+#include <initializer_list>
 #include <system_error>
 
 namespace plimbench::platform {
 namespace {
 
+// Longest file path the reader is asked for; Linux's own PATH_MAX.
+constexpr std::size_t pathCapacity = 4096;
+// The decoded root and mount point of one cgroup mount.
+constexpr std::size_t mountCapacity = 2 * pathCapacity;
+// /proc/self/cgroup lists a dozen v1 hierarchies at most, each with a path of some 100 bytes.
+constexpr std::size_t cgroupListCapacity = 8192;
+// Hosts with many containers or snaps have a few hundred mounts; cgroup hierarchies are mounted
+// at boot, among the first.
+constexpr std::size_t mountinfoCapacity = 65536;
+// v2's memory.stat is the longer, some 1.5 KiB on recent kernels.
+constexpr std::size_t statCapacity = 8192;
+constexpr std::size_t valueCapacity = 64;
+constexpr std::size_t meminfoCapacity = 4096;
+
 // Figures from here up limit nothing; see parseLimitValue.
 constexpr std::uint64_t unlimitedFrom = std::uint64_t{1} << 62U;
+
+// `a - b`, or 0 where that would wrap.
+std::uint64_t lessOrZero(std::uint64_t a, std::uint64_t b) {
+  return a > b ? a - b : 0U;
+}
+
+std::optional<std::uint64_t> least(std::optional<std::uint64_t> a, std::optional<std::uint64_t> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
 
 // Successive lines of a text. A last line without a line end is never given out: the reader's
 // buffer may have cut it short, and a cut figure reads as a smaller one.
@@ -143,7 +172,115 @@ bool showsHierarchy(const MountFields& fields, PLIM_cgroupVersion version) {
   return fields.type == "cgroup" && listHas(fields.superOptions, "memory");
 }
 
+// Writes the parts one after the other and a NUL byte; nullptr when they do not fit.
+const char* joinPath(std::span<char> out, std::initializer_list<std::string_view> parts) {
+  std::size_t filled = 0;
+  for (const std::string_view part : parts) {
+    if (part.size() >= out.size() - filled) return nullptr;
+    std::copy(part.begin(), part.end(), out.begin() + static_cast<std::ptrdiff_t>(filled));
+    filled += part.size();
+  }
+  if (filled == out.size()) return nullptr;
+  out[filled] = '\0';
+  return out.data();
+}
+
+// The files that tell a cgroup level's limits and use, per version.
+struct ControllerFiles {
+  std::string_view limit;
+  // A second limit file, or none.
+  std::string_view lowerLimit;
+  // A limit in memory.stat, or none.
+  std::string_view statLimit;
+  std::string_view use;
+  // The memory.stat key of page cache that the kernel drops before an allocation fails.
+  std::string_view inactiveFile;
+};
+
+// memory.high throttles rather than fails, but a run held far past it only crawls.
+constexpr ControllerFiles v2Files{
+    "memory.max", "memory.high", {}, "memory.current", "inactive_file"};
+// The hierarchical limit binds by a parent that the mount may not show; the total_ key counts
+// the subtree, as usage_in_bytes does.
+constexpr ControllerFiles v1Files{"memory.limit_in_bytes",
+                                  {},
+                                  "hierarchical_memory_limit",
+                                  "memory.usage_in_bytes",
+                                  "total_inactive_file"};
+
+// One cgroup level's directory: the mount point, then the cgroup path below the mount's root.
+struct Level {
+  std::string_view point;
+  std::string_view below;
+};
+
+std::string_view readLevelFile(PLIM_fileReader read, Level level, std::string_view name,
+                               std::span<char> buffer) {
+  std::array<char, pathCapacity> path{};
+  const char* const joined = joinPath(path, {level.point, level.below, "/", name});
+  if (joined == nullptr) return {};
+  return read(joined, buffer);
+}
+
+std::optional<std::uint64_t> readLimitFile(PLIM_fileReader read, Level level,
+                                           std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::array<char, valueCapacity> buffer{};
+  return parseLimitValue(readLevelFile(read, level, name, buffer));
+}
+
+std::optional<std::uint64_t> levelRoom(PLIM_fileReader read, const ControllerFiles& files,
+                                       Level level) {
+  std::optional<std::uint64_t> limit =
+      least(readLimitFile(read, level, files.limit), readLimitFile(read, level, files.lowerLimit));
+  // Levels without a limit of their own are the common case; they read no more.
+  if (!limit && files.statLimit.empty()) return std::nullopt;
+  std::array<char, statCapacity> statBuffer{};
+  const std::string_view stat = readLevelFile(read, level, "memory.stat", statBuffer);
+  if (!files.statLimit.empty()) limit = least(limit, asLimit(statField(stat, files.statLimit)));
+  if (!limit) return std::nullopt;
+  std::array<char, valueCapacity> useBuffer{};
+  // An unknown use or page cache leaves the limit binding as if nothing were charged or dropped.
+  const std::uint64_t use =
+      wholeNumber(figureText(readLevelFile(read, level, files.use, useBuffer))).value_or(0U);
+  const std::uint64_t inactive = statField(stat, files.inactiveFile).value_or(0U);
+  return cgroupRoom(*limit, use, inactive);
+}
+
+// The least room over the levels from the process's cgroup up to the mount's root: a parent's
+// limit binds the whole subtree, with what its other children use counted in. (Under v1 with
+// use_hierarchy off, which kernels since 5.11 no longer offer, it does not; counting it there
+// errs on the safe side.)
+std::optional<std::uint64_t> hierarchyRoom(PLIM_fileReader read, PLIM_cgroupVersion version,
+                                           const PLIM_cgroupMount& mount,
+                                           std::string_view cgroupPath) {
+  const ControllerFiles& files = version == PLIM_cgroupVersion::v2 ? v2Files : v1Files;
+  std::string_view below = mount.root == "/" ? cgroupPath : cgroupPath.substr(mount.root.size());
+  if (below == "/") below = {};
+  std::optional<std::uint64_t> room;
+  for (;;) {
+    room = least(room, levelRoom(read, files, {mount.point, below}));
+    if (below.empty()) return room;
+    below = below.substr(0, below.rfind('/'));
+  }
+}
+
+// The process's cgroup in one hierarchy, and the mount that shows it.
+struct Placement {
+  std::optional<std::string_view> path;
+  std::optional<PLIM_cgroupMount> mount;
+};
+
 }  // namespace
+
+std::uint64_t cgroupRoom(std::uint64_t limit, std::uint64_t use, std::uint64_t inactiveFile) {
+  const std::uint64_t charged = lessOrZero(use, inactiveFile);
+  return lessOrZero(lessOrZero(limit, charged), safetyMargin(limit));
+}
+
+std::uint64_t machineRoom(std::uint64_t available) {
+  return lessOrZero(available, safetyMargin(available));
+}
 
 std::optional<std::string_view> cgroupPathV2(std::string_view procSelfCgroup) {
   LineCursor lines(procSelfCgroup);
@@ -204,6 +341,39 @@ std::optional<std::uint64_t> statField(std::string_view memoryStat, std::string_
     return wholeNumber(line->substr(key.size() + 1));
   }
   return std::nullopt;
+}
+
+std::optional<std::uint64_t> memoryRoom(PLIM_fileReader read) {
+  std::optional<std::uint64_t> room;
+  {
+    std::array<char, meminfoCapacity> buffer{};
+    if (const auto available = parseMemAvailable(read("/proc/meminfo", buffer)))
+      room = machineRoom(*available);
+  }
+
+  std::array<char, cgroupListCapacity> cgroupBuffer{};
+  const std::string_view cgroups = read("/proc/self/cgroup", cgroupBuffer);
+  constexpr PLIM_cgroupVersion versions[] = {PLIM_cgroupVersion::v2, PLIM_cgroupVersion::v1};
+  std::array<Placement, 2> placements{Placement{cgroupPathV2(cgroups), {}},
+                                      Placement{cgroupPathV1Memory(cgroups), {}}};
+  if (!placements[0].path && !placements[1].path) return room;
+
+  std::array<std::array<char, mountCapacity>, 2> mountBuffers{};
+  {
+    // Its own scope, so that the largest buffer is gone before the walk takes stack of its own.
+    std::array<char, mountinfoCapacity> buffer{};
+    const std::string_view mountinfo = read("/proc/self/mountinfo", buffer);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      if (!placements[i].path) continue;
+      placements[i].mount =
+          findCgroupMount(mountinfo, versions[i], *placements[i].path, mountBuffers[i]);
+    }
+  }
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    if (!placements[i].mount) continue;
+    room = least(room, hierarchyRoom(read, versions[i], *placements[i].mount, *placements[i].path));
+  }
+  return room;
 }
 
 }  // namespace plimbench::platform

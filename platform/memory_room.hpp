@@ -1,5 +1,5 @@
-// Memory the process may still take: reading the limits and use of the process's cgroups from
-// the texts of the kernel's files.
+// Memory the process may still take: the least room that the machine and every cgroup on the
+// process's path leave it, worked out from the texts of the kernel's files.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,29 @@
 #include <string_view>
 
 namespace plimbench::platform {
+
+// Reads the start of the file at `path` into `buffer` and returns the text read, empty when the
+// file cannot be read. It must not touch the heap: the program passes a reader of the real
+// files, tests one that serves fixture texts.
+using PLIM_fileReader = std::string_view (*)(const char* path, std::span<char> buffer);
+
+// The margin, one rule for every source: each keeps back safetyMargin() of its own figure, the
+// limit for a cgroup level and MemAvailable for the machine.
+//
+// The least room over /proc/meminfo's MemAvailable and every cgroup level from the process's own
+// cgroup up to the root of the mount that shows it, cgroup v2 and the v1 memory controller
+// alike; nullopt when no source sets a limit. A file that is missing, unreadable or malformed
+// sets no limit; a level whose limit is known but whose use is not counts its use as nothing.
+// Uses no heap and about 100 KiB of stack.
+std::optional<std::uint64_t> memoryRoom(PLIM_fileReader read);
+
+// Room that a cgroup level leaves: `limit` less what is charged to it (`use` less `inactiveFile`,
+// page cache the kernel drops before it fails an allocation) less the margin of `limit`; 0 when
+// nothing is left.
+std::uint64_t cgroupRoom(std::uint64_t limit, std::uint64_t use, std::uint64_t inactiveFile);
+
+// Room that the machine leaves: `available` less its margin; 0 when nothing is left.
+std::uint64_t machineRoom(std::uint64_t available);
 
 enum class PLIM_cgroupVersion { v1, v2 };
 

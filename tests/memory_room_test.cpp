@@ -1,19 +1,109 @@
-// Tests of the memory room: the parsing of the kernel's files, over fixture texts.
+// Tests of the memory room: the parsing of the kernel's files and the least-of rule, over fixture
+// texts; one evaluation with the real files of this machine.
 #include "platform/memory_room.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/memory_ceiling.hpp"
+
+namespace {
+
+// Every operator new of this test binary, counted, so that a test can see that an evaluation takes
+// nothing from the heap.
+std::uint64_t allocations = 0;
+
+void* countedAllocate(std::size_t bytes) {
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) throw std::bad_alloc();
+  ++allocations;
+  return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+  return countedAllocate(bytes);
+}
+void* operator new[](std::size_t bytes) {
+  return countedAllocate(bytes);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
 
 namespace plimbench::platform {
 namespace {
 
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30U;
 constexpr std::optional<std::uint64_t> limitless = std::nullopt;
 constexpr std::optional<std::string_view> none = std::nullopt;
+
+// --- Fixture files, served by path ---------------------------------------------------------------
+
+struct FixtureFile {
+  std::string_view path;
+  std::string_view text;
+};
+
+std::span<const FixtureFile> servedFiles;
+
+// Copies as much of the text as the buffer takes, as reading a longer file would.
+std::string_view fixtureReader(const char* path, std::span<char> buffer) {
+  for (const FixtureFile& file : servedFiles) {
+    if (file.path != path) continue;
+    const std::size_t size = std::min(file.text.size(), buffer.size());
+    std::copy_n(file.text.begin(), size, buffer.begin());
+    return {buffer.data(), size};
+  }
+  return {};
+}
+
+// The real files, read without the heap.
+std::string_view realReader(const char* path, std::span<char> buffer) {
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return {};
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ::ssize_t got = ::read(file, buffer.data() + filled, buffer.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(file);
+  return {buffer.data(), filled};
+}
+
+// 24 GiB available: 21 GiB of room after the margin, more than any cgroup below leaves.
+constexpr std::string_view meminfo24GiB =
+    "MemTotal:       24683612 kB\n"
+    "MemFree:        23644108 kB\n"
+    "MemAvailable:   25165824 kB\n";
+constexpr std::uint64_t machine24GiB = 21 * GiB;
 
 // This machine's layout: v1 controllers, the memory controller in a cgroup of its own, and an
 // empty v2 hierarchy beside them.
@@ -27,6 +117,11 @@ constexpr std::string_view hybridMounts =
     "40 31 0:37 / /sys/fs/cgroup/systemd rw,relatime - cgroup cgroup rw,name=systemd\n"
     "41 31 0:38 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
 
+constexpr std::string_view v1Unlimited = "9223372036854771712\n";
+constexpr std::string_view v1StatUnlimited =
+    "cache 122880\nrss 1683456\ninactive_file 28672\n"
+    "hierarchical_memory_limit 9223372036854771712\ntotal_inactive_file 28672\n";
+
 // A v2 host: the process in a session below a user slice.
 constexpr std::string_view sessionCgroups = "0::/user.slice/user-1000.slice/session-3.scope\n";
 constexpr std::string_view hostV2Mounts =
@@ -38,20 +133,18 @@ constexpr std::string_view hostV2Mounts =
 constexpr std::string_view namespaceRoot = "0::/\n";
 constexpr std::string_view containerV2Mounts =
     "1290 1281 0:27 / /sys/fs/cgroup ro,nosuid,nodev,noexec,relatime - cgroup2 cgroup "
-    "rw,nsdelegate,"
-    "memory_recursiveprot\n";
+    "rw,nsdelegate,memory_recursiveprot\n";
 
 // A container sharing the host's cgroup namespace, on v1: the mount shows its own cgroup only.
 constexpr std::string_view dockerV1Cgroups =
     "12:cpu,cpuacct:/docker/4f1c\n11:memory:/docker/4f1c\n";
 constexpr std::string_view dockerV1Mounts =
     "600 590 0:40 /docker/4f1c /sys/fs/cgroup/cpu,cpuacct ro,nosuid,nodev,noexec,relatime "
-    "master:15 - "
-    "cgroup cgroup rw,cpu,cpuacct\n"
-    "601 590 0:41 /docker/4f1c /sys/fs/cgroup/memory ro,nosuid,nodev,noexec,relatime master:16 - "
-    "cgroup cgroup rw,memory\n";
+    "master:15 - cgroup cgroup rw,cpu,cpuacct\n"
+    "601 590 0:41 /docker/4f1c /sys/fs/cgroup/memory ro,nosuid,nodev,noexec,relatime "
+    "master:16 - cgroup cgroup rw,memory\n";
 
-// --- Parsing ---------------------------------------------------------------------------------
+// --- Parsing -------------------------------------------------------------------------------------
 
 TEST(MemoryRoom, FindsTheCgroupPathOfTheProcess) {
   struct Case {
@@ -207,6 +300,260 @@ TEST(MemoryRoom, ReadsStatFields) {
   for (const Case& c : cases) {
     EXPECT_EQ(statField(c.stat, c.key), c.value) << c.name;
   }
+}
+
+// --- The rule ------------------------------------------------------------------------------------
+
+TEST(MemoryRoom, KeepsTheMarginOfEachLimitAndNeverWraps) {
+  struct Case {
+    const char* name;
+    std::uint64_t limit;
+    std::uint64_t use;
+    std::uint64_t inactiveFile;
+    std::uint64_t room;
+  };
+  const Case cases[] = {
+      {"an eighth of a large limit", 4 * GiB, 1 * GiB, 0, 4 * GiB - 1 * GiB - 512 * MiB},
+      {"256 MiB of a small limit", 1 * GiB, 300 * MiB, 100 * MiB, 1 * GiB - 200 * MiB - 256 * MiB},
+      {"inactive page cache is not charged", 2 * GiB, 900 * MiB, 400 * MiB,
+       2 * GiB - 500 * MiB - 256 * MiB},
+      {"use below inactive_file charges nothing", 2 * GiB, 100 * MiB, 300 * MiB,
+       2 * GiB - 256 * MiB},
+      {"use past the limit", 1 * GiB, 2 * GiB, 0, 0},
+      {"use within the margin of the limit", 1 * GiB, 900 * MiB, 0, 0},
+      {"a limit below the margin", 200 * MiB, 0, 0, 0},
+      {"the largest figures", UINT64_MAX, UINT64_MAX, 0, 0},
+      {"largest inactive_file", 2 * GiB, 1 * GiB, UINT64_MAX, 2 * GiB - 256 * MiB},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cgroupRoom(c.limit, c.use, c.inactiveFile), c.room) << c.name;
+  }
+  EXPECT_EQ(machineRoom(24 * GiB), 21 * GiB);
+  EXPECT_EQ(machineRoom(1 * GiB), 768 * MiB);
+  EXPECT_EQ(machineRoom(200 * MiB), 0U);
+}
+
+struct Scenario {
+  const char* name;
+  std::vector<FixtureFile> files;
+  std::optional<std::uint64_t> room;
+};
+
+std::vector<Scenario> scenarios() {
+  return {
+      {"no file readable", {}, limitless},
+      {"the machine alone", {{"/proc/meminfo", meminfo24GiB}}, machine24GiB},
+      {"meminfo without MemAvailable, no cgroup",
+       {{"/proc/meminfo", "MemTotal:       24683612 kB\nMemFree:        23644108 kB\n"}},
+       limitless},
+      {"this machine's layout: v1 unlimited at every level, empty v2",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", hybridCgroups},
+        {"/proc/self/mountinfo", hybridMounts},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.limit_in_bytes", v1Unlimited},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.usage_in_bytes", "2654208\n"},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.stat", v1StatUnlimited},
+        {"/sys/fs/cgroup/memory/process_api/memory.limit_in_bytes", v1Unlimited},
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes", v1Unlimited},
+        {"/sys/fs/cgroup/unified/memory.pressure", "some avg10=0.00\n"}},
+       machine24GiB},
+      {"v1, a limit on the process's cgroup",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", hybridCgroups},
+        {"/proc/self/mountinfo", hybridMounts},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.limit_in_bytes", "2147483648\n"},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.usage_in_bytes", "524288000\n"},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.stat", "total_inactive_file 104857600\n"}},
+       2 * GiB - 400 * MiB - 256 * MiB},
+      {"v1, a parent's lower limit and its own use",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", hybridCgroups},
+        {"/proc/self/mountinfo", hybridMounts},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.limit_in_bytes", "4294967296\n"},
+        {"/sys/fs/cgroup/memory/process_api/job/memory.usage_in_bytes", "104857600\n"},
+        {"/sys/fs/cgroup/memory/process_api/memory.limit_in_bytes", "3221225472\n"},
+        {"/sys/fs/cgroup/memory/process_api/memory.usage_in_bytes", "1073741824\n"}},
+       3 * GiB - 1 * GiB - 384 * MiB},
+      {"v1 mount root that is not /: a hidden parent's limit in memory.stat",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", dockerV1Cgroups},
+        {"/proc/self/mountinfo", dockerV1Mounts},
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "4294967296\n"},
+        {"/sys/fs/cgroup/memory/memory.usage_in_bytes", "314572800\n"},
+        {"/sys/fs/cgroup/memory/memory.stat",
+         "hierarchical_memory_limit 2147483648\ninactive_file 0\ntotal_inactive_file 104857600\n"},
+        {"/sys/fs/memory.limit_in_bytes", "1\n"}},
+       2 * GiB - 200 * MiB - 256 * MiB},
+      {"v1, a memory.stat limit cut short is no limit",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", dockerV1Cgroups},
+        {"/proc/self/mountinfo", dockerV1Mounts},
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "4294967296\n"},
+        {"/sys/fs/cgroup/memory/memory.usage_in_bytes", "0\n"},
+        {"/sys/fs/cgroup/memory/memory.stat",
+         "total_inactive_file 0\nhierarchical_memory_limit 2147"}},
+       4 * GiB - 512 * MiB},
+      {"v1, no memory controller in the process's list",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", "3:cpuset:/\n1:cpu:/\n"},
+        {"/proc/self/mountinfo", hybridMounts},
+        {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "1073741824\n"}},
+       machine24GiB},
+      {"v2 namespace root: the files at the mount point are the container's",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "2147483648\n"},
+        {"/sys/fs/cgroup/memory.high", "max\n"},
+        {"/sys/fs/cgroup/memory.current", "524288000\n"},
+        {"/sys/fs/cgroup/memory.stat", "anon 419430400\nfile 104857600\ninactive_file 104857600\n"},
+        {"/sys/fs/memory.max", "1\n"}},
+       2 * GiB - 400 * MiB - 256 * MiB},
+      {"v2, memory.high below memory.max",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "4294967296\n"},
+        {"/sys/fs/cgroup/memory.high", "3221225472\n"},
+        {"/sys/fs/cgroup/memory.current", "0\n"}},
+       3 * GiB - 384 * MiB},
+      {"v2, nested: a parent's lower limit binds",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", sessionCgroups},
+        {"/proc/self/mountinfo", hostV2Mounts},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/session-3.scope/memory.max", "max\n"},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/session-3.scope/memory.high", "max\n"},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/session-3.scope/memory.current", "104857600\n"},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/memory.max", "1073741824\n"},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/memory.current", "314572800\n"},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/memory.stat", "inactive_file 0\n"},
+        {"/sys/fs/cgroup/user.slice/memory.max", "8589934592\n"},
+        {"/sys/fs/cgroup/user.slice/memory.current", "314572800\n"}},
+       1 * GiB - 300 * MiB - 256 * MiB},
+      {"v2, nested: the root's limit binds through unlimited levels",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", sessionCgroups},
+        {"/proc/self/mountinfo", hostV2Mounts},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/session-3.scope/memory.max", "max\n"},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice/memory.max", "max\n"},
+        {"/sys/fs/cgroup/user.slice/memory.max", "max\n"},
+        {"/sys/fs/cgroup/memory.max", "2147483648\n"},
+        {"/sys/fs/cgroup/memory.current", "1073741824\n"}},
+       1 * GiB - 256 * MiB},
+      {"v2, use below inactive_file",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "2147483648\n"},
+        {"/sys/fs/cgroup/memory.current", "104857600\n"},
+        {"/sys/fs/cgroup/memory.stat", "inactive_file 314572800\n"}},
+       2 * GiB - 256 * MiB},
+      {"v2, use past the limit",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "1073741824\n"},
+        {"/sys/fs/cgroup/memory.current", "2147483648\n"}},
+       0U},
+      {"v2, a limit with unknown use",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "1073741824\n"},
+        {"/sys/fs/cgroup/memory.current", "a lot\n"}},
+       768 * MiB},
+      {"v2, garbage limit files",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "\x01\x02zz"},
+        {"/sys/fs/cgroup/memory.high", "-5\n"},
+        {"/sys/fs/cgroup/memory.current", "0\n"}},
+       machine24GiB},
+      {"v2, outside the cgroup namespace",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", "0::/../other\n"},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "1073741824\n"},
+        {"/sys/fs/other/memory.max", "1073741824\n"}},
+       machine24GiB},
+      {"v2 limit without meminfo",
+       {{"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "2147483648\n"},
+        {"/sys/fs/cgroup/memory.current", "0\n"}},
+       2 * GiB - 256 * MiB},
+      {"v2 with an escaped blank in the mount point",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", "50 31 0:40 / /run/my\\040cgroup rw - cgroup2 cgroup2 rw\n"},
+        {"/run/my cgroup/memory.max", "2147483648\n"},
+        {"/run/my cgroup/memory.current", "0\n"}},
+       2 * GiB - 256 * MiB},
+      {"the machine below every cgroup",
+       {{"/proc/meminfo", "MemAvailable:     524288 kB\n"},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", containerV2Mounts},
+        {"/sys/fs/cgroup/memory.max", "2147483648\n"},
+        {"/sys/fs/cgroup/memory.current", "0\n"}},
+       256 * MiB},
+      {"hybrid: the lower of a v1 and a v2 limit",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", "4:memory:/job\n0::/job\n"},
+        {"/proc/self/mountinfo", hybridMounts},
+        {"/sys/fs/cgroup/memory/job/memory.limit_in_bytes", "4294967296\n"},
+        {"/sys/fs/cgroup/memory/job/memory.usage_in_bytes", "0\n"},
+        {"/sys/fs/cgroup/unified/job/memory.max", "3221225472\n"},
+        {"/sys/fs/cgroup/unified/job/memory.current", "0\n"}},
+       3 * GiB - 384 * MiB},
+  };
+}
+
+TEST(MemoryRoom, TakesTheLeastRoomOverAllSources) {
+  for (const Scenario& s : scenarios()) {
+    servedFiles = s.files;
+    EXPECT_EQ(memoryRoom(fixtureReader), s.room) << s.name;
+  }
+}
+
+TEST(MemoryRoom, TakesNothingFromTheHeap) {
+  // Both hierarchies, nested levels and every kind of file, so that each path of the evaluation is
+  // taken.
+  const std::vector<FixtureFile> files = {
+      {"/proc/meminfo", meminfo24GiB},
+      {"/proc/self/cgroup", "4:memory:/a/job\n0::/a/job\n"},
+      {"/proc/self/mountinfo", hybridMounts},
+      {"/sys/fs/cgroup/memory/a/job/memory.limit_in_bytes", "4294967296\n"},
+      {"/sys/fs/cgroup/memory/a/job/memory.usage_in_bytes", "104857600\n"},
+      {"/sys/fs/cgroup/memory/a/job/memory.stat",
+       "hierarchical_memory_limit 3221225472\ntotal_inactive_file 0\n"},
+      {"/sys/fs/cgroup/memory/a/memory.limit_in_bytes", "4294967296\n"},
+      {"/sys/fs/cgroup/unified/a/job/memory.max", "3221225472\n"},
+      {"/sys/fs/cgroup/unified/a/job/memory.high", "2147483648\n"},
+      {"/sys/fs/cgroup/unified/a/job/memory.current", "104857600\n"},
+      {"/sys/fs/cgroup/unified/a/job/memory.stat", "inactive_file 0\n"},
+      {"/sys/fs/cgroup/unified/a/memory.max", "4294967296\n"},
+  };
+  servedFiles = files;
+  const std::uint64_t before = allocations;
+  const std::optional<std::uint64_t> room = memoryRoom(fixtureReader);
+  EXPECT_EQ(allocations - before, 0U);
+  EXPECT_EQ(room, 2 * GiB - 100 * MiB - 256 * MiB);
+}
+
+TEST(MemoryRoom, GivesAPlausibleFigureOnThisMachine) {
+  const std::uint64_t before = allocations;
+  const std::optional<std::uint64_t> room = memoryRoom(realReader);
+  EXPECT_EQ(allocations - before, 0U);
+
+  std::array<char, 4096> buffer{};
+  const std::optional<std::uint64_t> available =
+      parseMemAvailable(realReader("/proc/meminfo", buffer));
+  ASSERT_TRUE(available.has_value()) << "this test needs a kernel that gives MemAvailable";
+  ASSERT_TRUE(room.has_value());
+  EXPECT_GT(*room, 0U);
+  EXPECT_LE(*room, *available);
+  RecordProperty("room_bytes", std::to_string(*room));
 }
 
 }  // namespace
