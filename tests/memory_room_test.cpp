@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -16,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/memory_ceiling.hpp"
 
 namespace {
 
