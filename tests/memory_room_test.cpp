@@ -1,5 +1,5 @@
 // Tests of the memory room: the parsing of the kernel's files and the least-of rule, over fixture
-// texts; one evaluation with the real files of this machine.
+// texts. The real files of this machine are read in tests/linux/memory_room_now_test.cpp.
 #include "platform/memory_room.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 
 namespace {
 
