@@ -13,6 +13,7 @@
 #include "solvers/solver_counters.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/exact_determinant.hpp"
+#include "tests/support/expansion_counts.hpp"
 #include "tests/support/known_matrices.hpp"
 #include "tests/support/test_pass.hpp"
 #include "tests/support/tree_census.hpp"
@@ -57,21 +58,21 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     const testing::AllocationCounts allocations = scope.counts();
 
     const testing::TreeCensus census = testing::takeCensus(pass.memoRoot, pass.size);
-    EXPECT_EQ(solverCounters.memoCalls, 1 + n * pow2(order - 1) - n * n);
-    EXPECT_EQ(census.leavesWithValue, pow2(order) - n - 1);
+    EXPECT_EQ(solverCounters.memoCalls, measures::memoCalls(n));
+    EXPECT_EQ(census.leavesWithValue, measures::memoLeaves(n));
     EXPECT_EQ(census.valuesAboveLeaves, 0U);
-    EXPECT_EQ(census.nodes, pow2(order + 1) - n - 3);
+    EXPECT_EQ(census.nodes, measures::memoNodes(n));
     std::vector<std::uint64_t> levels;
     for (int level = 0; level <= order - 2; ++level) levels.push_back(pow2(level));
     levels.push_back(pow2(order - 1) - 1);  // all but the mask with a single free column
-    levels.push_back(pow2(order) - n - 1);  // one leaf per set of at least two columns
+    levels.push_back(measures::memoLeaves(n));
     EXPECT_EQ(census.nodesAtLevel, levels);
     unsigned char allFree[12];
     std::fill_n(allFree, order, static_cast<unsigned char>(1));
     const std::int32_t* whole = findNode(pass.memoRoot, allFree);
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(*whole, determinant) << "the all-free leaf holds the whole determinant";
-    EXPECT_EQ(allocations.allocations, 3 * pow2(order) - 2 * n - 5);
+    EXPECT_EQ(allocations.allocations, measures::memoAllocations(n));
     EXPECT_EQ(allocations.releases, 0U);
 
     const testing::AllocationScope release;

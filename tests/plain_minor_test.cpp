@@ -13,6 +13,7 @@
 #include "solvers/solver_counters.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/exact_determinant.hpp"
+#include "tests/support/expansion_counts.hpp"
 #include "tests/support/known_matrices.hpp"
 #include "tests/support/test_pass.hpp"
 
@@ -51,22 +52,14 @@ TEST(PlainMinor, AgreesWithThePlimMethodAndTheExactDeterminant) {
 TEST(PlainMinor, ExpansionHasTheExactShapeAndAllocatesNothing) {
   for (int order = 2; order <= 9; ++order) {
     SCOPED_TRACE("order " + std::to_string(order));
-    // n!/k! calls at depth n - k, for k from n down to 2; the n!/2 at depth n - 2 are base cases.
-    std::uint64_t calls = 0;
-    std::uint64_t callsAtDepth = 1;
-    for (int k = order; k >= 2; --k) {
-      calls += callsAtDepth;
-      if (k > 2) callsAtDepth *= static_cast<std::uint64_t>(k);
-    }
-    const std::uint64_t baseCases = callsAtDepth;
-
+    const auto n = static_cast<std::uint64_t>(order);
     testing::setUpPassWith(testing::randomMatrix(order, 5U));
     solverCounters = {};
     const testing::AllocationScope scope;
     plainMinor(0);
     EXPECT_EQ(scope.counts().allocations, 0U);
-    EXPECT_EQ(solverCounters.plainCalls, calls);
-    EXPECT_EQ(solverCounters.plainBaseCases, baseCases);
+    EXPECT_EQ(solverCounters.plainCalls, measures::plainCalls(n));
+    EXPECT_EQ(solverCounters.plainBaseCases, measures::plainBaseCases(n));
     EXPECT_EQ(solverCounters.memoCalls, 0U);
     EXPECT_EQ(pass.memoRoot->zero, nullptr) << "the memo tree is not the Laplace method's";
     EXPECT_EQ(pass.memoRoot->one, nullptr);
