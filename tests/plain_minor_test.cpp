@@ -50,35 +50,33 @@ TEST(PlainMinor, AgreesWithThePlimMethodAndTheExactDeterminant) {
 }
 
 TEST(PlainMinor, ExpansionHasTheExactShapeAndAllocatesNothing) {
-  for (int order = 2; order <= 9; ++order) {
-    SCOPED_TRACE("order " + std::to_string(order));
-    const auto n = static_cast<std::uint64_t>(order);
-    testing::setUpPassWith(testing::randomMatrix(order, 5U));
-    solverCounters = {};
-    const testing::AllocationScope scope;
-    plainMinor(0);
-    EXPECT_EQ(scope.counts().allocations, 0U);
-    EXPECT_EQ(solverCounters.plainCalls, measures::plainCalls(n));
-    EXPECT_EQ(solverCounters.plainBaseCases, measures::plainBaseCases(n));
-    EXPECT_EQ(solverCounters.memoCalls, 0U);
-    EXPECT_EQ(pass.memoRoot->zero, nullptr) << "the memo tree is not the Laplace method's";
-    EXPECT_EQ(pass.memoRoot->one, nullptr);
-    releasePass();
-  }
-}
-
-TEST(PlainMinor, CallCountsOfTheReferenceOrders) {
   struct Case {
     int order;
     std::uint64_t calls;
     std::uint64_t baseCases;
   };
-  for (const Case c : {Case{4, 17, 12}, Case{8, 28961, 20160}}) {
-    testing::setUpPassWith(testing::randomMatrix(c.order, 11U));
+  constexpr auto fromFormula = [](int order) {
+    const auto n = static_cast<std::uint64_t>(order);
+    return Case{order, measures::plainCalls(n), measures::plainBaseCases(n)};
+  };
+  // Orders 4 and 8 keep their counts worked out by hand: a formula fitted to a faulty solver
+  // would pass the other orders but not these.
+  const Case cases[] = {
+      fromFormula(2), fromFormula(3), {4, 17, 12},       fromFormula(5),
+      fromFormula(6), fromFormula(7), {8, 28961, 20160}, fromFormula(9),
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("order " + std::to_string(c.order));
+    testing::setUpPassWith(testing::randomMatrix(c.order, 5U));
     solverCounters = {};
+    const testing::AllocationScope scope;
     plainMinor(0);
-    EXPECT_EQ(solverCounters.plainCalls, c.calls) << "order " << c.order;
-    EXPECT_EQ(solverCounters.plainBaseCases, c.baseCases) << "order " << c.order;
+    EXPECT_EQ(scope.counts().allocations, 0U);
+    EXPECT_EQ(solverCounters.plainCalls, c.calls);
+    EXPECT_EQ(solverCounters.plainBaseCases, c.baseCases);
+    EXPECT_EQ(solverCounters.memoCalls, 0U);
+    EXPECT_EQ(pass.memoRoot->zero, nullptr) << "the memo tree is not the Laplace method's";
+    EXPECT_EQ(pass.memoRoot->one, nullptr);
     releasePass();
   }
 }
