@@ -1,4 +1,5 @@
-// Tests of the PLIM method: its determinants, the exact shape of its expansion and its cache.
+// Tests of the PLIM method: the exact shape of its expansion and its cache. Its determinants are
+// tested with the Laplace method's, in determinant_test.cpp.
 #include "solvers/memo_minor.hpp"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/exact_determinant.hpp"
 #include "tests/support/expansion_counts.hpp"
-#include "tests/support/known_matrices.hpp"
 #include "tests/support/test_pass.hpp"
 #include "tests/support/tree_census.hpp"
 
@@ -22,28 +22,6 @@ namespace plimbench {
 namespace {
 
 using testing::Matrix;
-
-std::int32_t solveWhole(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_pass::memoColumns);
-}
-
-TEST(MemoMinor, KnownDeterminants) {
-  for (const testing::KnownMatrix& c : testing::knownMatrices()) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(testing::exactDeterminantMod32(c.matrix), c.determinant) << "reference disagrees";
-    EXPECT_EQ(solveWhole(c.matrix), c.determinant);
-  }
-}
-
-TEST(MemoMinor, AgreesWithExactDeterminantOnRandomMatrices) {
-  for (int order = 2; order <= 12; ++order) {
-    for (unsigned seed = 1; seed <= 3; ++seed) {
-      const Matrix matrix = testing::randomMatrix(order, seed * 1000U + static_cast<unsigned>(order));
-      EXPECT_EQ(solveWhole(matrix), testing::exactDeterminantMod32(matrix))
-          << "order " << order << ", seed " << seed;
-    }
-  }
-}
 
 std::uint64_t pow2(int exponent) { return std::uint64_t{1} << static_cast<unsigned>(exponent); }
 

@@ -1,5 +1,5 @@
-// Tests of the Laplace method: its determinants, the exact shape of its expansion, and that it
-// agrees with the PLIM method.
+// Tests of the Laplace method: the exact shape of its expansion. Its determinants are tested
+// with the PLIM method's, in determinant_test.cpp.
 #include "solvers/plain_minor.hpp"
 
 #include <gtest/gtest.h>
@@ -8,46 +8,14 @@
 #include <string>
 
 #include "driver/working_state.hpp"
-#include "solvers/memo_minor.hpp"
 #include "solvers/plim_tree.hpp"
 #include "solvers/solver_counters.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/support/exact_determinant.hpp"
 #include "tests/support/expansion_counts.hpp"
-#include "tests/support/known_matrices.hpp"
 #include "tests/support/test_pass.hpp"
 
 namespace plimbench {
 namespace {
-
-using testing::Matrix;
-
-std::int32_t solvePlain(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, plainMinor, &PLIM_pass::plainColumns);
-}
-
-std::int32_t solveMemo(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_pass::memoColumns);
-}
-
-TEST(PlainMinor, KnownDeterminants) {
-  for (const testing::KnownMatrix& c : testing::knownMatrices()) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(solvePlain(c.matrix), c.determinant);
-  }
-}
-
-TEST(PlainMinor, AgreesWithThePlimMethodAndTheExactDeterminant) {
-  for (int order = 2; order <= 10; ++order) {
-    for (unsigned seed = 1; seed <= 3; ++seed) {
-      SCOPED_TRACE("order " + std::to_string(order) + ", seed " + std::to_string(seed));
-      const Matrix matrix = testing::randomMatrix(order, seed * 7919U + static_cast<unsigned>(order));
-      const std::int32_t plain = solvePlain(matrix);
-      EXPECT_EQ(plain, testing::exactDeterminantMod32(matrix));
-      EXPECT_EQ(plain, solveMemo(matrix));
-    }
-  }
-}
 
 TEST(PlainMinor, ExpansionHasTheExactShapeAndAllocatesNothing) {
   struct Case {
