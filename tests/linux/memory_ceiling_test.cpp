@@ -34,8 +34,8 @@ TEST(MemoryCeiling, ReadsPlausibleFiguresFromThisMachine) {
   EXPECT_LE(inUse.resident, inUse.addressSpace);
 }
 
-unsigned long long asNumber(rlim_t limit) {
-  return limit == RLIM_INFINITY ? ~0ULL : static_cast<unsigned long long>(limit);
+unsigned long long asNumber(std::uint64_t value) {
+  return static_cast<unsigned long long>(value);
 }
 
 // Runs in a child process, which it ends: its exit status says whether the soft limit became
@@ -50,7 +50,8 @@ unsigned long long asNumber(rlim_t limit) {
   // Whatever soft limit the test binary runs under would cap the ceiling: start from none.
   limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_AS, &limit);
-  const rlimit start = limit;
+  rlimit start{};
+  ::getrlimit(RLIMIT_AS, &start);
 
   const std::uint64_t mappedBefore = memoryInUse().addressSpace;
   installMemoryCeiling(available);
@@ -69,9 +70,8 @@ unsigned long long asNumber(rlim_t limit) {
   const int length = std::snprintf(
       message, sizeof message,
       "mapped %llu before, %llu after; soft limit %llu, expected %llu; hard limit %llu, was %llu\n",
-      static_cast<unsigned long long>(mappedBefore), static_cast<unsigned long long>(mappedAfter),
-      asNumber(installed.rlim_cur), static_cast<unsigned long long>(expected),
-      asNumber(installed.rlim_max), asNumber(start.rlim_max));
+      asNumber(mappedBefore), asNumber(mappedAfter), asNumber(installed.rlim_cur),
+      asNumber(expected), asNumber(installed.rlim_max), asNumber(start.rlim_max));
   if (length > 0)
     static_cast<void>(::write(STDERR_FILENO, message, static_cast<std::size_t>(length)));
   ::_exit(exact ? 0 : 1);
