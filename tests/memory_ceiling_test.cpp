@@ -1,4 +1,5 @@
-// Tests of the memory ceiling: the limit it picks, and the figures it reads from the system.
+// Tests of the memory ceiling's rule and parsing, the same on every system; what it reads from
+// the system and the limit it sets are tested in linux/memory_ceiling_test.cpp.
 #include "platform/memory_ceiling.hpp"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 namespace plimbench::platform {
 namespace {
@@ -65,21 +64,6 @@ TEST(MemoryCeiling, ReadsMemAvailableInKibibytes) {
   for (const Case& c : cases) {
     EXPECT_EQ(parseMemAvailable(c.meminfo), c.bytes) << c.name;
   }
-}
-
-TEST(MemoryCeiling, ReadsPlausibleFiguresFromThisMachine) {
-  const auto physical = static_cast<std::uint64_t>(::sysconf(_SC_PHYS_PAGES)) *
-                        static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-  const std::optional<std::uint64_t> available = availableMemory();
-  ASSERT_TRUE(available.has_value());
-  EXPECT_GT(*available, 0U);
-  EXPECT_LE(*available, physical);
-
-  const PLIM_usage inUse = memoryInUse();
-  // A test binary maps at least a megabyte and holds part of it in memory.
-  EXPECT_GT(inUse.addressSpace, 1 * MiB);
-  EXPECT_GT(inUse.resident, 0U);
-  EXPECT_LE(inUse.resident, inUse.addressSpace);
 }
 
 }  // namespace

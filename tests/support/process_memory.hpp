@@ -7,10 +7,10 @@
 
 namespace plimbench::testing {
 
-// VmHWM (peak resident memory) of /proc/self/status, in KiB.
+// measures::peakResidentKiB, failing the current test when the system does not tell it (-1).
 std::int64_t peakResidentKiB();
 
-// Starts a new peak: VmHWM drops to the resident memory of this moment.
+// measures::resetPeakResident, failing the current test when the system refuses.
 void resetPeakResident();
 
 // While alive, the process may map at most `extraBytes` more address space than it has mapped
