@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package whose control fields are complete (dependencies computed from
-# the program's shared libraries) and which holds only the program and its manual page.
+# the program's shared libraries) and which holds only the program, its manual page, the
+# copyright file made from LICENSE and the changelog of this version.
 set -euo pipefail
 cpack=$1
 build_dir=$2
 version=$3
-manual_page=$4
+source_dir=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,12 +41,33 @@ long_lines=$(($(printf '%s\n' "$description" | wc -l) - 1))
 grep -q 'PLIM' <<<"$description" || { echo "long description does not name the PLIM method"; exit 1; }
 
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected_files=$'./usr/bin/plimbench\n./usr/share/man/man1/plimbench.1.gz'
+expected_files=$(printf './usr/%s\n' bin/plimbench share/doc/plimbench/changelog.gz share/doc/plimbench/copyright \
+  share/man/man1/plimbench.1.gz)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
 file_type=$(file --brief "$work/root/usr/bin/plimbench")
 [[ $file_type == ELF*executable*", stripped" ]] || { echo "program in the package: $file_type"; exit 1; }
-zcat "$work/root/usr/share/man/man1/plimbench.1.gz" | cmp - "$manual_page" \
-  || { echo "the packaged manual page differs from $manual_page"; exit 1; }
+zcat "$work/root/usr/share/man/man1/plimbench.1.gz" | cmp - "$source_dir/docs/plimbench.1" \
+  || { echo "the packaged manual page differs from docs/plimbench.1"; exit 1; }
+
+# The changelog is the tree's, and its latest entry is this version's.
+doc=$work/root/usr/share/doc/plimbench
+zcat "$doc/changelog.gz" >"$work/changelog"
+cmp "$work/changelog" "$source_dir/docs/changelog" || { echo "the packaged changelog differs from docs/changelog"; exit 1; }
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[[ $changelog_version == "$version" ]] || { echo "latest changelog entry is for $changelog_version, not $version"; exit 1; }
+
+# The copyright file is in the machine-readable format and carries the holder and the licence
+# text of LICENSE.
+copyright=$doc/copyright
+[[ $(head -1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] \
+  || { echo "copyright file is not in the machine-readable format:"; head -3 "$copyright"; exit 1; }
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+grep -qxF "Copyright: $holder" "$copyright" || { echo "copyright file does not name '$holder':"; cat "$copyright"; exit 1; }
+# The stand-alone licence paragraph, its lines unindented and lone dots back to empty lines.
+licence_text=$(awk '/^License: Expat$/ { ++seen; next }
+                    seen == 2 && /^ / { line = substr($0, 2); print (line == "." ? "" : line) }' "$copyright")
+[[ $licence_text == "$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")" ]] \
+  || { printf 'licence text in the copyright file:\n%s\n' "$licence_text"; exit 1; }
 echo "debian package ok: $(field Depends)"
