@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package whose control fields are complete (dependencies computed from
 # the program's shared libraries) and which holds only the program, its manual page, the
-# copyright file made from LICENSE and the changelog of this version.
+# copyright file made from LICENSE and the changelog of this version, and whose program is
+# hardened.
 set -euo pipefail
 cpack=$1
 build_dir=$2
@@ -48,6 +49,18 @@ expected_files=$(printf './usr/%s\n' bin/plimbench share/doc/plimbench/changelog
 dpkg-deb --extract "$package" "$work/root"
 file_type=$(file --brief "$work/root/usr/bin/plimbench")
 [[ $file_type == ELF*executable*", stripped" ]] || { echo "program in the package: $file_type"; exit 1; }
+# Hardened as Debian builds are. Two checks cannot judge this program: it makes no libc call on
+# a buffer whose size the compiler knows, so no call is fortified; and the system's start files
+# lack the control-flow marks, so the linker leaves them off the program. For the latter, the
+# program's own functions must begin with an indirect branch target (only the unstripped build
+# tree's program has their names). Stack clash protection shows only in frames large enough to
+# need probing, which this program does not have: that check says "unknown" and passes.
+hardening-check --nofortify --nocfprotection "$work/root/usr/bin/plimbench" >"$work/hardening" \
+  || { cat "$work/hardening"; exit 1; }
+if [[ $arch == amd64 ]]; then
+  objdump --disassemble=main --no-show-raw-insn "$build_dir/plimbench" | grep -A1 '<main>:$' | grep -q endbr64 \
+    || { echo "main does not begin with endbr64: built without -fcf-protection"; exit 1; }
+fi
 zcat "$work/root/usr/share/man/man1/plimbench.1.gz" | cmp - "$source_dir/docs/plimbench.1" \
   || { echo "the packaged manual page differs from docs/plimbench.1"; exit 1; }
 
