@@ -25,8 +25,10 @@ function(plimbench_compressed_document source name)
   set(_installed_documents ${_installed_documents} ${copy}.gz PARENT_SCOPE)
 endfunction()
 
-plimbench_compressed_document(${PROJECT_SOURCE_DIR}/docs/plimbench.1 plimbench.1)
-install(FILES ${PROJECT_BINARY_DIR}/doc/plimbench.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(_page plimbench plimbench-plot plimbench-compare)
+  plimbench_compressed_document(${PROJECT_SOURCE_DIR}/docs/${_page}.1 ${_page}.1)
+  install(FILES ${PROJECT_BINARY_DIR}/doc/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 # A native package's changelog is the project's own, in the Debian changelog format.
 plimbench_compressed_document(${PROJECT_SOURCE_DIR}/docs/changelog changelog)
@@ -58,6 +60,19 @@ add_custom_target(plimbench_documents ALL DEPENDS ${_installed_documents})
 add_dependencies(plimbench plimbench_documents)
 
 install(TARGETS plimbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The tools for saved runs, named after the program they serve, and the table reader they share.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot-table DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME plimbench-plot)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/compare-runs DESTINATION ${CMAKE_INSTALL_BINDIR}
+        RENAME plimbench-compare)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/run-table.awk DESTINATION ${CMAKE_INSTALL_DATADIR}/plimbench)
+# The tools look for the reader in ../share/plimbench from their own folder.
+file(RELATIVE_PATH _tools_to_reader /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/plimbench)
+if(NOT _tools_to_reader STREQUAL "../share/plimbench")
+  message(WARNING "With these CMAKE_INSTALL_BINDIR and CMAKE_INSTALL_DATADIR the installed "
+                  "plimbench-plot and plimbench-compare will not find run-table.awk")
+endif()
 # A stripped install (the package's) also drops the compilers' version notes, which plain strip
 # keeps, as Debian's own packaging does.
 if(CMAKE_STRIP)
@@ -116,10 +131,15 @@ plimbench_wrap_paragraphs(CPACK_DEBIAN_PACKAGE_DESCRIPTION 72
   "The PLIM method expands along the first row and caches the determinant of every minor in a
    binary tree, so each distinct minor is expanded once. Its time and memory double with every
    order. The plain Laplace expansion, whose work grows with n!, is built in and measured when
-   switched on at build time.")
+   switched on at build time."
+  "plimbench-compare puts saved runs side by side in a table of times and ratios, and
+   plimbench-plot draws them in one chart (with gnuplot), to compare machines.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The tools need bash and awk, which every Debian system has (lintian rejects a dependency on
+# awk); only plotting needs more.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS gnuplot-nox)
 # Control files with the modes Debian prescribes (0644 for md5sums and control).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package whose control fields are complete (dependencies computed from
-# the program's shared libraries) and which holds only the program, its manual page, the
-# copyright file made from LICENSE and the changelog of this version, and whose program is
-# hardened.
+# the program's shared libraries) and which holds only the program and its tools with their
+# manual pages, the copyright file made from LICENSE and the changelog of this version; its
+# program is hardened and its tools work from where the package puts them.
 set -euo pipefail
 cpack=$1
 build_dir=$2
@@ -33,6 +33,8 @@ check_field Section '^utils$'
 # Computed by dpkg-shlibdeps: the C and C++ runtime libraries with their minimum versions.
 check_field Depends '(^|, )libc6 \(>= [0-9.]+\)(,|$)'
 check_field Depends '(^|, )libstdc\+\+6 \(>= [0-9.]+\)(,|$)'
+# Plotting saved runs needs gnuplot.
+check_field Suggests '^gnuplot-nox$'
 # A short description, then a long one of several lines.
 description=$(field Description)
 summary=${description%%$'\n'*}
@@ -42,8 +44,9 @@ long_lines=$(($(printf '%s\n' "$description" | wc -l) - 1))
 grep -q 'PLIM' <<<"$description" || { echo "long description does not name the PLIM method"; exit 1; }
 
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected_files=$(printf './usr/%s\n' bin/plimbench share/doc/plimbench/changelog.gz share/doc/plimbench/copyright \
-  share/man/man1/plimbench.1.gz)
+expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
+  share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz share/plimbench/run-table.awk)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
@@ -61,8 +64,11 @@ if [[ $arch == amd64 ]]; then
   objdump --disassemble=main --no-show-raw-insn "$build_dir/plimbench" | grep -A1 '<main>:$' | grep -q endbr64 \
     || { echo "main does not begin with endbr64: built without -fcf-protection"; exit 1; }
 fi
-zcat "$work/root/usr/share/man/man1/plimbench.1.gz" | cmp - "$source_dir/docs/plimbench.1" \
-  || { echo "the packaged manual page differs from docs/plimbench.1"; exit 1; }
+for page in plimbench plimbench-compare plimbench-plot; do
+  zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
+    || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
+done
+"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests/e2e"
 
 # The changelog is the tree's, and its latest entry is this version's.
 doc=$work/root/usr/share/doc/plimbench
