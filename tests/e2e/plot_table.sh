@@ -64,9 +64,9 @@ tick_ms() {
     *' d') echo $((${1% d} * 86400000)) ;;
   esac
 }
-# The time axis: ticks labelled in human units at their own value, rising; a range that keeps
-# the least and the most time off the frame and holds a tick at or below the least time and
-# one at or above the most (so a reader can place both).
+# The time axis: ticks rising, each label in human units at its own value; a range that keeps
+# the least and the most time off the frame and holds a labelled tick at or below the least
+# time and one at or above the most (so a reader can place both).
 check_time_axis() {
   local range low high tick label at shown_ms previous=0 below=0 above=0
   local least most
@@ -78,11 +78,13 @@ check_time_axis() {
     'BEGIN { exit !(low + 0 > 0 && low + 0 < least + 0 && most + 0 < high + 0) }' \
     || fail "time range [$range] does not keep $least and $most ms off the frame"
   while IFS= read -r tick; do
-    label=${tick%\"*} label=${label#\"} at=${tick##*\" }
+    # "LABEL" VALUE, or "" VALUE 1 for a minor tick without a label.
+    label=${tick%\"*} label=${label#\"} at=${tick##*\" } at=${at%% *}
+    ((at > previous)) || fail "time ticks do not rise at $at"
+    previous=$at
+    [[ -n $label ]] || continue
     shown_ms=$(tick_ms "$label")
     [[ -n $shown_ms && $shown_ms == "$at" ]] || { fail "time tick \"$label\" at $at"; continue; }
-    ((at > previous)) || fail "time ticks do not rise at \"$label\""
-    previous=$at
     ((at <= least)) && below=1
     ((at >= most)) && above=1
   done < <(sed -n 's/^set ytics (\(.*\))$/\1/p' "$work/handed.gp" | sed 's/, /\n/g')
