@@ -72,8 +72,9 @@ unsigned long long asNumber(std::uint64_t value) {
       "mapped %llu before, %llu after; soft limit %llu, expected %llu; hard limit %llu, was %llu\n",
       asNumber(mappedBefore), asNumber(mappedAfter), asNumber(installed.rlim_cur),
       asNumber(expected), asNumber(installed.rlim_max), asNumber(start.rlim_max));
-  if (length > 0)
-    static_cast<void>(::write(STDERR_FILENO, message, static_cast<std::size_t>(length)));
+  if (length > 0 && ::write(STDERR_FILENO, message, static_cast<std::size_t>(length)) < 0) {
+    // A lost report changes nothing about the verdict in the exit status.
+  }
   ::_exit(exact ? 0 : 1);
 }
 
