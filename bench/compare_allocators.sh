@@ -9,14 +9,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  echo "usage: $0 [REPETITIONS [ORDERS...]]  (REPETITIONS from 1, ORDERS from 2 to 28)" >&2
+  exit 2
+}
 repetitions=${1:-5}
 shift || true
 orders=("$@")
 ((${#orders[@]} > 0)) || orders=(20 21 22 23)
+[[ $repetitions =~ ^[1-9][0-9]*$ ]] || usage
+for order in "${orders[@]}"; do
+  # Order 28 already needs some 14 GB per pass with the platform allocator.
+  [[ $order =~ ^[0-9]+$ ]] && ((order >= 2 && order <= 28)) || usage
+done
 
+# A build that fails stops the comparison with the build's own messages, not with a missing
+# probe further down.
 for preset in release release-platform-allocator; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target plimbench_pass_probe >/dev/null
+  log=$(cmake --preset "$preset" 2>&1) || { echo "$log" >&2; echo "$0: configuring $preset failed" >&2; exit 1; }
+  log=$(cmake --build --preset "$preset" --target plimbench_pass_probe 2>&1) \
+    || { echo "$log" >&2; echo "$0: building $preset failed" >&2; exit 1; }
 done
 pool_probe=build/release/bench/plimbench_pass_probe
 platform_probe=build/release-platform-allocator/bench/plimbench_pass_probe

@@ -5,14 +5,13 @@
 
 #include "driver/working_state.hpp"
 #include "solvers/memo_minor.hpp"
+#include "tests/support/expansion_counts.hpp"
 
 namespace plimbench {
 namespace {
 
-std::int64_t memoCalls(std::int64_t n) { return 1 + n * (std::int64_t{1} << (n - 1)) - n * n; }
-
 void reportPerCall(benchmark::State& bench, std::int64_t n) {
-  const auto calls = static_cast<double>(memoCalls(n));
+  const auto calls = static_cast<double>(measures::memoCalls(static_cast<std::uint64_t>(n)));
   // Inverted rates: seconds per call and per walk step (one step per column per call).
   bench.counters["per_call"] = benchmark::Counter(
       calls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -4,14 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <string>
 
 #include <time.h>
 
 #include "driver/working_state.hpp"
 #include "solvers/memo_minor.hpp"
+#include "tests/support/peak_memory.hpp"
 
 namespace {
 
@@ -28,16 +27,6 @@ double cpuMillis() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-// VmHWM of /proc/self/status, in KiB; -1 when the line is missing.
-long peakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +41,8 @@ int main(int argc, char** argv) {
   const std::int32_t determinant = plimbench::memoMinor(0);
   const double solveMillis = millisSince(solveStart);
   const double solveCpuMillis = cpuMillis() - solveCpuStart;
-  const long peakKiB = peakResidentKiB();
+  // -1 where the system does not say.
+  const std::int64_t peakKiB = plimbench::measures::peakResidentKiB().value_or(-1);
   const double releaseCpuStart = cpuMillis();
   const Clock::time_point releaseStart = Clock::now();
   plimbench::releasePass();

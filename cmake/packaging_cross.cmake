@@ -15,10 +15,12 @@ if(WIN32)
   add_custom_target(plimbench_manual_html ALL DEPENDS ${_manual_html})
   add_dependencies(plimbench plimbench_manual_html)
 
-  # plimbench-<version>-win64.zip: one folder with the program, the README and the manual page
-  # side by side. A component of their own keeps out what the Linux installation lays out.
+  # plimbench-<version>-win64.zip: one folder with the program, the README, the licence and the
+  # manual page side by side. A component of their own keeps out what the Linux installation
+  # lays out.
   install(TARGETS plimbench RUNTIME DESTINATION . COMPONENT windows_zip)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${_manual_html} DESTINATION . COMPONENT windows_zip)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${_manual_html}
+          DESTINATION . COMPONENT windows_zip)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL windows_zip)

@@ -2,6 +2,7 @@
 #include "driver/working_state.hpp"
 
 #include <cstddef>
+#include <new>
 
 #include "platform/generator.hpp"
 #include "platform/memory_ceiling.hpp"
@@ -14,6 +15,8 @@ PLIM_state state;
 
 void setUpPass(std::int32_t order) {
   const auto count = static_cast<std::size_t>(order);
+  // A pass that could not even hold its matrix ends here, like one whose tree runs out later.
+  if (!platform::memoryAllows(count * count * sizeof(std::int32_t))) throw std::bad_alloc();
   // Each pointer is stored only once its allocation has succeeded, and the row table starts out
   // all null, so an allocation that fails midway leaves nothing dangling.
   pass = PLIM_pass{};

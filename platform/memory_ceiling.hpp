@@ -52,6 +52,12 @@ PLIM_usage memoryInUse();
 // build.
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes);
 
+// Bytes the process may still take now: the least room that the machine's available memory and
+// every limit the process runs under (control groups on Linux, a job on Windows) leave it, each
+// less its safety margin; nullopt when nothing limits it. Reads no more than a few small files
+// and never touches the heap.
+std::optional<std::uint64_t> memoryRoomNow();
+
 // Whether the process may take `bytes` more memory now without pressing the machine (or a limit
 // it runs under) beyond the ceiling; asked before every large block, so that such a block fails
 // with std::bad_alloc rather than being granted on credit.

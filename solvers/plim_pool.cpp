@@ -17,12 +17,15 @@ void PLIM_pool::takeSlab() {
   newestSlab_ = ::new (storage) Slab{newestSlab_};
   next_ = slab + firstBlockOffset_;
   end_ = slab + slabBytes_;
+  platform::poisonMemory(next_, slabBytes_ - firstBlockOffset_);
   ++counts_.slabsTaken;
 }
 
 void PLIM_pool::returnSlabs() noexcept {
   while (newestSlab_ != nullptr) {
     Slab* const previous = newestSlab_->previous;
+    // Handed back to the platform allocator as a whole, as it was taken.
+    platform::unpoisonMemory(newestSlab_, slabBytes_);
     ::operator delete(newestSlab_);
     newestSlab_ = previous;
     ++counts_.slabsReturned;

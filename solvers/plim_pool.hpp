@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/address_sanitizer.hpp"
+
 namespace plimbench {
 
 // What a pool has handed out and taken back since it was made; the program's blocks and the
@@ -20,7 +22,9 @@ struct PLIM_poolCounts {
 // replacement) limits the pool too: when a slab cannot be had, allocate() raises std::bad_alloc
 // and the pool is as it was. A block given back is not reused; once every block handed out is
 // back, all slabs go back to the system at once, so the next pass starts from nothing.
-// `blockSize` must be a multiple of `blockAlign`, and `blockAlign` at most the alignment of the
+// In an AddressSanitizer build, slab space not yet handed out and blocks given back are marked
+// unowned, so reads of released nodes and of bytes never handed out are reported as in the
+// platform allocator. `blockSize` must be a multiple of `blockAlign`, and `blockAlign` at most the alignment of the
 // global operator new; `slabBytes` must hold a block beside the slab's own link.
 class PLIM_pool {
  public:
@@ -39,12 +43,14 @@ class PLIM_pool {
     std::byte* const block = next_;
     next_ += blockSize_;
     ++counts_.blocksHandedOut;
+    platform::unpoisonMemory(block, blockSize_);
     return block;
   }
 
   // `block` must come from this pool's allocate() and not have been given back before.
   void deallocate(void* block) noexcept {
-    static_cast<void>(block);
+    // Not reused, but a read through a stale pointer is still a fault worth reporting.
+    platform::poisonMemory(block, blockSize_);
     ++counts_.blocksTakenBack;
     if (counts_.blocksTakenBack == counts_.blocksHandedOut) returnSlabs();
   }

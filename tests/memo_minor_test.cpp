@@ -1,4 +1,5 @@
-// Tests of the PLIM method: its determinants, the exact shape of its expansion and its cache.
+// Tests of the PLIM method: the exact shape of its expansion and its cache. Its determinants are
+// tested with the Laplace method's, in determinant_test.cpp.
 #include "solvers/memo_minor.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include "solvers/solver_counters.hpp"
 #include "tests/support/allocation_counter.hpp"
 #include "tests/support/exact_determinant.hpp"
-#include "tests/support/known_matrices.hpp"
+#include "tests/support/expansion_counts.hpp"
 #include "tests/support/test_pass.hpp"
 #include "tests/support/tree_census.hpp"
 
@@ -21,28 +22,6 @@ namespace plimbench {
 namespace {
 
 using testing::Matrix;
-
-std::int32_t solveWhole(const Matrix& matrix) {
-  return testing::solveInFreshPass(matrix, memoMinor, &PLIM_pass::memoColumns);
-}
-
-TEST(MemoMinor, KnownDeterminants) {
-  for (const testing::KnownMatrix& c : testing::knownMatrices()) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(testing::exactDeterminantMod32(c.matrix), c.determinant) << "reference disagrees";
-    EXPECT_EQ(solveWhole(c.matrix), c.determinant);
-  }
-}
-
-TEST(MemoMinor, AgreesWithExactDeterminantOnRandomMatrices) {
-  for (int order = 2; order <= 12; ++order) {
-    for (unsigned seed = 1; seed <= 3; ++seed) {
-      const Matrix matrix = testing::randomMatrix(order, seed * 1000U + static_cast<unsigned>(order));
-      EXPECT_EQ(solveWhole(matrix), testing::exactDeterminantMod32(matrix))
-          << "order " << order << ", seed " << seed;
-    }
-  }
-}
 
 std::uint64_t pow2(int exponent) { return std::uint64_t{1} << static_cast<unsigned>(exponent); }
 
@@ -57,21 +36,21 @@ TEST(MemoMinor, ExpansionHasTheExactShapeForEveryOrder) {
     const testing::AllocationCounts allocations = scope.counts();
 
     const testing::TreeCensus census = testing::takeCensus(pass.memoRoot, pass.size);
-    EXPECT_EQ(solverCounters.memoCalls, 1 + n * pow2(order - 1) - n * n);
-    EXPECT_EQ(census.leavesWithValue, pow2(order) - n - 1);
+    EXPECT_EQ(solverCounters.memoCalls, measures::memoCalls(n));
+    EXPECT_EQ(census.leavesWithValue, measures::memoLeaves(n));
     EXPECT_EQ(census.valuesAboveLeaves, 0U);
-    EXPECT_EQ(census.nodes, pow2(order + 1) - n - 3);
+    EXPECT_EQ(census.nodes, measures::memoNodes(n));
     std::vector<std::uint64_t> levels;
     for (int level = 0; level <= order - 2; ++level) levels.push_back(pow2(level));
     levels.push_back(pow2(order - 1) - 1);  // all but the mask with a single free column
-    levels.push_back(pow2(order) - n - 1);  // one leaf per set of at least two columns
+    levels.push_back(measures::memoLeaves(n));
     EXPECT_EQ(census.nodesAtLevel, levels);
     unsigned char allFree[12];
     std::fill_n(allFree, order, static_cast<unsigned char>(1));
     const std::int32_t* whole = findNode(pass.memoRoot, allFree);
     ASSERT_NE(whole, nullptr);
     EXPECT_EQ(*whole, determinant) << "the all-free leaf holds the whole determinant";
-    EXPECT_EQ(allocations.allocations, 3 * pow2(order) - 2 * n - 5);
+    EXPECT_EQ(allocations.allocations, measures::memoAllocations(n));
     EXPECT_EQ(allocations.releases, 0U);
 
     const testing::AllocationScope release;

@@ -1,5 +1,5 @@
-// Tests of the memory ceiling: the limit it picks, and what it parses. The figures each system
-// gives are tested in tests/<system>/memory_ceiling_system_test.cpp.
+// Tests of the memory ceiling's rule and parsing, the same on every system; what it reads from
+// the system and the limit it sets are tested in <system>/memory_ceiling_test.cpp.
 #include "platform/memory_ceiling.hpp"
 
 #include <gtest/gtest.h>

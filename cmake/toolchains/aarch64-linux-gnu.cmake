@@ -13,5 +13,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L points the emulator at the arm64 dynamic loader and C and C++ libraries.
+# -L points the emulator at the arm64 dynamic loader and C and C++ libraries. Beside the program
+# it maps a 128 MiB buffer for translated code and its own libraries: room that a limit on the
+# address space of the emulated program must leave it.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+set(PLIMBENCH_EMULATOR_ADDRESS_SPACE 536870912)

@@ -13,7 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C and C++ runtimes and the threads library linked in, so that the program needs no DLL
-# beyond those every Windows has (KERNEL32 and msvcrt).
+# beyond those every Windows has (KERNEL32, msvcrt, and ADVAPI32 for the stack protector).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Wine's prefix (the Windows directory tree it makes on first use) lives in the build tree, so
@@ -23,3 +23,6 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(PLIMBENCH_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${PLIMBENCH_WINE_PREFIX} wine)
+# Wine sets aside some 1.7 GiB of address space before the program starts: room that a limit on
+# the address space of the program must leave it.
+set(PLIMBENCH_EMULATOR_ADDRESS_SPACE 2147483648)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/address_sanitizer.hpp"
+#include "platform/memory_room.hpp"
 
 namespace plimbench::platform {
 namespace {
@@ -87,10 +88,13 @@ void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
   static_cast<void>(::setrlimit(RLIMIT_AS, &limit));
 }
 
+std::optional<std::uint64_t> memoryRoomNow() { return memoryRoom(readSmallFile); }
+
 bool memoryAllows(std::uint64_t bytes) {
-  // The address-space limit set at start already makes a block that does not fit fail.
-  static_cast<void>(bytes);
-  return true;
+  // The address-space limit set at start stays the backstop for every allocation; this follows
+  // what a container's limit and the other programs on the machine leave now.
+  const std::optional<std::uint64_t> room = memoryRoomNow();
+  return !room || bytes <= *room;
 }
 
 void returnFreedMemory() {

@@ -11,13 +11,13 @@
 #include <psapi.h>
 
 #include "platform/address_sanitizer.hpp"
+#include "platform/memory_room.hpp"
 
 namespace plimbench::platform {
 namespace {
 
 // Set once, at start, before the prompt: the program has no other thread by then.
 std::uint64_t ceiling = noLimit;
-std::optional<std::uint64_t> marginAtStart;
 
 std::optional<MEMORYSTATUSEX> memoryStatus() {
   MEMORYSTATUSEX status{};
@@ -29,31 +29,34 @@ std::optional<MEMORYSTATUSEX> memoryStatus() {
 std::optional<PROCESS_MEMORY_COUNTERS> processCounters() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == 0)
+  if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) == 0) {
     return std::nullopt;
+  }
   return counters;
 }
 
-// What is left under the memory limits of the job the process runs in; noLimit outside a job
-// or in one without such a limit. Windows reports no job's current commit through a documented
-// call, so the process's own commit stands for the job's: exact for a job made to run the
-// program alone, and a job's own limit still refuses a commit past it in any case.
-std::uint64_t roomInJob(std::uint64_t committed) {
+// What a job with a memory limit leaves the process: the limit less what is committed, less the
+// limit's margin, as for a control group on Linux; nullopt outside a job or in one without such
+// a limit. Windows reports no job's current commit through a documented call, so the process's
+// own commit stands for the job's: exact for a job made to run the program alone, and a job's
+// own limit still refuses a commit past it in any case.
+std::optional<std::uint64_t> roomInJob(std::uint64_t committed) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
   // A null handle asks about the job of the calling process; outside any job the call fails.
   if (QueryInformationJobObject(nullptr, JobObjectExtendedLimitInformation, &job, sizeof job,
                                 nullptr) == 0) {
-    return noLimit;
+    return std::nullopt;
   }
-  std::uint64_t limit = noLimit;
+  std::optional<std::uint64_t> limit;
   if ((job.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) != 0) {
-    limit = std::min<std::uint64_t>(limit, job.ProcessMemoryLimit);
+    limit = job.ProcessMemoryLimit;
   }
   if ((job.BasicLimitInformation.LimitFlags & JOB_OBJECT_LIMIT_JOB_MEMORY) != 0) {
-    limit = std::min<std::uint64_t>(limit, job.JobMemoryLimit);
+    limit = std::min<std::uint64_t>(limit.value_or(noLimit), job.JobMemoryLimit);
   }
-  if (limit == noLimit) return noLimit;
-  return limit > committed ? limit - committed : 0U;
+  if (!limit) return std::nullopt;
+  const std::uint64_t kept = committed + safetyMargin(*limit);
+  return *limit > kept ? *limit - kept : 0U;
 }
 
 }  // namespace
@@ -81,21 +84,27 @@ void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
   // Windows commits memory rather than granting it on credit, so a request past what the
   // machine can back fails by itself; long before that, though, the machine would page itself
   // to a standstill. The same rule as on Linux keeps the process below that point.
-  if (!availableBytes) return;
-  marginAtStart = safetyMargin(*availableBytes);
   ceiling = memoryCeiling(availableBytes, memoryInUse().addressSpace, ceiling);
 }
 
+std::optional<std::uint64_t> memoryRoomNow() {
+  std::optional<std::uint64_t> room;
+  if (const std::optional<MEMORYSTATUSEX> status = memoryStatus()) {
+    room = machineRoom(status->ullAvailPhys);
+  }
+  if (const std::optional<std::uint64_t> job = roomInJob(memoryInUse().addressSpace)) {
+    room = std::min(room.value_or(noLimit), *job);
+  }
+  return room;
+}
+
 bool memoryAllows(std::uint64_t bytes) {
+  // The ceiling set at start is the backstop, as the address-space limit is on Linux; the room
+  // now follows what other programs and a job leave while the run goes on.
   const std::uint64_t committed = memoryInUse().addressSpace;
   if (committed > ceiling || bytes > ceiling - committed) return false;
-  // Other programs may have taken memory since the start: what is available now, less the same
-  // margin, must still hold the block.
-  if (const std::optional<MEMORYSTATUSEX> status = memoryStatus()) {
-    const std::uint64_t margin = marginAtStart.value_or(safetyMargin(status->ullAvailPhys));
-    if (status->ullAvailPhys < margin || bytes > status->ullAvailPhys - margin) return false;
-  }
-  return bytes <= roomInJob(committed);
+  const std::optional<std::uint64_t> room = memoryRoomNow();
+  return !room || bytes <= *room;
 }
 
 void returnFreedMemory() {

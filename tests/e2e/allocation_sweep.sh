@@ -3,18 +3,20 @@
 # in turn, each in its own process, and checks that each run ends the same way: status 3, the
 # fixed message alone on standard error, and standard output holding exactly the lines
 # completed before, with no part of the unfinished one.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 first_order=$2
-# The program's line end, LF or CRLF (Windows).
-case ${3:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$3'"; exit 2 ;; esac
+# 0 under AddressSanitizer, whose runtime reserves terabytes of address space.
+address_limit=$3
+((address_limit == 0)) || limit_address_space "$address_limit"
 # Thousands of short runs each rewrite the same small files: in memory where there is room.
-work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-trap 'rm -rf "$work"' EXIT
+if shm=$(mktemp -d -p /dev/shm 2>/dev/null); then
+  rm -rf "$work"
+  work=$shm
+fi
 
 second_order=$((first_order + 1))
-prompt='Zeitgrenze (min) > '
-head="$nl$nl      |    PLIM   |  Laplace$nl------+-----------+----------$nl"
+head=$table_head
 # The hook's clock: the first pass takes no time, the second 61 s, over the limit of 1 minute.
 first_line=$(printf '%2dx%2d | %9d | ' "$first_order" "$first_order" 0)$nl
 second_line=$(printf '%2dx%2d | %9d | ' "$second_order" "$second_order" 61000)$nl

@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
 # The build-time settings reach the program: a first order of 10 gives a first line for order
-# 10, and a first order that is not a whole number of at least 2 is a configure error. Further
-# arguments go to each configuration, such as the compiler of the build under test.
-set -euo pipefail
+# 10, and a first order that is not a whole number from 2 to 9999 is a configure error that
+# names the setting. Further arguments go to the configuration, such as the compiler of the
+# build under test.
+source "$(dirname "$0")/lib.sh"
 source_dir=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The compiler's own needs, with room to spare; the program runs one pass of order 10.
+limit_address_space $((4096 * mib))
 
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
+# value | what the check says: the order it takes, or "error"
+cases=(
+  "10|10" "2|2" "9999|9999" "022|22"
+  "abc|error" "1|error" "0|error" "-5|error" "12x|error" "10000|error" "|error" " 12|error"
+)
+failed=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r value expected <<<"$entry"
+  status=0
+  cmake -DSOURCE_DIR="$source_dir" -DVALUE="$value" -P "$source_dir/tests/e2e/first_order_check.cmake" \
+    >"$work/log" 2>&1 || status=$?
+  if [[ $expected == error ]]; then
+    ((status != 0)) && grep -q 'PLIMBENCH_FIRST_ORDER' "$work/log" \
+      || { echo "first order '$value': accepted or no clear message:"; cat "$work/log"; failed=1; }
+  else
+    ((status == 0)) && grep -qx "first order $expected" "$work/log" \
+      || { echo "first order '$value': expected $expected:"; cat "$work/log"; failed=1; }
+  fi
+done
+((failed == 0)) || exit 1
 
+# The whole path once: a configured build of the program with its first line at order 10. An
+# unoptimised build compiles fastest, and the order does not depend on the optimisation.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
 cmake -S "$source_dir" -B "$work/ten" "${common[@]}" -DPLIMBENCH_FIRST_ORDER=10 >"$work/log" 2>&1 \
   || { cat "$work/log"; exit 1; }
 cmake --build "$work/ten" --target plimbench >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 first_line=$(printf -- '-1\n' | "$work/ten/plimbench" | sed -n '5p')
 [[ $first_line == "10x10 | "* ]] || { echo "first line '$first_line', expected order 10"; exit 1; }
-
-for bad in abc 1 -5 12x; do
-  if cmake -S "$source_dir" -B "$work/bad" "${common[@]}" -DPLIMBENCH_FIRST_ORDER="$bad" >"$work/log" 2>&1; then
-    echo "first order '$bad' was accepted"; exit 1
-  fi
-  grep -q 'PLIMBENCH_FIRST_ORDER' "$work/log" || { echo "no clear message for '$bad'"; cat "$work/log"; exit 1; }
-  rm -rf "$work/bad"
-done
-echo "build settings ok"
+echo "build settings ok: ${#cases[@]} values checked, order 10 built and run"

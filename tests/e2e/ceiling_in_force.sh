@@ -2,11 +2,12 @@
 # While the program waits for its answer, its address-space limit is already lowered to what the
 # machine can give, a lower limit set from outside is kept, and nothing else shows: the prompt
 # alone on standard output, nothing on standard error. The hard limit is never touched.
-set -euo pipefail
+# Runs without an address-space cap of its own: the case without a limit from outside is the
+# point, and each program is stopped at its prompt, before it needs memory.
+source "$(dirname "$0")/lib.sh"
 program=$1
-work=$(mktemp -d)
 pid=
-trap 'exec 3>&- 2>/dev/null || true; [[ -z $pid ]] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+on_exit 'exec 3>&- 2>/dev/null; [[ -z $pid ]] || kill "$pid" 2>/dev/null'
 
 mem_total=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) * 1024))
 # What this shell hands down when nothing is set: "unlimited" or a number of bytes.

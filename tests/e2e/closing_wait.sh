@@ -2,17 +2,17 @@
 # The closing wait takes at most two characters and returns without waiting for a third: after
 # "-1" and Enter it ends on exactly one more Enter; after "-1 x", or an Enter typed ahead, it
 # ends by itself. Input comes through a FIFO that stays open, as a console would.
-set -euo pipefail
-program=$1
-# The line end an Enter gives, LF or CRLF (Windows, where CR LF counts as one character).
-case ${2:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$2'"; exit 2 ;; esac
-work=$(mktemp -d)
-trap 'exec 3>&- 2>/dev/null || true; kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# Usage: closing_wait.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will do:
+# the wait does not depend on the order).
+source "$(dirname "$0")/lib.sh"
+program=("$@")
+on_exit 'exec 3>&- 2>/dev/null; kill "${pid:-}" 2>/dev/null'
+limit_address_space $((1024 * mib))
 
 start() {
   rm -f "$work/in"
   mkfifo "$work/in"
-  "$program" <"$work/in" >"$work/out" &
+  "${program[@]}" <"$work/in" >"$work/out" &
   pid=$!
   exec 3>"$work/in"
 }
@@ -50,7 +50,8 @@ wait "$pid" || { echo "exit status $?"; exit 1; }
 exec 3>&-
 
 # Answer followed by more text on its line, or an Enter typed while the pass still runs: the
-# characters are already there, and the wait is satisfied at once.
+# characters are already there, and the wait is satisfied at once. An Enter of CR LF (Windows)
+# counts as one character.
 for typed in "-1 x$nl" "-1$nl$nl"; do
   start
   printf -- '%s' "$typed" >&3

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package whose control fields are complete (dependencies computed from
-# the program's shared libraries) and which holds only the program and its manual page.
+# the program's shared libraries) and which holds only the program and its tools with their
+# manual pages, the copyright file made from LICENSE and the changelog of this version; its
+# program is hardened and its tools work from where the package puts them.
 set -euo pipefail
 cpack=$1
 build_dir=$2
 version=$3
-manual_page=$4
+source_dir=$4
 # The package's architecture in Debian's words; by default that of this machine.
 arch=${5:-$(dpkg --print-architecture)}
 work=$(mktemp -d)
@@ -29,9 +31,12 @@ check_field Version "^${version//./\\.}$"
 check_field Architecture "^${arch}$"
 check_field Maintainer '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$'
 check_field Section '^utils$'
-# Computed by dpkg-shlibdeps: the C and C++ runtime libraries with their minimum versions.
+# The C and C++ runtime libraries with their minimum versions: computed by dpkg-shlibdeps for a
+# native package, stated for a cross-built one.
 check_field Depends '(^|, )libc6 \(>= [0-9.]+\)(,|$)'
 check_field Depends '(^|, )libstdc\+\+6 \(>= [0-9.]+\)(,|$)'
+# Plotting saved runs needs gnuplot.
+check_field Suggests '^gnuplot-nox$'
 # A short description, then a long one of several lines.
 description=$(field Description)
 summary=${description%%$'\n'*}
@@ -41,7 +46,9 @@ long_lines=$(($(printf '%s\n' "$description" | wc -l) - 1))
 grep -q 'PLIM' <<<"$description" || { echo "long description does not name the PLIM method"; exit 1; }
 
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected_files=$'./usr/bin/plimbench\n./usr/share/man/man1/plimbench.1.gz'
+expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
+  share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz share/plimbench/run-table.awk)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
@@ -53,6 +60,41 @@ needed=$(readelf --version-info --wide "$work/root/usr/bin/plimbench" | grep -oE
 libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
 [[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
   || { echo "the program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
-zcat "$work/root/usr/share/man/man1/plimbench.1.gz" | cmp - "$manual_page" \
-  || { echo "the packaged manual page differs from $manual_page"; exit 1; }
+# Hardened as Debian builds are. Two checks cannot judge this program: it makes no libc call on
+# a buffer whose size the compiler knows, so no call is fortified; and the system's start files
+# lack the control-flow marks, so the linker leaves them off the program. For the latter, the
+# program's own functions must begin with an indirect branch target (only the unstripped build
+# tree's program has their names). Stack clash protection shows only in frames large enough to
+# need probing, which this program does not have: that check says "unknown" and passes.
+hardening-check --nofortify --nocfprotection "$work/root/usr/bin/plimbench" >"$work/hardening" \
+  || { cat "$work/hardening"; exit 1; }
+if [[ $arch == amd64 ]]; then
+  objdump --disassemble=main --no-show-raw-insn "$build_dir/plimbench" | grep -A1 '<main>:$' | grep -q endbr64 \
+    || { echo "main does not begin with endbr64: built without -fcf-protection"; exit 1; }
+fi
+for page in plimbench plimbench-compare plimbench-plot; do
+  zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
+    || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
+done
+"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests/e2e"
+
+# The changelog is the tree's, and its latest entry is this version's.
+doc=$work/root/usr/share/doc/plimbench
+zcat "$doc/changelog.gz" >"$work/changelog"
+cmp "$work/changelog" "$source_dir/docs/changelog" || { echo "the packaged changelog differs from docs/changelog"; exit 1; }
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+[[ $changelog_version == "$version" ]] || { echo "latest changelog entry is for $changelog_version, not $version"; exit 1; }
+
+# The copyright file is in the machine-readable format and carries the holder and the licence
+# text of LICENSE.
+copyright=$doc/copyright
+[[ $(head -1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] \
+  || { echo "copyright file is not in the machine-readable format:"; head -3 "$copyright"; exit 1; }
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+grep -qxF "Copyright: $holder" "$copyright" || { echo "copyright file does not name '$holder':"; cat "$copyright"; exit 1; }
+# The stand-alone licence paragraph, its lines unindented and lone dots back to empty lines.
+licence_text=$(awk '/^License: Expat$/ { ++seen; next }
+                    seen == 2 && /^ / { line = substr($0, 2); print (line == "." ? "" : line) }' "$copyright")
+[[ $licence_text == "$(sed -n '/^Permission is hereby granted/,$p' "$source_dir/LICENSE")" ]] \
+  || { printf 'licence text in the copyright file:\n%s\n' "$licence_text"; exit 1; }
 echo "debian package ok: $(field Depends)"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installing into a fresh prefix gives the program and its manual page and nothing else, and the
-# installed program runs: a negative limit gives exactly one table line.
+# Installing into a fresh prefix gives the program and its tools, their manual pages, the
+# copyright and the changelog and nothing else; the installed program runs (a negative limit gives
+# exactly one table line), and the installed tools compare and draw two saved runs.
 set -euo pipefail
 cmake=$1
 build_dir=$2
@@ -11,11 +12,17 @@ trap 'rm -rf "$work"' EXIT
 
 "$cmake" --install "$build_dir" --prefix "$work/prefix" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 
-expected_files=$'bin/plimbench\nshare/man/man1/plimbench.1.gz'
+expected_files=$(printf '%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
+  share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz share/plimbench/run-table.awk)
 files=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [[ $files == "$expected_files" ]] || { printf 'installed files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
-[[ -x $work/prefix/bin/plimbench ]] || { echo "bin/plimbench is not executable"; exit 1; }
-gzip -t "$work/prefix/share/man/man1/plimbench.1.gz" || { echo "the manual page is not gzip data"; exit 1; }
+for program in plimbench plimbench-compare plimbench-plot; do
+  [[ -x $work/prefix/bin/$program ]] || { echo "bin/$program is not executable"; exit 1; }
+  gzip -t "$work/prefix/share/man/man1/$program.1.gz" || { echo "the manual page of $program is not gzip data"; exit 1; }
+done
 
-"$(dirname "$0")/one_line.sh" "$work/prefix/bin/plimbench" "${program_settings[@]}"
+e2e=$(dirname "$0")
+"$e2e/one_line.sh" "$work/prefix/bin/plimbench" "${program_settings[@]}"
+"$e2e/installed_tools.sh" "$work/prefix/bin" "$e2e"
 echo "install ok"

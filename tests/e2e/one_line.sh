@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # A negative limit: every run is over it, so the program prints exactly one line and ends.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 program=$1
 first_order=$2
 memo_enabled=$3  # ON or OFF, as configured
 plain_enabled=$4
-# The program's line end, LF or CRLF (Windows), in both directions.
-case ${5:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$5'"; exit 2 ;; esac
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# An order-22 pass maps about 0.23 GB.
+limit_address_space $((1024 * mib))
 
 status=0
+started=$(now_ms)
 printf -- '-1%s' "$nl" | "$program" >"$work/out" 2>"$work/err" || status=$?
+took=$(($(now_ms) - started))
 [[ $status -eq 0 ]] || { echo "exit status $status, expected 0"; exit 1; }
 [[ ! -s $work/err ]] || { echo "unexpected standard error:"; cat "$work/err"; exit 1; }
 
 label=$(printf '%2dx%2d | ' "$first_order" "$first_order")
-expected_head="Zeitgrenze (min) > $nl$nl      |    PLIM   |  Laplace$nl------+-----------+----------"
+expected_head="$prompt${table_head%"$nl"}"
 actual=''
 IFS= read -r -d '' actual <"$work/out" || true
 [[ $actual == *"$nl" ]] || { echo "line not ended"; od -c "$work/out" | tail -n 3; exit 1; }
@@ -31,4 +31,5 @@ if [[ $plain_enabled == ON ]]; then laplace_cell=$time_cell; else laplace_cell='
 pattern="^${plim_cell}${laplace_cell}\$"
 [[ ${last_line#"$label"} != "$last_line" && ${last_line#"$label"} =~ $pattern ]] \
   || { echo "wrong line: '$last_line'"; exit 1; }
-echo "one line: '$last_line'"
+check_time_cells "$work/out" "$took"
+echo "one line in $took ms: '$last_line'"

@@ -2,24 +2,26 @@
 # The program's own ceiling ends a run: with little memory reported available, the pass that no
 # longer fits raises the out-of-memory failure, so the program ends with status 3 and the fixed
 # message, and the lines written before stay written.
-set -euo pipefail
+# Usage: own_ceiling.sh PROBE FIRST_ORDER AVAILABLE_BYTES LAST_ORDER_THAT_FITS
+source "$(dirname "$0")/lib.sh"
 probe=$1
 first_order=$2
-# Reported as available: leaves room, after the margin, for a pass of order 22 but not of 23.
+# Reported as available: leaves room, after the margin, for the passes up to the last order
+# that fits and not for the one after it.
 available=$3
-# The program's line end, LF or CRLF (Windows).
-case ${4:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$4'"; exit 2 ;; esac
-work=$(mktemp -d)
-pid=
-trap '[[ -z $pid ]] || kill -9 "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# Only a safety net in case the ceiling is missing: a run that holds more than 1 GiB of memory
-# is stopped. Order 23 alone would still fit and be written, which the check of the last line
-# below catches. The resident memory of the process, not a limit set on it: under Wine the
-# program's memory lies in address space that Wine has set aside before the program starts.
+last_fitting=$4
+# Only a safety net in case the ceiling is missing: under it alone the order after the last
+# that fits would still fit and be written, which the check of the last line below catches.
+limit_address_space $((1024 * mib))
+# The same net for a program under Wine, which takes the program's memory from address space it
+# set aside before the program started: the run is stopped once it holds 1 GiB.
 net_kib=$((1024 * 1024))
+on_exit '[[ -z ${pid:-} ]] || kill -9 "$pid" 2>/dev/null'
+
+status=0
+started=$(now_ms)
 printf '5%s' "$nl" >"$work/answer"
-"$probe" "$available" <"$work/answer" >"$work/out" 2>"$work/err" &
+"$probe" "$first_order" "$available" <"$work/answer" >"$work/out" 2>"$work/err" &
 pid=$!
 while kill -0 "$pid" 2>/dev/null; do
   resident_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
@@ -29,9 +31,9 @@ while kill -0 "$pid" 2>/dev/null; do
   fi
   sleep 0.1
 done
-status=0
 wait "$pid" || status=$?
 pid=
+took=$(($(now_ms) - started))
 [[ $status -eq 3 ]] || { echo "exit status $status, expected 3"; cat "$work/err"; exit 1; }
 printf '%sAbnormal program termination%s' "$nl" "$nl" >"$work/expected_err"
 cmp "$work/err" "$work/expected_err" || { echo "wrong standard error:"; od -c "$work/err"; exit 1; }
@@ -39,7 +41,7 @@ cmp "$work/err" "$work/expected_err" || { echo "wrong standard error:"; od -c "$
 # Prompt and head, then one finished line per order that fits; the label of the order that does
 # not fit was still buffered and is lost.
 expected_labels=()
-for ((order = first_order; order <= 22; order++)); do expected_labels+=("$(printf '%2dx%2d' "$order" "$order")"); done
+for ((order = first_order; order <= last_fitting; order++)); do expected_labels+=("$(printf '%2dx%2d' "$order" "$order")"); done
 mapfile -t lines < <(tail -n +5 "$work/out")
 labels=()
 for line in "${lines[@]}"; do labels+=("${line%% | *}"); done
@@ -48,4 +50,5 @@ for line in "${lines[@]}"; do labels+=("${line%% | *}"); done
 out=''
 IFS= read -r -d '' out <"$work/out" || true
 [[ $out == *"$nl" ]] || { echo "partial line written"; od -c "$work/out"; exit 1; }
+check_time_cells "$work/out" "$took"
 echo "own ceiling ok: ${#lines[@]} line(s), then status 3"

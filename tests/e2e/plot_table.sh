@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# tools/plot-table on saved runs: where it draws, the PNG is written and gnuplot is handed exactly
-# the expected points, one series per measured method; where it refuses, the exit status is 2,
-# the message says why, and neither gnuplot nor the output file is touched.
+# tools/plot-table on saved runs, alone and several in one chart: where it draws, the PNG is
+# written and gnuplot is handed exactly the expected series (points, line breaks and labels) in
+# colours and shapes that tell them apart, on a time axis in human units whose range leaves
+# every point off the frame; where it refuses, the exit status is 2, the message names the file
+# and says why, and neither gnuplot nor the output file is touched.
 set -euo pipefail
 tool=$1
 fixtures=$2
@@ -19,32 +21,107 @@ EOF
 chmod +x "$work/bin/gnuplot"
 export PATH="$work/bin:$PATH"
 
-# The points of the script's data blocks, one "METHOD ORDER MS" line each, block by block.
-points_handed() {
-  awk '/^\$[A-Za-z]+ << EOD$/ { block = substr($1, 2); next }
-       /^EOD$/ { block = ""; next }
-       block != "" { print block, $1, $2 }' "$work/handed.gp"
-}
-# The data blocks that the plot command draws, in its order, one a line.
+# The plot command's series, one "BLOCK<tab>COLOUR<tab>SHAPE<tab>TITLE" line each, in its order.
 series_drawn() {
-  awk '/^plot / { drawing = 1 } drawing { print } drawing && !/\\$/ { drawing = 0 }' "$work/handed.gp" \
-    | grep -o '\$[A-Za-z]* using' | sed 's/^\$//; s/ using$//'
+  awk '/^plot / { drawing = 1 } drawing { print } drawing && !/\\$/ { drawing = 0 }' "$work/handed.gp" |
+    awk '{
+      match($0, /[$][A-Za-z0-9]+ using/); block = substr($0, RSTART + 1, RLENGTH - 7)
+      match($0, /linecolor rgb "[^"]*"/); colour = substr($0, RSTART + 15, RLENGTH - 16)
+      match($0, /pointtype [0-9]+/); shape = substr($0, RSTART + 10, RLENGTH - 10)
+      match($0, /title \047.*\047/); title = substr($0, RSTART + 7, RLENGTH - 8)
+      gsub(/\047\047/, "\047", title)
+      print block "\t" colour "\t" shape "\t" title
+    }'
+}
+# The points of every drawn series in plot order, one "TITLE ORDER MS" line each, and "TITLE -"
+# where a blank line breaks the series' line.
+points_handed() {
+  series_drawn | while IFS=$'\t' read -r block _ _ title; do
+    awk -v block="$block" -v title="$title" '
+      $0 == "$" block " << EOD" { inside = 1; next }
+      inside && $0 == "EOD" { exit }
+      inside { print title, ($0 == "" ? "-" : $0) }' "$work/handed.gp"
+  done
+}
+# What the fixtures' .series files expect, each series titled with its file's name (none for
+# standard input) and the method.
+points_expected() {
+  local input label
+  for input in "$@"; do
+    label=${input#<}
+    [[ $input == "<"* ]] && label="" || label="$label "
+    sed "s/^/$label/" "$fixtures/${input#<}.series"
+  done
 }
 
-# fixture           input  status  text that standard error must hold (nothing when empty)
+# A time tick label's milliseconds ("1 min" is 60000), empty when it is not in human units.
+tick_ms() {
+  case $1 in
+    *' ms') echo "${1% ms}" ;;
+    *' s') echo $((${1% s} * 1000)) ;;
+    *' min') echo $((${1% min} * 60000)) ;;
+    *' h') echo $((${1% h} * 3600000)) ;;
+    *' d') echo $((${1% d} * 86400000)) ;;
+  esac
+}
+# The time axis: ticks rising, each label in human units at its own value; a range that keeps
+# the least and the most time off the frame and holds a labelled tick at or below the least
+# time and one at or above the most (so a reader can place both).
+check_time_axis() {
+  local range low high tick label at shown_ms previous=0 below=0 above=0
+  local least most
+  least=$(points_handed | awk '$NF != "-" && (!n++ || $NF < m) { m = $NF } END { print m }')
+  most=$(points_handed | awk '$NF != "-" && $NF > m { m = $NF } END { print m }')
+  range=$(sed -n 's/^set yrange \[\(.*\)\]$/\1/p' "$work/handed.gp")
+  low=${range%%:*} high=${range##*:}
+  awk -v low="$low" -v high="$high" -v least="$least" -v most="$most" \
+    'BEGIN { exit !(low + 0 > 0 && low + 0 < least + 0 && most + 0 < high + 0) }' \
+    || fail "time range [$range] does not keep $least and $most ms off the frame"
+  while IFS= read -r tick; do
+    # "LABEL" VALUE, or "" VALUE 1 for a minor tick without a label.
+    label=${tick%\"*} label=${label#\"} at=${tick##*\" } at=${at%% *}
+    ((at > previous)) || fail "time ticks do not rise at $at"
+    previous=$at
+    [[ -n $label ]] || continue
+    shown_ms=$(tick_ms "$label")
+    [[ -n $shown_ms && $shown_ms == "$at" ]] || { fail "time tick \"$label\" at $at"; continue; }
+    ((at <= least)) && below=1
+    ((at >= most)) && above=1
+  done < <(sed -n 's/^set ytics (\(.*\))$/\1/p' "$work/handed.gp" | sed 's/, /\n/g')
+  ((below && above)) || fail "no time tick at or below $least ms and at or above $most ms"
+}
+# Any two series of a chart differ in colour and in point shape.
+check_series_apart() {
+  local duplicates
+  for field in 2 3; do
+    duplicates=$(series_drawn | cut -f"$field" | sort | uniq -d)
+    [[ -z $duplicates ]] || fail "series share $( ((field == 2)) && echo colour || echo shape) $duplicates"
+  done
+}
+
+# case                inputs, < for standard input      status  text that standard error must
+#                                                               hold (nothing when empty)
 cases=(
-  "one_method         file   0"
-  "both_methods       stdin  0"
-  "plim_off           file   0"
-  "order_100          stdin  0"
-  "terminal_capture   file   0"
-  "out_of_memory      file   0"
-  "clock_set_back     file   0  warning: PLIM at order 23 took -3592864 ms, which a log scale cannot show"
-  "all_zero           file   2  no time above 0 ms to draw on a log scale"
-  "garbage            file   2  not a plimbench table: no table head"
-  "head_only          stdin  2  not a plimbench table: the table has no lines"
-  "misaligned_cell    file   2  not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
-  "two_runs           file   2  not a plimbench table: line 6 is not a table line: \"Zeitgrenze (min) > \""
+  "one_method         one_method                         0"
+  "both_methods       <both_methods                      0"
+  "plim_off           plim_off                           0"
+  "order_100          <order_100                         0"
+  "terminal_capture   terminal_capture                   0"
+  "out_of_memory      out_of_memory                      0"
+  "clock_set_back     clock_set_back                     0  warning: ${fixtures}/clock_set_back.txt: PLIM at order 23 took -3592864 ms, which a log scale cannot show"
+  "small_orders       small_orders                       0  warning: ${fixtures}/small_orders.txt: PLIM at order 9 took 0 ms"
+  "two_machines       one_method,terminal_capture        0"
+  "six_series         both_methods,plim_off,order_100    0"
+  "stdin_and_file     out_of_memory,<one_method          0"
+  "gap_among_runs     one_method,clock_set_back          0  warning: ${fixtures}/clock_set_back.txt: PLIM at order 23"
+  "all_zero           all_zero                           2  no time above 0 ms to draw on a log scale"
+  "garbage            garbage                            2  ${fixtures}/garbage.txt: not a plimbench table: no table head"
+  "head_only          <head_only                         2  standard input: not a plimbench table: the table has no lines"
+  "misaligned_cell    misaligned_cell                    2  ${fixtures}/misaligned_cell.txt: not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
+  "two_runs           two_runs                           2  ${fixtures}/two_runs.txt: not a plimbench table: line 6 is not a table line: \"Zeitgrenze (min) > \""
+  "bad_second_run     one_method,misaligned_cell         2  ${fixtures}/misaligned_cell.txt: not a plimbench table: line 6"
+  "empty_third_run    one_method,both_methods,empty      2  ${fixtures}/empty.txt: not a plimbench table: no table head"
+  "missing_run        one_method,missing                 2  cannot read '${fixtures}/missing.txt'"
 )
 
 failed=0
@@ -54,18 +131,30 @@ fail() {
 }
 
 for case in "${cases[@]}"; do
-  read -r name how want_status want_message <<<"$case"
+  read -r name input_list want_status want_message <<<"$case"
+  IFS=, read -r -a inputs <<<"$input_list"
   run_dir=$work/run_$name
   mkdir "$run_dir"
   rm -f "$work/handed.gp"
-  status=0
-  if [[ $how == stdin ]]; then
+  arguments=()
+  stdin=/dev/null
+  for input in "${inputs[@]}"; do
+    if [[ $input == "<"* ]]; then
+      arguments+=(-)
+      stdin=$fixtures/${input#<}.txt
+    else
+      arguments+=("$fixtures/$input.txt")
+    fi
+  done
+  if [[ ${arguments[*]} == - ]]; then
     picture=$run_dir/plimbench.png # the default, in the current directory
-    (cd "$run_dir" && "$tool" <"$fixtures/$name.txt") >"$run_dir/out" 2>"$run_dir/err" || status=$?
+    arguments=()
   else
     picture=$run_dir/drawn.png
-    "$tool" -o "$picture" "$fixtures/$name.txt" >"$run_dir/out" 2>"$run_dir/err" || status=$?
+    arguments=(-o "$picture" "${arguments[@]}")
   fi
+  status=0
+  (cd "$run_dir" && "$tool" "${arguments[@]}" <"$stdin") >"$run_dir/out" 2>"$run_dir/err" || status=$?
 
   [[ $status -eq $want_status ]] || fail "exit status $status, expected $want_status"
   [[ ! -s $run_dir/out ]] || fail "wrote to standard output: $(head -c 200 "$run_dir/out")"
@@ -83,26 +172,42 @@ for case in "${cases[@]}"; do
   [[ $(file --brief "$picture" 2>&1) == "PNG image data, 800 x 500,"* ]] \
     || fail "no PNG picture: $(file --brief "$picture" 2>&1)"
   [[ -f $work/handed.gp ]] || { fail "gnuplot was not run"; continue; }
-  expected_points=$(cat "$fixtures/$name.series")
+  expected_points=$(points_expected "${inputs[@]}")
   [[ $(points_handed) == "$expected_points" ]] \
     || fail "$(printf 'points handed to gnuplot:\n%s\nexpected:\n%s' "$(points_handed)" "$expected_points")"
-  expected_series=$(cut -d' ' -f1 "$fixtures/$name.series" | uniq)
-  [[ $(series_drawn) == "$expected_series" ]] \
-    || fail "$(printf 'series drawn:\n%s\nexpected:\n%s' "$(series_drawn)" "$expected_series")"
+  check_time_axis
+  check_series_apart
 done
 
-# Usage errors are refused like bad input; a path gnuplot's picture cannot be moved to is a
-# failure of the run.
-status=0
-"$tool" -o "$work/x.png" "$fixtures/one_method.txt" "$fixtures/both_methods.txt" 2>"$work/err" || status=$?
-[[ $status -eq 2 ]] && grep -q 'one input file at most' "$work/err" || { name=usage; fail "two inputs: status $status"; }
-status=0
-"$tool" -o "$work/x.png" "$work/missing.txt" 2>"$work/err" || status=$?
-[[ $status -eq 2 ]] && grep -q "cannot read '$work/missing.txt'" "$work/err" || { name=usage; fail "missing input: status $status"; }
+# The title is the user's, quotes and all; usage errors are refused like bad input; a path
+# gnuplot's picture cannot be moved to is a failure of the run.
+name=title
+"$tool" -o "$work/titled.png" --title "Ann's two machines" "$fixtures/one_method.txt" 2>"$work/err" \
+  || fail "status $?: $(cat "$work/err")"
+grep -qxF "set title 'Ann''s two machines'" "$work/handed.gp" || fail "$(grep '^set title' "$work/handed.gp")"
+
+# arguments                                    text that standard error must hold
+usage_errors=(
+  "-o                                            option -o needs a path"
+  "--title                                       option --title needs a text"
+  "--colour=red ${fixtures}/one_method.txt       unknown option --colour=red"
+  "-o ${work}/x.png ${fixtures}                  cannot read '${fixtures}'"
+)
+for usage_error in "${usage_errors[@]}"; do
+  read -r -a arguments <<<"${usage_error%%  *}"
+  want_message=$(sed 's/^.*  \+//' <<<"$usage_error")
+  name="usage ${arguments[*]}"
+  status=0
+  "$tool" "${arguments[@]}" </dev/null 2>"$work/err" || status=$?
+  [[ $status -eq 2 ]] && grep -qF -- "$want_message" "$work/err" || fail "status $status: $(cat "$work/err")"
+done
+[[ ! -e $work/x.png ]] || { name=usage; fail "wrote a picture after a usage error"; }
+
+name=output
 status=0
 "$tool" -o "$work/no/such/folder/x.png" "$fixtures/one_method.txt" 2>"$work/err" || status=$?
 [[ $status -eq 1 ]] && grep -q "cannot write '$work/no/such/folder/x.png'" "$work/err" \
-  || { name=output; fail "unwritable output: status $status, $(cat "$work/err")"; }
+  || fail "unwritable output: status $status, $(cat "$work/err")"
 
 ((failed == 0)) || exit 1
-echo "plot-table ok: ${#cases[@]} saved runs"
+echo "plot-table ok: ${#cases[@]} cases of saved runs, ${#usage_errors[@]} usage errors"

@@ -3,15 +3,11 @@
 # standard error. /dev/full or a closed standard output lose it: the run still goes to its end,
 # then one line names the reason and the status is 1. A pipe whose reader has gone ends the
 # program by SIGPIPE, as for any tool, or, with SIGPIPE ignored, like any other lost table.
-set -euo pipefail
-program=$1
-# The program's line end, LF or CRLF (Windows).
-case ${2:-LF} in LF) nl=$'\n' ;; CRLF) nl=$'\r\n' ;; *) echo "line end '$2'"; exit 2 ;; esac
-# "no" where writing into a pipe without reader raises no SIGPIPE: Windows has no such signal,
-# and the error its C runtime reports then is not one Wine reproduces, so those cases are left out.
-pipe_signal=${3:-yes}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Usage: table_destinations.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will
+# do: where the table goes does not depend on the order).
+source "$(dirname "$0")/lib.sh"
+program=("$@")
+limit_address_space $((1024 * mib))
 
 lost() { printf 'plimbench: the table could not be written to standard output: %s' "$1"; }
 
@@ -19,7 +15,7 @@ lost() { printf 'plimbench: the table could not be written to standard output: %
 # SIGPIPE handling $2 (default or ignore); sets status.
 run() {
   local destination=$1 sigpipe=$2
-  local command=(env "--$sigpipe-signal=PIPE" "$program")
+  local command=(env "--$sigpipe-signal=PIPE" "${program[@]}")
   status=0
   case $destination in
     file) "${command[@]}" <"$work/answer" >"$work/out" 2>"$work/err" || status=$? ;;
@@ -44,7 +40,9 @@ cases=(
   "full|default|1|$(lost 'No space left on device')"
   "closed|default|1|$(lost 'Bad file descriptor')"
 )
-if [[ $pipe_signal == yes ]]; then
+# Windows has no SIGPIPE, and what its C runtime reports for a pipe without reader is not what
+# Wine makes it report: the cases of such a pipe are Linux's.
+if [[ $target_system == linux ]]; then
   cases+=(
     "gone-reader|default|$((128 + 13))|"
     "gone-reader|ignore|1|$(lost 'Broken pipe')"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CPack builds plimbench-VERSION-win64.zip: one folder with the program, the README and the manual
-# page as HTML. The program needs no DLL beyond those every Windows has, and runs from the folder.
+# CPack builds plimbench-VERSION-win64.zip: one folder with the program, the README, the licence
+# and the manual page as HTML. The program needs no DLL beyond those every Windows has, and runs
+# from the folder.
 set -euo pipefail
 cpack=$1
 build_dir=$2
@@ -17,13 +18,14 @@ name=plimbench-$version-win64
 [[ -f $work/out/$name.zip ]] || { echo "expected $name.zip:"; ls "$work/out"; exit 1; }
 
 files=$(unzip -Z1 "$work/out/$name.zip" | grep -v '/$' | sort)
-expected_files=$(printf '%s\n' "$name/README.md" "$name/plimbench.exe" "$name/plimbench.html")
+expected_files=$(printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/plimbench.exe" "$name/plimbench.html")
 [[ $files == "$expected_files" ]] || { printf 'zip files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 unzip -q "$work/out/$name.zip" -d "$work/unpacked"
 folder=$work/unpacked/$name
 dlls=$("$objdump" -p "$folder/plimbench.exe" | awk '/DLL Name:/ { print toupper($3) }' | sort)
-[[ $dlls == $'KERNEL32.DLL\nMSVCRT.DLL' ]] || { echo "the program needs these DLLs:"; echo "$dlls"; exit 1; }
+# The C runtime and the system's core, and ADVAPI32 for the random guard of the stack protector.
+[[ $dlls == $'ADVAPI32.DLL\nKERNEL32.DLL\nMSVCRT.DLL' ]] || { echo "the program needs these DLLs:"; echo "$dlls"; exit 1; }
 grep -q '<title>PLIMBENCH(1)</title>' "$folder/plimbench.html" || { echo "the manual page is no HTML page of plimbench(1)"; exit 1; }
 grep -q '^# plimbench' "$folder/README.md" || { echo "README.md is not the project's"; exit 1; }
 

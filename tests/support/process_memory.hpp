@@ -1,14 +1,14 @@
-// Test helpers that look at the memory of the test process itself, through Linux's /proc.
+// Test helpers that look at the memory of the test process itself.
 #pragma once
 
 #include <cstdint>
 
 namespace plimbench::testing {
 
-// VmHWM (peak resident memory) of /proc/self/status, in KiB.
+// measures::peakResidentKiB, failing the current test when the system does not tell it (-1).
 std::int64_t peakResidentKiB();
 
-// Starts a new peak: VmHWM drops to the resident memory of this moment.
+// measures::resetPeakResident, failing the current test when the system refuses.
 void resetPeakResident();
 
 }  // namespace plimbench::testing

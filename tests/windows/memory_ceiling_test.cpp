@@ -1,6 +1,6 @@
-// Tests of the figures the memory ceiling reads from Windows and of the ceiling the process
-// keeps there itself. A ceiling once installed is never raised, so these tests run in the order
-// written, from the most generous limit to the strictest.
+// Tests of the memory ceiling's Windows half: the figures it reads from the system, the room it
+// finds now, and the ceiling the process keeps itself. A ceiling once installed is never raised,
+// so these tests run in the order written, from the most generous limit to the strictest.
 #include "platform/memory_ceiling.hpp"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,8 @@ TEST(MemoryCeiling, AJobsMemoryLimitBoundsWhatIsAllowed) {
   ASSERT_TRUE(memoryAllows(512 * MiB)) << "refused before any limit";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    job.set(c.flags, memoryInUse().addressSpace + 256 * MiB);
+    // 256 MiB of room after the limit's own margin of 256 MiB.
+    job.set(c.flags, memoryInUse().addressSpace + 512 * MiB);
     if (!job.keeps(c.flags)) GTEST_SKIP() << "this system keeps no memory limit of a job (Wine)";
     EXPECT_TRUE(memoryAllows(64 * MiB));
     EXPECT_FALSE(memoryAllows(512 * MiB));
@@ -117,13 +118,15 @@ TEST(MemoryCeiling, AJobsMemoryLimitBoundsWhatIsAllowed) {
   EXPECT_TRUE(memoryAllows(512 * MiB)) << "a lifted limit still counts";
 }
 
-TEST(MemoryCeiling, KeepsTheMarginFreeOfWhatIsAvailableNow) {
-  // Reported at start as far more than the machine has, the figure gives a ceiling out of
-  // reach, but a margin (an eighth of it) larger than all that is available now.
+TEST(MemoryRoomNow, IsAPlausibleFigureOnThisMachine) {
   const std::optional<std::uint64_t> available = availableMemory();
   ASSERT_TRUE(available.has_value());
-  installMemoryCeiling(8 * (*available + 1024 * MiB));
-  EXPECT_FALSE(memoryAllows(1 * MiB));
+  const std::optional<std::uint64_t> room = memoryRoomNow();
+  ASSERT_TRUE(room.has_value()) << "the available memory alone sets a limit";
+  EXPECT_GT(*room, 0U);
+  EXPECT_LE(*room, *available);
+  EXPECT_TRUE(memoryAllows(0));
+  EXPECT_FALSE(memoryAllows(*available + 1)) << "more than the machine has is never allowed";
 }
 
 TEST(MemoryCeiling, RefusesWhatWouldCrossTheCeiling) {

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Shared set-up of the end-to-end tests, sourced first by each: strict mode, a private work
+# folder removed on exit (with room for the test's own clean-up), and checks that several tests
+# make of what the program writes.
+set -euo pipefail
+
+work=$(mktemp -d)
+exit_hooks=()
+# Runs `$1` (a command line) on exit, before the work folder goes.
+on_exit() { exit_hooks+=("$1"); }
+run_exit_hooks() {
+  local hook
+  for hook in "${exit_hooks[@]}"; do eval "$hook" || true; done
+  rm -rf "$work"
+}
+trap run_exit_hooks EXIT
+
+# Caps the address space of this script and of everything it starts, so that a run that grows
+# without bound fails its test instead of driving the machine into the out-of-memory killer. An
+# emulator that runs the program maps space of its own beside it (the build passes how much in
+# PLIMBENCH_EMULATOR_ADDRESS_SPACE).
+limit_address_space() { ulimit -v $((($1 + ${PLIMBENCH_EMULATOR_ADDRESS_SPACE:-0}) / 1024)); }
+
+# The system the program is built for (PLIMBENCH_TARGET_SYSTEM, passed by the build; Linux when
+# a script is run by hand), and the line end of its text in both directions: a Windows program
+# writes CR LF, and an Enter gives CR LF there.
+readonly target_system=${PLIMBENCH_TARGET_SYSTEM:-linux}
+if [[ $target_system == windows ]]; then readonly nl=$'\r\n'; else readonly nl=$'\n'; fi
+
+readonly mib=$((1024 * 1024))
+readonly prompt='Zeitgrenze (min) > '
+readonly table_head="$nl$nl      |    PLIM   |  Laplace$nl------+-----------+----------$nl"
+
+# Milliseconds of the wall clock, for bounding the times a run reports.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Every time cell of every table line in file $1 is a number from 0 to $2 milliseconds: no run
+# can take longer than the process that ran it, nor a negative time while the clock is not set
+# back. Fails the test with the offending line otherwise.
+check_time_cells() {
+  local file=$1 most=$2 line cells cell
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    [[ $line =~ ^\ ?[0-9]+x\ ?[0-9]+\ \|\ (.*)$ ]] || continue
+    cells=${BASH_REMATCH[1]//|/ }
+    for cell in $cells; do
+      [[ $cell =~ ^-?[0-9]+$ ]] || { echo "time cell '$cell' is not a number: '$line'"; exit 1; }
+      ((cell >= 0 && cell <= most)) || { echo "time $cell ms outside 0..$most ms: '$line'"; exit 1; }
+    done
+  done <"$file"
+}
