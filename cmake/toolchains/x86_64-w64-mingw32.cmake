@@ -22,7 +22,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # diagnostics out of the programs' standard error.
 set(PLIMBENCH_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${PLIMBENCH_WINE_PREFIX} wine)
+    env WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${PLIMBENCH_WINE_PREFIX}
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run)
 # Wine sets aside some 1.7 GiB of address space before the program starts: room that a limit on
 # the address space of the program must leave it.
 set(PLIMBENCH_EMULATOR_ADDRESS_SPACE 2147483648)

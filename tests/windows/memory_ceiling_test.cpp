@@ -17,11 +17,15 @@ namespace {
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
 
+// The last block touched, where no optimiser can see that its bytes are never read.
+unsigned char* volatile lastTouched = nullptr;
+
 // A block of memory, written to throughout: Wine, unlike Windows, counts a page against the
 // process's commit only once it has been touched.
 class TouchedBlock {
  public:
   explicit TouchedBlock(std::uint64_t bytes) : bytes_(new unsigned char[bytes]) {
+    lastTouched = bytes_.get();
     std::memset(bytes_.get(), 1, bytes);
   }
 
