@@ -14,7 +14,13 @@ if(PLIMBENCH_HARDENING)
   # Explicit -fPIE rather than POSITION_INDEPENDENT_CODE, which would build the static libraries
   # with -fPIC and slow their calls between functions down.
   set(_unsupported)
-  foreach(_flag -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  set(_compile_flags -fPIE -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  # Windows probes every large stack frame by itself (__chkstk), and MinGW's gcc 12 fails with an
+  # internal error when it writes the unwind data of a frame that it probes as well.
+  if(WIN32)
+    list(REMOVE_ITEM _compile_flags -fstack-clash-protection)
+  endif()
+  foreach(_flag ${_compile_flags})
     string(MAKE_C_IDENTIFIER "PLIMBENCH_CXX_HAS${_flag}" _variable)
     check_cxx_compiler_flag(${_flag} ${_variable})
     if(${_variable})
@@ -23,6 +29,11 @@ if(PLIMBENCH_HARDENING)
       list(APPEND _unsupported ${_flag})
     endif()
   endforeach()
+  # MinGW's gcc links the runtime of the stack protector (libssp), which the fortified calls use
+  # too, only when the link is given the flag as well.
+  if(WIN32 AND PLIMBENCH_CXX_HAS_fstack_protector_strong)
+    target_link_options(plimbench_hardening INTERFACE -fstack-protector-strong)
+  endif()
   foreach(_flag -pie LINKER:-z,relro LINKER:-z,now)
     string(REPLACE "LINKER:" "" _name "${_flag}")
     string(MAKE_C_IDENTIFIER "PLIMBENCH_LINKER_HAS${_name}" _variable)

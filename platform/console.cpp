@@ -5,10 +5,33 @@
 #include <cerrno>
 #include <charconv>
 #include <iostream>
+#include <new>
 
 namespace plimbench::platform {
+namespace {
+
+// Runs a read, passing memory running out inside it on as a fresh std::bad_alloc. The stream
+// catches the original and rethrows it; when a rethrown exception finds no handler, MinGW's
+// unwinder ends the process through abort(), past the abnormal end.
+template <typename Read>
+void passOnExhaustion(Read read) {
+  try {
+    read();
+  } catch (const std::bad_alloc&) {
+    throw std::bad_alloc();
+  }
+}
+
+}  // namespace
 
 PLIM_console::PLIM_console(std::istream& in, std::ostream& out) : PLIM_console(in, out, std::cerr) {}
+
+PLIM_console::PLIM_console(std::istream& in, std::ostream& out, std::ostream& reports)
+    : in_(in), out_(out), reports_(reports) {
+  // Some C++ libraries (MinGW's among them) allocate on the first extraction of a number; memory
+  // running out there must end the program like anywhere else, not pass for an unreadable answer.
+  in_.exceptions(in_.exceptions() | std::ios::badbit);
+}
 
 // Each output operation clears errno first, so that the reason kept for a failure is the one
 // the failing write or flush left, never one left over from earlier.
@@ -44,7 +67,9 @@ void PLIM_console::readInteger(std::int32_t& target) {
   // The stream stores INT_MAX or INT_MIN on overflow and 0 on other failures; a failed read
   // must leave the target as it was, so read into a temporary.
   std::int32_t answer = 0;
-  if (in_ >> answer) target = answer;
+  passOnExhaustion([&] {
+    if (in_ >> answer) target = answer;
+  });
 }
 
 void PLIM_console::discard(int count) {
@@ -52,9 +77,11 @@ void PLIM_console::discard(int count) {
   errno = 0;
   // istream::ignore(n) peeks at the character after the n-th, which at a console blocks for
   // one more key; get() takes exactly one character per call.
-  for (int taken = 0; taken < count; ++taken) {
-    if (in_.get() == std::istream::traits_type::eof()) break;
-  }
+  passOnExhaustion([&] {
+    for (int taken = 0; taken < count; ++taken) {
+      if (in_.get() == std::istream::traits_type::eof()) break;
+    }
+  });
   noteOutputFailure();
 }
 

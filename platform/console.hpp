@@ -10,13 +10,14 @@ namespace plimbench::platform {
 
 // Formatted output and input over a pair of streams; std::cin/std::cout in the program,
 // string streams in tests. Output that fails does not stop anything: the first failure is kept
-// for `outputError` and every later output is dropped.
+// for `outputError` and every later output is dropped. An exception raised inside a read (memory
+// running out, above all) is passed on rather than turned into a failed read: the input stream
+// gets badbit among its exceptions.
 class PLIM_console {
  public:
   // Reports go to standard error.
   PLIM_console(std::istream& in, std::ostream& out);
-  PLIM_console(std::istream& in, std::ostream& out, std::ostream& reports)
-      : in_(in), out_(out), reports_(reports) {}
+  PLIM_console(std::istream& in, std::ostream& out, std::ostream& reports);
 
   void write(std::string_view text);
   // Right-aligned with blank fill in a field of at least `width` characters; a longer number

@@ -31,22 +31,25 @@ std::optional<std::uint64_t> leadingNumber(std::string_view text);
 // (kernels before 3.14) or malformed.
 std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo);
 
-// Memory the machine can give at this moment: the kernel's MemAvailable, or the physical memory
-// when that cannot be read; nullopt when neither is known.
+// Memory the machine can give at this moment: Linux's MemAvailable, or the physical memory when
+// that cannot be read; Windows' available physical memory; nullopt when none is known.
 std::optional<std::uint64_t> availableMemory();
 
 // What the process holds now, in bytes; both 0 when that cannot be read.
 struct PLIM_usage {
-  // Everything mapped, which the address-space limit counts.
+  // What the ceiling counts: on Linux everything mapped, as the address-space limit does; on
+  // Windows the commit charge.
   std::uint64_t addressSpace = 0;
-  // What of it is in physical memory.
+  // What is in physical memory (on Windows the working set, shared pages included).
   std::uint64_t resident = 0;
 };
 PLIM_usage memoryInUse();
 
-// Lowers the soft address-space limit to the ceiling for `availableBytes` (the program passes
-// availableMemory(); end-to-end tests pass a small figure). Call once, at start, before memory
-// is needed. Never raises a limit, writes nothing, and is a no-op in an AddressSanitizer build.
+// Puts the process under the ceiling for `availableBytes` (the program passes availableMemory();
+// end-to-end tests pass a small figure): on Linux by lowering the soft address-space limit, on
+// Windows, which has no such limit, by keeping it for memoryAllows. Call once, at start, before
+// memory is needed. Never raises a limit, writes nothing, and is a no-op in an AddressSanitizer
+// build.
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes);
 
 // Bytes the process may still take now: the least room that the machine's available memory and

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -171,6 +172,36 @@ TEST(Console, DiscardReturnsAtOnceOnFailedInput) {
   console.discard(2);
   EXPECT_EQ(keyboard.taken(), 0U);
   EXPECT_FALSE(keyboard.askedForMore());
+}
+
+// Input whose reading runs out of memory, as a C++ library that allocates inside the extraction
+// of a number may.
+class ExhaustedInput : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::bad_alloc(); }
+};
+
+TEST(Console, MemoryRunningOutWhileReadingIsPassedOn) {
+  struct Case {
+    const char* name;
+    void (*read)(PLIM_console&);
+  };
+  const Case cases[] = {
+      {"the answer",
+       [](PLIM_console& console) {
+         std::int32_t answer = 0;
+         console.readInteger(answer);
+       }},
+      {"the closing wait", [](PLIM_console& console) { console.discard(2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExhaustedInput exhausted;
+    std::istream in(&exhausted);
+    std::ostringstream out;
+    PLIM_console console(in, out);
+    EXPECT_THROW(c.read(console), std::bad_alloc);
+  }
 }
 
 TEST(Console, KeepsTheFirstOutputFailureWithTheSystemsReason) {

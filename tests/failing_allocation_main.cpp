@@ -16,8 +16,6 @@
 #include <iostream>
 #include <string_view>
 
-#include <unistd.h>
-
 namespace {
 
 // Three readings per pass (seed, start, end); the sixth ends the second pass 61 s after it began.
@@ -43,9 +41,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plimbench_failing_allocation FIRST_ORDER K\n";
     return 2;
   }
-  // A run that hangs instead of ending is caught as a death by SIGALRM.
-  ::alarm(20);
-
   plimbench::platform::installAbnormalEnd();
   std::ios::sync_with_stdio(false);
   plimbench::platform::PLIM_console console{std::cin, std::cout};

@@ -1,5 +1,5 @@
 // Tests of the memory ceiling's rule and parsing, the same on every system; what it reads from
-// the system and the limit it sets are tested in linux/memory_ceiling_test.cpp.
+// the system and the limit it sets are tested in <system>/memory_ceiling_test.cpp.
 #include "platform/memory_ceiling.hpp"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "solvers/memo_minor.hpp"
 #include "solvers/plim_tree.hpp"
 #include "tests/support/allocation_counter.hpp"
-#include "tests/support/process_memory.hpp"
+#include "tests/support/memory_limit.hpp"
 #include "tests/support/test_pass.hpp"
 #include "tests/support/tree_census.hpp"
 
@@ -27,6 +27,10 @@ namespace {
 // without an address-space limit.
 #define SKIP_UNDER_ADDRESS_SANITIZER() \
   if (platform::addressSanitizer) GTEST_SKIP() << "needs the allocator's own behaviour at exhaustion"
+
+#define SKIP_UNLESS_MEMORY_LIMITS_ACT()   \
+  if (!testing::MemoryLimit::limitsAct()) \
+  GTEST_SKIP() << "no memory limit acts on a program run by this emulator"
 
 struct BlockKind {
   const char* name;
@@ -112,18 +116,21 @@ TEST(PlimPool, ASlabThatCannotBeHadRaisesBadAllocAndChangesNothing) {
   EXPECT_EQ(pool.counts().slabsTaken, 0U);
 }
 
-TEST(PlimPool, RaisesBadAllocExactlyWhenTheAddressSpaceRunsOut) {
+TEST(PlimPool, RaisesBadAllocExactlyWhenTheMemoryLimitIsReached) {
   SKIP_UNDER_ADDRESS_SANITIZER();
+  SKIP_UNLESS_MEMORY_LIMITS_ACT();
   const BlockKind node = blockKinds[1];
   PLIM_pool pool(node.size, node.align, largeSlab);
   std::uint64_t handedOut = 0;
   bool exhausted = false;
   {
     // Room for two slabs and a half: the third slab cannot be had.
-    const testing::AddressSpaceLimit limit(largeSlab * 5 / 2);
+    const testing::MemoryLimit limit(largeSlab * 5 / 2);
     try {
       while (handedOut < 4 * blocksPerSlab(node, largeSlab)) {
-        pool.allocate();
+        // Written to, as the tree writes its nodes: Wine counts memory against a limit only
+        // once it is touched.
+        std::memset(pool.allocate(), 1, node.size);
         ++handedOut;
       }
     } catch (const std::bad_alloc&) {
@@ -142,12 +149,13 @@ TEST(PlimPool, RaisesBadAllocExactlyWhenTheAddressSpaceRunsOut) {
 
 TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
   SKIP_UNDER_ADDRESS_SANITIZER();
+  SKIP_UNLESS_MEMORY_LIMITS_ACT();
   const testing::AllocationScope wholePass;
   setUpPass(20);
   testing::AllocationCounts made;
   {
     // A pass of order 20 needs about 56 MB of nodes and cells.
-    const testing::AddressSpaceLimit limit(40U << 20);
+    const testing::MemoryLimit limit(40U << 20);
     const testing::AllocationScope solve;
     EXPECT_THROW(memoMinor(0), std::bad_alloc);
     made = solve.counts();

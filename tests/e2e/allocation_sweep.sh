@@ -18,18 +18,19 @@ fi
 second_order=$((first_order + 1))
 head=$table_head
 # The hook's clock: the first pass takes no time, the second 61 s, over the limit of 1 minute.
-first_line=$(printf '%2dx%2d | %9d | ' "$first_order" "$first_order" 0)$'\n'
-second_line=$(printf '%2dx%2d | %9d | ' "$second_order" "$second_order" 61000)$'\n'
-abnormal_end=$'\nAbnormal program termination\n'
+first_line=$(printf '%2dx%2d | %9d | ' "$first_order" "$first_order" 0)$nl
+second_line=$(printf '%2dx%2d | %9d | ' "$second_order" "$second_order" 61000)$nl
+abnormal_end="${nl}Abnormal program termination$nl"
 
-printf -- '-1\n' >"$work/answer-1"
-printf '1\n' >"$work/answer1"
+printf -- '-1%s' "$nl" >"$work/answer-1"
+printf '1%s' "$nl" >"$work/answer1"
 
 # Runs the program with allocation $1 failing and answer $2; sets status, out and err. Reads
-# the files with builtins only: one process per run.
+# the files with builtins only: one process per run besides timeout(1), which ends a run that
+# hangs instead of ending with status 124.
 run() {
   status=0
-  "$program" "$first_order" "$1" <"$work/answer$2" >"$work/out" 2>"$work/err" || status=$?
+  timeout 20 "$program" "$first_order" "$1" <"$work/answer$2" >"$work/out" 2>"$work/err" || status=$?
   out='' err=''
   IFS= read -r -d '' out <"$work/out" || true
   IFS= read -r -d '' err <"$work/err" || true
@@ -38,10 +39,10 @@ run() {
 # Counting runs: the answer -1 stops after the first pass, 1 after the second.
 run 0 -1
 [[ $status -eq 0 && $out == "$prompt$head$first_line" ]] || { echo "counting run (-1) failed"; exit 1; }
-first_pass=${err%$'\n'}
+first_pass=${err%"$nl"}
 run 0 1
 [[ $status -eq 0 && $out == "$prompt$head$first_line$second_line" ]] || { echo "counting run (1) failed"; exit 1; }
-total=${err%$'\n'}
+total=${err%"$nl"}
 ((first_pass > 0 && total > first_pass)) || { echo "allocations: $first_pass, then $total in all"; exit 1; }
 
 failures=0

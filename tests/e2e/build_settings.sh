@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The build-time settings reach the program: a first order of 10 gives a first line for order
 # 10, and a first order that is not a whole number from 2 to 9999 is a configure error that
-# names the setting.
+# names the setting. Further arguments go to the configuration, such as the compiler of the
+# build under test.
 source "$(dirname "$0")/lib.sh"
 source_dir=$1
+shift
 # The compiler's own needs, with room to spare; the program runs one pass of order 10.
 limit_address_space $((4096 * mib))
 
@@ -30,7 +32,7 @@ done
 
 # The whole path once: a configured build of the program with its first line at order 10. An
 # unoptimised build compiles fastest, and the order does not depend on the optimisation.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
 cmake -S "$source_dir" -B "$work/ten" "${common[@]}" -DPLIMBENCH_FIRST_ORDER=10 >"$work/log" 2>&1 \
   || { cat "$work/log"; exit 1; }
 cmake --build "$work/ten" --target plimbench >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }

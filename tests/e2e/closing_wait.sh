@@ -41,19 +41,20 @@ line_within() {
 
 # Answer, Enter: the table line appears and the program keeps waiting for one more Enter.
 start
-printf -- '-1\n' >&3
+printf -- '-1%s' "$nl" >&3
 line_within 60 || { echo "no table line after 60 s"; exit 1; }
 ended_within 2 && { echo "ended without the closing Enter"; exit 1; }
-printf '\n' >&3
+printf '%s' "$nl" >&3
 ended_within 10 || { echo "still waiting after the second Enter"; exit 1; }
 wait "$pid" || { echo "exit status $?"; exit 1; }
 exec 3>&-
 
 # Answer followed by more text on its line, or an Enter typed while the pass still runs: the
-# characters are already there, and the wait is satisfied at once.
-for typed in '-1 x\n' '-1\n\n'; do
+# characters are already there, and the wait is satisfied at once. An Enter of CR LF (Windows)
+# counts as one character.
+for typed in "-1 x$nl" "-1$nl$nl"; do
   start
-  printf -- "$typed" >&3
+  printf -- '%s' "$typed" >&3
   ended_within 60 || { echo "kept waiting although two characters followed the answer ($typed)"; exit 1; }
   wait "$pid" || { echo "exit status $?"; exit 1; }
   line_written || { echo "no table line"; exit 1; }

@@ -8,6 +8,8 @@ cpack=$1
 build_dir=$2
 version=$3
 source_dir=$4
+# The package's architecture in Debian's words; by default that of this machine.
+arch=${5:-$(dpkg --print-architecture)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -16,7 +18,6 @@ trap 'rm -rf "$work"' EXIT
 packages=("$work"/out/*.deb)
 ((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || { echo "expected one .deb:"; ls "$work/out"; exit 1; }
 package=${packages[0]}
-arch=$(dpkg --print-architecture)
 [[ ${package##*/} == "plimbench_${version}_${arch}.deb" ]] || { echo "package file named ${package##*/}"; exit 1; }
 
 field() { dpkg-deb --field "$package" "$1"; }
@@ -30,7 +31,8 @@ check_field Version "^${version//./\\.}$"
 check_field Architecture "^${arch}$"
 check_field Maintainer '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$'
 check_field Section '^utils$'
-# Computed by dpkg-shlibdeps: the C and C++ runtime libraries with their minimum versions.
+# The C and C++ runtime libraries with their minimum versions: computed by dpkg-shlibdeps for a
+# native package, stated for a cross-built one.
 check_field Depends '(^|, )libc6 \(>= [0-9.]+\)(,|$)'
 check_field Depends '(^|, )libstdc\+\+6 \(>= [0-9.]+\)(,|$)'
 # Plotting saved runs needs gnuplot.
@@ -52,6 +54,12 @@ expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/pli
 dpkg-deb --extract "$package" "$work/root"
 file_type=$(file --brief "$work/root/usr/bin/plimbench")
 [[ $file_type == ELF*executable*", stripped" ]] || { echo "program in the package: $file_type"; exit 1; }
+# However the dependencies were found, the C library asked for provides every symbol version the
+# program needs from it.
+needed=$(readelf --version-info --wide "$work/root/usr/bin/plimbench" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' | sort -V | tail -n 1)
+libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
+[[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
+  || { echo "the program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
 # Hardened as Debian builds are. Two checks cannot judge this program: it makes no libc call on
 # a buffer whose size the compiler knows, so no call is fortified; and the system's start files
 # lack the control-flow marks, so the linker leaves them off the program. For the latter, the

@@ -16,12 +16,20 @@ run_exit_hooks() {
 trap run_exit_hooks EXIT
 
 # Caps the address space of this script and of everything it starts, so that a run that grows
-# without bound fails its test instead of driving the machine into the out-of-memory killer.
-limit_address_space() { ulimit -v $(($1 / 1024)); }
+# without bound fails its test instead of driving the machine into the out-of-memory killer. An
+# emulator that runs the program maps space of its own beside it (the build passes how much in
+# PLIMBENCH_EMULATOR_ADDRESS_SPACE).
+limit_address_space() { ulimit -v $((($1 + ${PLIMBENCH_EMULATOR_ADDRESS_SPACE:-0}) / 1024)); }
+
+# The system the program is built for (PLIMBENCH_TARGET_SYSTEM, passed by the build; Linux when
+# a script is run by hand), and the line end of its text in both directions: a Windows program
+# writes CR LF, and an Enter gives CR LF there.
+readonly target_system=${PLIMBENCH_TARGET_SYSTEM:-linux}
+if [[ $target_system == windows ]]; then readonly nl=$'\r\n'; else readonly nl=$'\n'; fi
 
 readonly mib=$((1024 * 1024))
 readonly prompt='Zeitgrenze (min) > '
-readonly table_head=$'\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n'
+readonly table_head="$nl$nl      |    PLIM   |  Laplace$nl------+-----------+----------$nl"
 
 # Milliseconds of the wall clock, for bounding the times a run reports.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -32,6 +40,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 check_time_cells() {
   local file=$1 most=$2 line cells cell
   while IFS= read -r line; do
+    line=${line%$'\r'}
     [[ $line =~ ^\ ?[0-9]+x\ ?[0-9]+\ \|\ (.*)$ ]] || continue
     cells=${BASH_REMATCH[1]//|/ }
     for cell in $cells; do

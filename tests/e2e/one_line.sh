@@ -10,16 +10,19 @@ limit_address_space $((1024 * mib))
 
 status=0
 started=$(now_ms)
-printf -- '-1\n' | "$program" >"$work/out" 2>"$work/err" || status=$?
+printf -- '-1%s' "$nl" | "$program" >"$work/out" 2>"$work/err" || status=$?
 took=$(($(now_ms) - started))
 [[ $status -eq 0 ]] || { echo "exit status $status, expected 0"; exit 1; }
 [[ ! -s $work/err ]] || { echo "unexpected standard error:"; cat "$work/err"; exit 1; }
 
 label=$(printf '%2dx%2d | ' "$first_order" "$first_order")
-expected_head="$prompt${table_head%$'\n'}"
-actual=$(cat "$work/out")
-head_part=${actual%$'\n'*}
-last_line=${actual##*$'\n'}
+expected_head="$prompt${table_head%"$nl"}"
+actual=''
+IFS= read -r -d '' actual <"$work/out" || true
+[[ $actual == *"$nl" ]] || { echo "line not ended"; od -c "$work/out" | tail -n 3; exit 1; }
+actual=${actual%"$nl"}
+head_part=${actual%"$nl"*}
+last_line=${actual##*"$nl"}
 [[ $head_part == "$expected_head" ]] || { echo "wrong prompt or head:"; od -c "$work/out" | head; exit 1; }
 # The times are the one thing that varies: numbers right-aligned in nine places.
 time_cell='[ 0-9]{8}[0-9]'
@@ -28,6 +31,5 @@ if [[ $plain_enabled == ON ]]; then laplace_cell=$time_cell; else laplace_cell='
 pattern="^${plim_cell}${laplace_cell}\$"
 [[ ${last_line#"$label"} != "$last_line" && ${last_line#"$label"} =~ $pattern ]] \
   || { echo "wrong line: '$last_line'"; exit 1; }
-[[ $(tail -c 1 "$work/out" | od -An -c | tr -d ' ') == '\n' ]] || { echo "line not ended"; exit 1; }
 check_time_cells "$work/out" "$took"
 echo "one line in $took ms: '$last_line'"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 program=("$@")
 limit_address_space $((1024 * mib))
 
-lost() { printf 'plimbench: the table could not be written to standard output: %s\n' "$1"; }
+lost() { printf 'plimbench: the table could not be written to standard output: %s' "$1"; }
 
 # Runs the program on the answer -1 (exactly one line) with standard output sent to $1 and the
 # SIGPIPE handling $2 (default or ignore); sets status.
@@ -33,20 +33,26 @@ run() {
   esac
 }
 
-printf -- '-1\n' >"$work/answer"
-# destination | SIGPIPE | status | standard error
+printf -- '-1%s' "$nl" >"$work/answer"
+# destination | SIGPIPE | status | standard error (without its line end)
 cases=(
   "file|default|0|"
   "full|default|1|$(lost 'No space left on device')"
   "closed|default|1|$(lost 'Bad file descriptor')"
-  "gone-reader|default|$((128 + 13))|"
-  "gone-reader|ignore|1|$(lost 'Broken pipe')"
 )
+# Windows has no SIGPIPE, and what its C runtime reports for a pipe without reader is not what
+# Wine makes it report: the cases of such a pipe are Linux's.
+if [[ $target_system == linux ]]; then
+  cases+=(
+    "gone-reader|default|$((128 + 13))|"
+    "gone-reader|ignore|1|$(lost 'Broken pipe')"
+  )
+fi
 failed=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r destination sigpipe expected_status expected_err <<<"$entry"
   run "$destination" "$sigpipe"
-  [[ -n $expected_err ]] && expected_err+=$'\n'
+  [[ -n $expected_err ]] && expected_err+=$nl
   err=''
   IFS= read -r -d '' err <"$work/err" || true
   if [[ $status -ne $expected_status || $err != "$expected_err" ]]; then

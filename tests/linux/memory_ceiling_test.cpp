@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/address_sanitizer.hpp"
+#include "tests/support/memory_limit.hpp"
 
 namespace plimbench::platform {
 namespace {
@@ -79,6 +80,9 @@ unsigned long long asNumber(std::uint64_t value) {
 }
 
 TEST(MemoryCeilingDeathTest, SetsExactlyWhatIsMappedPlusTheRoomLeftByTheMargin) {
+  if (!testing::MemoryLimit::limitsAct()) {
+    GTEST_SKIP() << "the address-space limit does not act on a program run by this emulator";
+  }
   struct Case {
     const char* name;
     std::uint64_t available;

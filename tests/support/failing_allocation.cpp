@@ -2,7 +2,9 @@
 #include "tests/support/failing_allocation.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -26,13 +28,26 @@ void* allocate(std::size_t bytes) {
   return block;
 }
 
+// Aligned blocks are carved from a larger malloc block, whose address is kept just before the
+// aligned one: the C libraries have no aligned allocation in common that free() takes back.
 void* allocateAligned(std::size_t bytes, std::align_val_t alignment) {
   if (chosenToFail()) throw std::bad_alloc();
-  void* block = nullptr;
-  if (::posix_memalign(&block, static_cast<std::size_t>(alignment), bytes == 0 ? 1 : bytes) != 0) {
-    throw std::bad_alloc();
-  }
+  const auto align = static_cast<std::size_t>(alignment);
+  const std::size_t extra = align - 1 + sizeof(void*);
+  if (bytes > SIZE_MAX - extra) throw std::bad_alloc();
+  void* const whole = std::malloc(bytes + extra);
+  if (whole == nullptr) throw std::bad_alloc();
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(whole) + sizeof(void*);
+  char* const block = static_cast<char*>(whole) + sizeof(void*) + (align - first % align) % align;
+  std::memcpy(block - sizeof(void*), &whole, sizeof(void*));
   return block;
+}
+
+void releaseAligned(void* block) noexcept {
+  if (block == nullptr) return;
+  void* whole = nullptr;
+  std::memcpy(&whole, static_cast<char*>(block) - sizeof(void*), sizeof(void*));
+  std::free(whole);
 }
 
 }  // namespace
@@ -78,14 +93,14 @@ void operator delete[](void* block, std::size_t) noexcept {
   std::free(block);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
-  std::free(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::align_val_t) noexcept {
-  std::free(block);
+  releaseAligned(block);
 }
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  std::free(block);
+  releaseAligned(block);
 }
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-  std::free(block);
+  releaseAligned(block);
 }
