@@ -2,12 +2,10 @@
 # tools/compare-runs on saved runs: where it compares, standard output is exactly the expected
 # table (orders of all runs, - where a run or a ratio has no value); where it refuses, the exit
 # status is 2, the message names the file and says why, and nothing goes to standard output.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 tool=$1
 runs=$2     # the saved runs, shared with the plot-table test
 expected=$3 # CASE.out: the table each case must print
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # case              inputs, < for standard input           status  text that standard error
 #                                                                  must hold
@@ -34,17 +32,7 @@ fail() {
 
 for case in "${cases[@]}"; do
   read -r name input_list want_status want_message <<<"$case"
-  IFS=, read -r -a inputs <<<"$input_list"
-  arguments=()
-  stdin=/dev/null
-  for input in "${inputs[@]}"; do
-    if [[ $input == "<"* ]]; then
-      arguments+=(-)
-      stdin=$runs/${input#<}.txt
-    else
-      arguments+=("$runs/$input.txt")
-    fi
-  done
+  saved_run_arguments "$input_list" "$runs"
   status=0
   "$tool" "${arguments[@]}" <"$stdin" >"$work/out" 2>"$work/err" || status=$?
 

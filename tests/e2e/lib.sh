@@ -49,3 +49,21 @@ check_time_cells() {
     done
   done <"$file"
 }
+
+# Turns a case's list of saved runs ("a,<b,c": names in folder $2, "<" for the one read from
+# standard input) into the tool's `arguments` ("-" for standard input) and its `stdin`; the
+# names stay in `inputs`.
+saved_run_arguments() {
+  local list=$1 folder=$2 input
+  IFS=, read -r -a inputs <<<"$list"
+  arguments=()
+  stdin=/dev/null
+  for input in "${inputs[@]}"; do
+    if [[ $input == "<"* ]]; then
+      arguments+=(-)
+      stdin=$folder/${input#<}.txt
+    else
+      arguments+=("$folder/$input.txt")
+    fi
+  done
+}

@@ -4,11 +4,9 @@
 # colours and shapes that tell them apart, on a time axis in human units whose range leaves
 # every point off the frame; where it refuses, the exit status is 2, the message names the file
 # and says why, and neither gnuplot nor the output file is touched.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 tool=$1
 fixtures=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # A gnuplot in front of the real one keeps a copy of the script the tool hands over.
 real_gnuplot=$(command -v gnuplot) || { echo "gnuplot is not installed"; exit 1; }
@@ -132,20 +130,10 @@ fail() {
 
 for case in "${cases[@]}"; do
   read -r name input_list want_status want_message <<<"$case"
-  IFS=, read -r -a inputs <<<"$input_list"
   run_dir=$work/run_$name
   mkdir "$run_dir"
   rm -f "$work/handed.gp"
-  arguments=()
-  stdin=/dev/null
-  for input in "${inputs[@]}"; do
-    if [[ $input == "<"* ]]; then
-      arguments+=(-)
-      stdin=$fixtures/${input#<}.txt
-    else
-      arguments+=("$fixtures/$input.txt")
-    fi
-  done
+  saved_run_arguments "$input_list" "$fixtures"
   if [[ ${arguments[*]} == - ]]; then
     picture=$run_dir/plimbench.png # the default, in the current directory
     arguments=()
