@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Memory runs out in the first pass under an address-space limit set from outside: the program
 # ends with status 3 and the fixed message, and the unfinished line is not written.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 program=$1
 limit_bytes=$2
 

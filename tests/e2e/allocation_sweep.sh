@@ -3,7 +3,7 @@
 # in turn, each in its own process, and checks that each run ends the same way: status 3, the
 # fixed message alone on standard error, and standard output holding exactly the lines
 # completed before, with no part of the unfinished one.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 program=$1
 first_order=$2
 # 0 under AddressSanitizer, whose runtime reserves terabytes of address space.

@@ -4,7 +4,7 @@
 # alone on standard output, nothing on standard error. The hard limit is never touched.
 # Runs without an address-space cap of its own: the case without a limit from outside is the
 # point, and each program is stopped at its prompt, before it needs memory.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 program=$1
 pid=
 on_exit 'exec 3>&- 2>/dev/null; [[ -z $pid ]] || kill "$pid" 2>/dev/null'

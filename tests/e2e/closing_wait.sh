@@ -4,7 +4,7 @@
 # ends by itself. Input comes through a FIFO that stays open, as a console would.
 # Usage: closing_wait.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will do:
 # the wait does not depend on the order).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 program=("$@")
 on_exit 'exec 3>&- 2>/dev/null; kill "${pid:-}" 2>/dev/null'
 limit_address_space $((1024 * mib))

@@ -2,7 +2,7 @@
 # tools/compare-runs on saved runs: where it compares, standard output is exactly the expected
 # table (orders of all runs, - where a run or a ratio has no value); where it refuses, the exit
 # status is 2, the message names the file and says why, and nothing goes to standard output.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 tool=$1
 runs=$2     # the saved runs, shared with the plot-table test
 expected=$3 # CASE.out: the table each case must print

@@ -7,7 +7,7 @@
 # margin, so the run ends within the next pass with status 3 and the fixed message, and every
 # line written before stays whole.
 # Usage: memory_follows_machine.sh PROBE FIRST_ORDER
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 probe=$1
 first_order=$2
 limit_address_space $((2048 * mib))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A negative limit: every run is over it, so the program prints exactly one line and ends.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 program=$1
 first_order=$2
 memo_enabled=$3  # ON or OFF, as configured

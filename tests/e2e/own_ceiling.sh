@@ -3,7 +3,7 @@
 # longer fits raises the out-of-memory failure, so the program ends with status 3 and the fixed
 # message, and the lines written before stay written.
 # Usage: own_ceiling.sh PROBE FIRST_ORDER AVAILABLE_BYTES LAST_ORDER_THAT_FITS
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 probe=$1
 first_order=$2
 # Reported as available: leaves room, after the margin, for the passes up to the last order

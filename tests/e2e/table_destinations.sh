@@ -5,7 +5,7 @@
 # program by SIGPIPE, as for any tool, or, with SIGPIPE ignored, like any other lost table.
 # Usage: table_destinations.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will
 # do: where the table goes does not depend on the order).
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 program=("$@")
 limit_address_space $((1024 * mib))
 
