@@ -4,7 +4,7 @@
 # colours and shapes that tell them apart, on a time axis in human units whose range leaves
 # every point off the frame; where it refuses, the exit status is 2, the message names the file
 # and says why, and neither gnuplot nor the output file is touched.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 tool=$1
 fixtures=$2
 
@@ -32,14 +32,17 @@ series_drawn() {
     }'
 }
 # The points of every drawn series in plot order, one "TITLE ORDER MS" line each, and "TITLE -"
-# where a blank line breaks the series' line.
+# where a blank line breaks the series' line. Reads the series from `drawn`.
 points_handed() {
-  series_drawn | while IFS=$'\t' read -r block _ _ title; do
-    awk -v block="$block" -v title="$title" '
-      $0 == "$" block " << EOD" { inside = 1; next }
-      inside && $0 == "EOD" { exit }
-      inside { print title, ($0 == "" ? "-" : $0) }' "$work/handed.gp"
-  done
+  awk -F'\t' '
+    NR == FNR { block[++series] = $1; title[series] = $4; next }
+    $0 ~ /^[$][A-Za-z0-9]+ << EOD$/ { inside = substr($0, 2, index($0, " ") - 2); count[inside] = 0; next }
+    inside != "" && $0 == "EOD" { inside = ""; next }
+    inside != "" { line[inside, ++count[inside]] = ($0 == "" ? "-" : $0) }
+    END {
+      for (s = 1; s <= series; ++s)
+        for (i = 1; i <= count[block[s]]; ++i) print title[s], line[block[s], i]
+    }' <(printf '%s\n' "$drawn") "$work/handed.gp"
 }
 # What the fixtures' .series files expect, each series titled with its file's name (none for
 # standard input) and the method.
@@ -52,14 +55,16 @@ points_expected() {
   done
 }
 
-# A time tick label's milliseconds ("1 min" is 60000), empty when it is not in human units.
+# A time tick label's milliseconds ("1 min" is 60000) into `shown_ms`, empty when it is not in
+# human units.
 tick_ms() {
   case $1 in
-    *' ms') echo "${1% ms}" ;;
-    *' s') echo $((${1% s} * 1000)) ;;
-    *' min') echo $((${1% min} * 60000)) ;;
-    *' h') echo $((${1% h} * 3600000)) ;;
-    *' d') echo $((${1% d} * 86400000)) ;;
+    *' ms') shown_ms=${1% ms} ;;
+    *' s') shown_ms=$((${1% s} * 1000)) ;;
+    *' min') shown_ms=$((${1% min} * 60000)) ;;
+    *' h') shown_ms=$((${1% h} * 3600000)) ;;
+    *' d') shown_ms=$((${1% d} * 86400000)) ;;
+    *) shown_ms= ;;
   esac
 }
 # The time axis: ticks rising, each label in human units at its own value; a range that keeps
@@ -68,8 +73,8 @@ tick_ms() {
 check_time_axis() {
   local range low high tick label at shown_ms previous=0 below=0 above=0
   local least most
-  least=$(points_handed | awk '$NF != "-" && (!n++ || $NF < m) { m = $NF } END { print m }')
-  most=$(points_handed | awk '$NF != "-" && $NF > m { m = $NF } END { print m }')
+  read -r least most < <(awk '$NF != "-" { if (!n++ || $NF < least) least = $NF; if ($NF > most) most = $NF }
+                              END { print least, most }' <<<"$handed")
   range=$(sed -n 's/^set yrange \[\(.*\)\]$/\1/p' "$work/handed.gp")
   low=${range%%:*} high=${range##*:}
   awk -v low="$low" -v high="$high" -v least="$least" -v most="$most" \
@@ -81,7 +86,7 @@ check_time_axis() {
     ((at > previous)) || fail "time ticks do not rise at $at"
     previous=$at
     [[ -n $label ]] || continue
-    shown_ms=$(tick_ms "$label")
+    tick_ms "$label"
     [[ -n $shown_ms && $shown_ms == "$at" ]] || { fail "time tick \"$label\" at $at"; continue; }
     ((at <= least)) && below=1
     ((at >= most)) && above=1
@@ -92,7 +97,7 @@ check_time_axis() {
 check_series_apart() {
   local duplicates
   for field in 2 3; do
-    duplicates=$(series_drawn | cut -f"$field" | sort | uniq -d)
+    duplicates=$(cut -f"$field" <<<"$drawn" | sort | uniq -d)
     [[ -z $duplicates ]] || fail "series share $( ((field == 2)) && echo colour || echo shape) $duplicates"
   done
 }
@@ -160,9 +165,11 @@ for case in "${cases[@]}"; do
   [[ $(file --brief "$picture" 2>&1) == "PNG image data, 800 x 500,"* ]] \
     || fail "no PNG picture: $(file --brief "$picture" 2>&1)"
   [[ -f $work/handed.gp ]] || { fail "gnuplot was not run"; continue; }
+  drawn=$(series_drawn)
+  handed=$(points_handed)
   expected_points=$(points_expected "${inputs[@]}")
-  [[ $(points_handed) == "$expected_points" ]] \
-    || fail "$(printf 'points handed to gnuplot:\n%s\nexpected:\n%s' "$(points_handed)" "$expected_points")"
+  [[ $handed == "$expected_points" ]] \
+    || fail "$(printf 'points handed to gnuplot:\n%s\nexpected:\n%s' "$handed" "$expected_points")"
   check_time_axis
   check_series_apart
 done
