@@ -3,7 +3,7 @@
 # 10, and a first order that is not a whole number from 2 to 9999 is a configure error that
 # names the setting. Further arguments go to the configuration, such as the compiler of the
 # build under test.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" || exit 1
 source_dir=$1
 shift
 # The compiler's own needs, with room to spare; the program runs one pass of order 10.
@@ -30,9 +30,11 @@ for entry in "${cases[@]}"; do
 done
 ((failed == 0)) || exit 1
 
-# The whole path once: a configured build of the program with its first line at order 10. An
-# unoptimised build compiles fastest, and the order does not depend on the optimisation.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
+# The whole path once: a configured build of the program with its first line at order 10. The
+# order depends neither on the optimisation nor on the hardening, so the build is the quickest
+# there is: unoptimised, one translation unit per library, and no probing of hardening flags.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON -DPLIMBENCH_HARDENING=OFF
+  -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
 cmake -S "$source_dir" -B "$work/ten" "${common[@]}" -DPLIMBENCH_FIRST_ORDER=10 >"$work/log" 2>&1 \
   || { cat "$work/log"; exit 1; }
 cmake --build "$work/ten" --target plimbench >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
