@@ -4,7 +4,7 @@
 # manual pages, the copyright file made from LICENSE and the changelog of this version; its
 # program is hardened and its tools work from where the package puts them.
 set -euo pipefail
-cpack=$1
+package_dir=$1 # where make_package.sh put the package
 build_dir=$2
 version=$3
 source_dir=$4
@@ -13,10 +13,8 @@ arch=${5:-$(dpkg --print-architecture)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cpack" -G DEB -B "$work/out" --config "$build_dir/CPackConfig.cmake" >"$work/log" 2>&1 \
-  || { cat "$work/log"; exit 1; }
-packages=("$work"/out/*.deb)
-((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || { echo "expected one .deb:"; ls "$work/out"; exit 1; }
+packages=("$package_dir"/*.deb)
+((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || { echo "expected one .deb:"; ls "$package_dir"; exit 1; }
 package=${packages[0]}
 [[ ${package##*/} == "plimbench_${version}_${arch}.deb" ]] || { echo "package file named ${package##*/}"; exit 1; }
 

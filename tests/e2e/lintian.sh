@@ -2,16 +2,13 @@
 # lintian, with its pedantic checks on, finds nothing worse than information in the package
 # CPack builds. Its whole report is printed, so the log shows what information remains.
 set -euo pipefail
-cpack=$1
-build_dir=$2
+package_dir=$1 # where make_package.sh put the package
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 command -v lintian >/dev/null || { echo "lintian is not installed"; exit 1; }
-"$cpack" -G DEB -B "$work/out" --config "$build_dir/CPackConfig.cmake" >"$work/log" 2>&1 \
-  || { cat "$work/log"; exit 1; }
-packages=("$work"/out/*.deb)
-((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || { echo "expected one .deb:"; ls "$work/out"; exit 1; }
+packages=("$package_dir"/*.deb)
+((${#packages[@]} == 1)) && [[ -f ${packages[0]} ]] || { echo "expected one .deb:"; ls "$package_dir"; exit 1; }
 
 # lintian's own notes (such as a warning about running as root) go to standard error.
 status=0
