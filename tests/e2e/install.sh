@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installing into a fresh prefix gives the program and its tools, their manual pages, the
 # copyright and the changelog and nothing else; the installed program runs (a negative limit gives
-# exactly one table line), and the installed tools compare and draw two saved runs.
+# exactly one table line) or is the build's own, and the installed tools compare and draw two
+# saved runs.
 set -euo pipefail
 cmake=$1
 build_dir=$2
@@ -23,6 +24,10 @@ for program in plimbench plimbench-compare plimbench-plot; do
 done
 
 e2e=$(dirname "$0")
-"$e2e/one_line.sh" "$work/prefix/bin/plimbench" "${program_settings[@]}"
+# The installed program is the build tree's, which e2e.one_line_for_negative_limit runs: a full
+# pass of the default order need not be repeated. One changed on the way is run here as well.
+if ! cmp -s "$build_dir/plimbench" "$work/prefix/bin/plimbench"; then
+  "$e2e/one_line.sh" "$work/prefix/bin/plimbench" "${program_settings[@]}"
+fi
 "$e2e/installed_tools.sh" "$work/prefix/bin" "$e2e"
 echo "install ok"
