@@ -19,39 +19,59 @@ EOF
 chmod +x "$work/bin/gnuplot"
 export PATH="$work/bin:$PATH"
 
-# The plot command's series, one "BLOCK<tab>COLOUR<tab>SHAPE<tab>TITLE" line each, in its order.
-series_drawn() {
-  awk '/^plot / { drawing = 1 } drawing { print } drawing && !/\\$/ { drawing = 0 }' "$work/handed.gp" |
-    awk '{
-      match($0, /[$][A-Za-z0-9]+ using/); block = substr($0, RSTART + 1, RLENGTH - 7)
+# Reads the script handed to gnuplot, in one pass:
+# - `drawn`: the plot command's series, one "BLOCK<tab>COLOUR<tab>SHAPE<tab>TITLE" line each, in
+#   its order;
+# - `handed`: the points of every drawn series in plot order, one "TITLE ORDER MS" line each, and
+#   "TITLE -" where a blank line breaks the series' line;
+# - `yrange`, the time axis' range, and `yticks`, its ticks as written ("LABEL" VALUE, or
+#   "" VALUE 1 for a minor tick without a label).
+read_handed_script() {
+  local kind rest
+  drawn='' handed='' yrange='' yticks=()
+  while IFS=$'\t' read -r kind rest; do
+    case $kind in
+      series) drawn+=${drawn:+$'\n'}$rest ;;
+      point) handed+=${handed:+$'\n'}$rest ;;
+      yrange) yrange=$rest ;;
+      ytick) yticks+=("$rest") ;;
+    esac
+  done < <(awk '
+    /^plot / { drawing = 1 }
+    drawing {
+      match($0, /[$][A-Za-z0-9]+ using/); block[++series] = substr($0, RSTART + 1, RLENGTH - 7)
       match($0, /linecolor rgb "[^"]*"/); colour = substr($0, RSTART + 15, RLENGTH - 16)
       match($0, /pointtype [0-9]+/); shape = substr($0, RSTART + 10, RLENGTH - 10)
-      match($0, /title \047.*\047/); title = substr($0, RSTART + 7, RLENGTH - 8)
-      gsub(/\047\047/, "\047", title)
-      print block "\t" colour "\t" shape "\t" title
-    }'
-}
-# The points of every drawn series in plot order, one "TITLE ORDER MS" line each, and "TITLE -"
-# where a blank line breaks the series' line. Reads the series from `drawn`.
-points_handed() {
-  awk -F'\t' '
-    NR == FNR { block[++series] = $1; title[series] = $4; next }
-    $0 ~ /^[$][A-Za-z0-9]+ << EOD$/ { inside = substr($0, 2, index($0, " ") - 2); count[inside] = 0; next }
+      match($0, /title \047.*\047/); title[series] = substr($0, RSTART + 7, RLENGTH - 8)
+      gsub(/\047\047/, "\047", title[series])
+      print "series\t" block[series] "\t" colour "\t" shape "\t" title[series]
+      if (!/\\$/) drawing = 0
+      next
+    }
+    /^[$][A-Za-z0-9]+ << EOD$/ { inside = substr($0, 2, index($0, " ") - 2); count[inside] = 0; next }
     inside != "" && $0 == "EOD" { inside = ""; next }
-    inside != "" { line[inside, ++count[inside]] = ($0 == "" ? "-" : $0) }
+    inside != "" { point[inside, ++count[inside]] = ($0 == "" ? "-" : $0); next }
+    /^set yrange \[.*\]$/ { print "yrange\t" substr($0, 13, length($0) - 13) }
+    /^set ytics \(.*\)$/ {
+      ticks = split(substr($0, 12, length($0) - 12), tick, ", ")
+      for (t = 1; t <= ticks; ++t) print "ytick\t" tick[t]
+    }
     END {
       for (s = 1; s <= series; ++s)
-        for (i = 1; i <= count[block[s]]; ++i) print title[s], line[block[s], i]
-    }' <(printf '%s\n' "$drawn") "$work/handed.gp"
+        for (i = 1; i <= count[block[s]]; ++i) print "point\t" title[s] " " point[block[s], i]
+    }' "$work/handed.gp")
 }
-# What the fixtures' .series files expect, each series titled with its file's name (none for
-# standard input) and the method.
+# What the fixtures' .series files expect, into `expected_points`: each series titled with its
+# file's name (none for standard input) and the method.
 points_expected() {
-  local input label
+  local input label line
+  expected_points=''
   for input in "$@"; do
     label=${input#<}
     [[ $input == "<"* ]] && label="" || label="$label "
-    sed "s/^/$label/" "$fixtures/${input#<}.series"
+    while IFS= read -r line; do
+      expected_points+=${expected_points:+$'\n'}$label$line
+    done <"$fixtures/${input#<}.series"
   done
 }
 
@@ -71,17 +91,13 @@ tick_ms() {
 # the least and the most time off the frame and holds a labelled tick at or below the least
 # time and one at or above the most (so a reader can place both).
 check_time_axis() {
-  local range low high tick label at shown_ms previous=0 below=0 above=0
-  local least most
-  read -r least most < <(awk '$NF != "-" { if (!n++ || $NF < least) least = $NF; if ($NF > most) most = $NF }
-                              END { print least, most }' <<<"$handed")
-  range=$(sed -n 's/^set yrange \[\(.*\)\]$/\1/p' "$work/handed.gp")
-  low=${range%%:*} high=${range##*:}
-  awk -v low="$low" -v high="$high" -v least="$least" -v most="$most" \
-    'BEGIN { exit !(low + 0 > 0 && low + 0 < least + 0 && most + 0 < high + 0) }' \
-    || fail "time range [$range] does not keep $least and $most ms off the frame"
-  while IFS= read -r tick; do
-    # "LABEL" VALUE, or "" VALUE 1 for a minor tick without a label.
+  local low high tick label at shown_ms previous=0 below=0 above=0 least most apart
+  low=${yrange%%:*} high=${yrange##*:}
+  read -r least most apart < <(awk -v low="$low" -v high="$high" '
+    $NF != "-" { if (!n++ || $NF < least) least = $NF; if ($NF > most) most = $NF }
+    END { print least, most, (low + 0 > 0 && low + 0 < least + 0 && most + 0 < high + 0) }' <<<"$handed")
+  ((apart)) || fail "time range [$yrange] does not keep $least and $most ms off the frame"
+  for tick in "${yticks[@]}"; do
     label=${tick%\"*} label=${label#\"} at=${tick##*\" } at=${at%% *}
     ((at > previous)) || fail "time ticks do not rise at $at"
     previous=$at
@@ -90,16 +106,16 @@ check_time_axis() {
     [[ -n $shown_ms && $shown_ms == "$at" ]] || { fail "time tick \"$label\" at $at"; continue; }
     ((at <= least)) && below=1
     ((at >= most)) && above=1
-  done < <(sed -n 's/^set ytics (\(.*\))$/\1/p' "$work/handed.gp" | sed 's/, /\n/g')
+  done
   ((below && above)) || fail "no time tick at or below $least ms and at or above $most ms"
 }
 # Any two series of a chart differ in colour and in point shape.
 check_series_apart() {
-  local duplicates
-  for field in 2 3; do
-    duplicates=$(cut -f"$field" <<<"$drawn" | sort | uniq -d)
-    [[ -z $duplicates ]] || fail "series share $( ((field == 2)) && echo colour || echo shape) $duplicates"
-  done
+  local shared
+  shared=$(awk -F'\t' '$2 in colour && !told_colour[$2]++ { print "colour " $2 }
+                       $3 in shape && !told_shape[$3]++ { print "shape " $3 }
+                       { colour[$2]; shape[$3] }' <<<"$drawn")
+  [[ -z $shared ]] || fail "series share $shared"
 }
 
 # case                inputs, < for standard input      status  text that standard error must
@@ -165,9 +181,8 @@ for case in "${cases[@]}"; do
   [[ $(file --brief "$picture" 2>&1) == "PNG image data, 800 x 500,"* ]] \
     || fail "no PNG picture: $(file --brief "$picture" 2>&1)"
   [[ -f $work/handed.gp ]] || { fail "gnuplot was not run"; continue; }
-  drawn=$(series_drawn)
-  handed=$(points_handed)
-  expected_points=$(points_expected "${inputs[@]}")
+  read_handed_script
+  points_expected "${inputs[@]}"
   [[ $handed == "$expected_points" ]] \
     || fail "$(printf 'points handed to gnuplot:\n%s\nexpected:\n%s' "$handed" "$expected_points")"
   check_time_axis
