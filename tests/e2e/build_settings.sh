@@ -14,7 +14,6 @@ cases=(
   "10|10" "2|2" "9999|9999" "022|22"
   "abc|error" "1|error" "0|error" "-5|error" "12x|error" "10000|error" "|error" " 12|error"
 )
-failed=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r value expected <<<"$entry"
   status=0

@@ -24,12 +24,6 @@ cases=(
   "missing          one_method,missing                       2  cannot read '${runs}/missing.txt'"
 )
 
-failed=0
-fail() {
-  echo "$name: $*"
-  failed=1
-}
-
 for case in "${cases[@]}"; do
   read -r name input_list want_status want_message <<<"$case"
   saved_run_arguments "$input_list" "$runs"

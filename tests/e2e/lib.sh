@@ -15,6 +15,14 @@ run_exit_hooks() {
 }
 trap run_exit_hooks EXIT
 
+# For tests of many cases: reports what went wrong with the case named in `name` and lets the
+# other cases run; the test ends with `((failed == 0)) || exit 1`.
+failed=0
+fail() {
+  echo "$name: $*"
+  failed=1
+}
+
 # Caps the address space of this script and of everything it starts, so that a run that grows
 # without bound fails its test instead of driving the machine into the out-of-memory killer. An
 # emulator that runs the program maps space of its own beside it (the build passes how much in

@@ -2,12 +2,10 @@
 # Each manual page passes both roff linters without a single message, renders through man(1)
 # without warnings, has the sections a reader looks for, names the program's version, and
 # refers to the package's other pages under SEE ALSO.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh" || exit 1
 version=$1
 shift
 pages=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # Sections of every page, then those of the page for the program or a tool.
 common_sections=(NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' EXAMPLES 'SEE ALSO')
@@ -16,12 +14,6 @@ declare -A own_sections=(
   [plimbench-plot]='OPTIONS|NOTES'
   [plimbench-compare]='OPTIONS'
 )
-
-failed=0
-fail() {
-  echo "$name: $*"
-  failed=1
-}
 
 for page in "${pages[@]}"; do
   name=$(basename "$page" .1)

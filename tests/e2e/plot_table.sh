@@ -143,12 +143,6 @@ cases=(
   "missing_run        one_method,missing                 2  cannot read '${fixtures}/missing.txt'"
 )
 
-failed=0
-fail() {
-  echo "$name: $*"
-  failed=1
-}
-
 for case in "${cases[@]}"; do
   read -r name input_list want_status want_message <<<"$case"
   run_dir=$work/run_$name

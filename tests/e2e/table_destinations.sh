@@ -48,7 +48,6 @@ if [[ $target_system == linux ]]; then
     "gone-reader|ignore|1|$(lost 'Broken pipe')"
   )
 fi
-failed=0
 for entry in "${cases[@]}"; do
   IFS='|' read -r destination sigpipe expected_status expected_err <<<"$entry"
   run "$destination" "$sigpipe"
