@@ -31,9 +31,10 @@ done
 
 # The whole path once: a configured build of the program with its first line at order 10. The
 # order depends neither on the optimisation nor on the hardening, so the build is the quickest
-# there is: unoptimised, one translation unit per library, and no probing of hardening flags.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON -DPLIMBENCH_HARDENING=OFF
-  -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
+# there is: unoptimised and without debug information, one translation unit per library, and no
+# probing of hardening flags.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_UNITY_BUILD=ON
+  -DPLIMBENCH_HARDENING=OFF -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
 cmake -S "$source_dir" -B "$work/ten" "${common[@]}" -DPLIMBENCH_FIRST_ORDER=10 >"$work/log" 2>&1 \
   || { cat "$work/log"; exit 1; }
 cmake --build "$work/ten" --target plimbench >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
