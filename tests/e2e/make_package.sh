@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the build tree's package with CPack's generator $3 into folder $4, afresh, for the
-# tests that inspect it. Fails unless exactly one package comes out.
+# tests that inspect it. Fails unless exactly one package comes out. The folder is the build
+# tree's own, so two ctest runs on one tree at the same time would make it under each other.
 set -euo pipefail
 cpack=$1
 build_dir=$2

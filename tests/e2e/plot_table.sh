@@ -27,14 +27,16 @@ export PATH="$work/bin:$PATH"
 # - `yrange`, the time axis' range, and `yticks`, its ticks as written ("LABEL" VALUE, or
 #   "" VALUE 1 for a minor tick without a label).
 read_handed_script() {
-  local kind rest
+  local line
   drawn='' handed='' yrange='' yticks=()
-  while IFS=$'\t' read -r kind rest; do
-    case $kind in
-      series) drawn+=${drawn:+$'\n'}$rest ;;
-      point) handed+=${handed:+$'\n'}$rest ;;
-      yrange) yrange=$rest ;;
-      ytick) yticks+=("$rest") ;;
+  # Split by hand: read with IFS set to a tab would drop an empty field or a trailing tab.
+  while IFS= read -r line; do
+    case ${line%%$'\t'*} in
+      series) drawn+=${line#*$'\t'}$'\n' ;;
+      point) handed+=${line#*$'\t'}$'\n' ;;
+      yrange) yrange=${line#*$'\t'} ;;
+      ytick) yticks+=("${line#*$'\t'}") ;;
+      again) fail "data block \$${line#*$'\t'} is defined twice" ;;
     esac
   done < <(awk '
     /^plot / { drawing = 1 }
@@ -48,7 +50,12 @@ read_handed_script() {
       if (!/\\$/) drawing = 0
       next
     }
-    /^[$][A-Za-z0-9]+ << EOD$/ { inside = substr($0, 2, index($0, " ") - 2); count[inside] = 0; next }
+    /^[$][A-Za-z0-9]+ << EOD$/ {
+      inside = substr($0, 2, index($0, " ") - 2)
+      if (inside in count) print "again\t" inside
+      count[inside] = 0
+      next
+    }
     inside != "" && $0 == "EOD" { inside = ""; next }
     inside != "" { point[inside, ++count[inside]] = ($0 == "" ? "-" : $0); next }
     /^set yrange \[.*\]$/ { print "yrange\t" substr($0, 13, length($0) - 13) }
@@ -60,6 +67,8 @@ read_handed_script() {
       for (s = 1; s <= series; ++s)
         for (i = 1; i <= count[block[s]]; ++i) print "point\t" title[s] " " point[block[s], i]
     }' "$work/handed.gp")
+  wait $! || fail "could not read the script handed to gnuplot"
+  drawn=${drawn%$'\n'} handed=${handed%$'\n'}
 }
 # What the fixtures' .series files expect, into `expected_points`: each series titled with its
 # file's name (none for standard input) and the method.
@@ -69,10 +78,11 @@ points_expected() {
   for input in "$@"; do
     label=${input#<}
     [[ $input == "<"* ]] && label="" || label="$label "
-    while IFS= read -r line; do
-      expected_points+=${expected_points:+$'\n'}$label$line
+    while IFS= read -r line || [[ -n $line ]]; do
+      expected_points+=$label$line$'\n'
     done <"$fixtures/${input#<}.series"
   done
+  expected_points=${expected_points%$'\n'}
 }
 
 # A time tick label's milliseconds ("1 min" is 60000) into `shown_ms`, empty when it is not in
@@ -109,13 +119,16 @@ check_time_axis() {
   done
   ((below && above)) || fail "no time tick at or below $least ms and at or above $most ms"
 }
-# Any two series of a chart differ in colour and in point shape.
+# Every series has a colour and a point shape of its own (gnuplot's defaults for one left
+# without would repeat those of another series), and any two series differ in both.
 check_series_apart() {
-  local shared
-  shared=$(awk -F'\t' '$2 in colour && !told_colour[$2]++ { print "colour " $2 }
-                       $3 in shape && !told_shape[$3]++ { print "shape " $3 }
-                       { colour[$2]; shape[$3] }' <<<"$drawn")
-  [[ -z $shared ]] || fail "series share $shared"
+  local faults
+  faults=$(awk -F'\t' '
+    $2 == "" || $3 == "" { print "series $" $1 " is drawn without a colour or a point shape"; next }
+    $2 in colour && !told_colour[$2]++ { print "series share colour " $2 }
+    $3 in shape && !told_shape[$3]++ { print "series share shape " $3 }
+    { colour[$2]; shape[$3] }' <<<"$drawn")
+  [[ -z $faults ]] || fail "$faults"
 }
 
 # case                inputs, < for standard input      status  text that standard error must
