@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The build-time settings reach the program: a first order of 10 gives a first line for order
 # 10, and a first order that is not a whole number from 2 to 9999 is a configure error that
-# names the setting. Further arguments go to the configuration, such as the compiler of the
-# build under test.
+# names the setting.
+# Usage: build_settings.sh SOURCE_DIR PROGRAM_CONFIGURED_WITH_FIRST_ORDER_10
 source "$(dirname "$0")/lib.sh" || exit 1
 source_dir=$1
-shift
-# The compiler's own needs, with room to spare; the program runs one pass of order 10.
-limit_address_space $((4096 * mib))
+order_ten_program=$2
+# CMake's own needs, with room to spare; the program runs one pass of order 10.
+limit_address_space $((1024 * mib))
 
 # value | what the check says: the order it takes, or "error"
 cases=(
@@ -29,15 +29,8 @@ for entry in "${cases[@]}"; do
 done
 ((failed == 0)) || exit 1
 
-# The whole path once: a configured build of the program with its first line at order 10. The
-# order depends neither on the optimisation nor on the hardening, so the build is the quickest
-# there is: unoptimised and without debug information, one translation unit per library, and no
-# probing of hardening flags.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_UNITY_BUILD=ON
-  -DPLIMBENCH_HARDENING=OFF -DPLIMBENCH_BUILD_TESTS=OFF -DPLIMBENCH_BUILD_BENCHMARKS=OFF "$@")
-cmake -S "$source_dir" -B "$work/ten" "${common[@]}" -DPLIMBENCH_FIRST_ORDER=10 >"$work/log" 2>&1 \
-  || { cat "$work/log"; exit 1; }
-cmake --build "$work/ten" --target plimbench >>"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
-first_line=$(printf -- '-1\n' | "$work/ten/plimbench" | sed -n '5p')
+# The whole path once: the program the build configured with a first order of 10 starts its
+# table at order 10.
+first_line=$(printf -- '-1\n' | "$order_ten_program" | sed -n '5p')
 [[ $first_line == "10x10 | "* ]] || { echo "first line '$first_line', expected order 10"; exit 1; }
-echo "build settings ok: ${#cases[@]} values checked, order 10 built and run"
+echo "build settings ok: ${#cases[@]} values checked, the program of order 10 run"
