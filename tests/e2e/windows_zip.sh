@@ -3,25 +3,23 @@
 # and the manual page as HTML. The program needs no DLL beyond those every Windows has, and runs
 # from the folder.
 set -euo pipefail
-cpack=$1
-build_dir=$2
-version=$3
-objdump=$4
-shift 4
+package_dir=$1 # where make_package.sh put the package
+version=$2
+objdump=$3
+shift 3
 emulator=("$@")  # what runs a Windows program here
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$cpack" -G ZIP -B "$work/out" --config "$build_dir/CPackConfig.cmake" >"$work/log" 2>&1 \
-  || { cat "$work/log"; exit 1; }
 name=plimbench-$version-win64
-[[ -f $work/out/$name.zip ]] || { echo "expected $name.zip:"; ls "$work/out"; exit 1; }
+zip=$package_dir/$name.zip
+[[ -f $zip ]] || { echo "expected $name.zip:"; ls "$package_dir"; exit 1; }
 
-files=$(unzip -Z1 "$work/out/$name.zip" | grep -v '/$' | sort)
+files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 expected_files=$(printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/plimbench.exe" "$name/plimbench.html")
 [[ $files == "$expected_files" ]] || { printf 'zip files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
-unzip -q "$work/out/$name.zip" -d "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked"
 folder=$work/unpacked/$name
 dlls=$("$objdump" -p "$folder/plimbench.exe" | awk '/DLL Name:/ { print toupper($3) }' | sort)
 # The C runtime and the system's core, and ADVAPI32 for the random guard of the stack protector.
@@ -36,4 +34,4 @@ printf -- '-1\r\n' | "${emulator[@]}" "$folder/plimbench.exe" >"$work/out.txt" 2
 start=''
 IFS= read -r -d '' -N 23 start <"$work/out.txt" || true
 [[ $start == $'Zeitgrenze (min) > \r\n\r\n' ]] || { echo "no prompt:"; od -c "$work/out.txt" | head -n 3; exit 1; }
-echo "windows zip ok: $(unzip -l "$work/out/$name.zip" | tail -n 1)"
+echo "windows zip ok: $(unzip -l "$zip" | tail -n 1)"
