@@ -42,7 +42,17 @@ for order in "${orders[@]}"; do
     if ((rep % 2)); then pair=(pool platform); else pair=(platform pool); fi
     for build in "${pair[@]}"; do
       probe=${build}_probe
-      printf '%s %s\n' "$build" "$("${!probe}" "$order")" >>"$results"
+      # An assignment of its own, where set -e sees the status: a probe that fails (out of
+      # memory) stops the comparison with its output, rather than leaving an empty record for
+      # the medians. Its standard error has already gone to ours.
+      status=0
+      record=$("${!probe}" "$order") || status=$?
+      if ((status != 0)); then
+        [[ -z $record ]] || echo "$record" >&2
+        echo "$0: the $build allocator's probe of order $order failed with status $status" >&2
+        exit 1
+      fi
+      printf '%s %s\n' "$build" "$record" >>"$results"
     done
   done
 done
