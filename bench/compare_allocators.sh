@@ -4,8 +4,8 @@
 #
 #   bench/compare_allocators.sh [REPETITIONS [ORDERS...]]     (default: 5 repetitions, 20 to 23)
 #
-# Builds the presets `release` (the layer) and `release-platform-allocator` first. Order 23 needs
-# about 0.8 GB per pass; run nothing else heavy at the same time.
+# Builds the presets `release-bench` (the layer) and `release-platform-allocator` first. Order 23
+# needs about 0.8 GB per pass; run nothing else heavy at the same time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +25,7 @@ done
 
 # A build that fails stops the comparison with the build's own messages, not with a missing
 # probe further down.
-for preset in release release-platform-allocator; do
+for preset in release-bench release-platform-allocator; do
   log=$(cmake --preset "$preset" 2>&1) || { echo "$log" >&2; echo "$0: configuring $preset failed" >&2; exit 1; }
   log=$(cmake --build --preset "$preset" --target plimbench_pass_probe 2>&1) \
     || { echo "$log" >&2; echo "$0: building $preset failed" >&2; exit 1; }
