@@ -58,17 +58,56 @@ needed=$(readelf --version-info --wide "$work/root/usr/bin/plimbench" | grep -oE
 libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
 [[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
   || { echo "the program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
-# Hardened as Debian builds are. Two checks cannot judge this program: it makes no libc call on
-# a buffer whose size the compiler knows, so no call is fortified; and the system's start files
-# lack the control-flow marks, so the linker leaves them off the program. For the latter, the
-# program's own functions must begin with an indirect branch target (only the unstripped build
-# tree's program has their names). Stack clash protection shows only in frames large enough to
-# need probing, which this program does not have: that check says "unknown" and passes.
+# Hardened as Debian builds are. Three of hardening-check's checks cannot judge this program, so
+# the test looks where each flag shows instead:
+# - fortified calls: the program makes no libc call whose buffer size the compiler knows and
+#   cannot prove large enough, so there is no call to fortify in the program, and the check
+#   can only say "no". Every compile line of the program's code must define _FORTIFY_SOURCE=2
+#   last, at an optimisation level that lets it act.
+# - control-flow marks: the system's start files lack them, so the linker leaves them off the
+#   program; its own functions must begin with an indirect branch target instead.
+# - stack clash protection: the check knows only the probes of a stack allocation of variable
+#   size, which the program has none of, and says "unknown". memoryRoom's frame (the buffers
+#   of the files it reads) spans many pages, which the protection probes one page at a time.
+# Function names come from the build tree's program: the packaged one is the same code,
+# stripped.
 hardening-check --nofortify --nocfprotection "$work/root/usr/bin/plimbench" >"$work/hardening" \
   || { cat "$work/hardening"; exit 1; }
+unfortified=$(awk -v code="^$source_dir/(driver|solvers|platform)/" '
+  /^  "command": / { command = $0 }
+  /^  "file": / {
+    file = $0
+    sub(/^  "file": "/, "", file)
+    sub(/",?$/, "", file)
+    if (file !~ code) next
+    fortify = ""; level = ""
+    n = split(command, words, " ")
+    for (i = 1; i <= n; ++i) {
+      if (words[i] ~ /^-[DU]_FORTIFY_SOURCE/) fortify = words[i]
+      if (words[i] ~ /^-O/) level = words[i]
+    }
+    if (fortify != "-D_FORTIFY_SOURCE=2" || level == "" || level == "-O0") print file ": " fortify " " level
+  }' "$build_dir/compile_commands.json")
+[[ -z $unfortified ]] || { printf 'compiled without _FORTIFY_SOURCE=2 in force:\n%s\n' "$unfortified"; exit 1; }
+grep -q "\"file\": \"$source_dir/driver/main.cpp\"" "$build_dir/compile_commands.json" \
+  || { echo "no compile line of driver/main.cpp in $build_dir/compile_commands.json"; exit 1; }
 if [[ $arch == amd64 ]]; then
   objdump --disassemble=main --no-show-raw-insn "$build_dir/plimbench" | grep -A1 '<main>:$' | grep -q endbr64 \
     || { echo "main does not begin with endbr64: built without -fcf-protection"; exit 1; }
+  read -r address size < <(nm -S --defined-only "$build_dir/plimbench" \
+    | awk '$4 ~ /^_ZN9plimbench8platform10memoryRoomE/ { print $1, $2 }')
+  [[ -n ${size:-} ]] || { echo "no memoryRoom in $build_dir/plimbench"; exit 1; }
+  instructions() { # the instructions of memoryRoom in program $1, without addresses and names
+    objdump --disassemble --no-show-raw-insn --start-address=$((16#$address)) \
+      --stop-address=$((16#$address + 16#$size)) "$1" | sed -nE 's/ <[^>]*>$//; s/^ +[0-9a-f]+:\t//p'
+  }
+  instructions "$work/root/usr/bin/plimbench" >"$work/memory_room"
+  instructions "$build_dir/plimbench" | cmp -s - "$work/memory_room" \
+    || { echo "the packaged program's memoryRoom differs from the build tree's"; exit 1; }
+  awk 'previous ~ /^sub +\$0x1000,%rsp$/ && $0 ~ /^orq +\$0x0,\(%rsp\)$/ { found = 1 } { previous = $0 }
+       END { exit !found }' "$work/memory_room" \
+    || { echo "memoryRoom's frame is not probed page by page (no 'sub \$0x1000,%rsp' then 'orq \$0x0,(%rsp)'):" \
+                "built without -fstack-clash-protection"; head -20 "$work/memory_room"; exit 1; }
 fi
 for page in plimbench plimbench-compare plimbench-plot; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
