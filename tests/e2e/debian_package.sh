@@ -104,9 +104,11 @@ if [[ $arch == amd64 ]]; then
   instructions "$work/root/usr/bin/plimbench" >"$work/memory_room"
   instructions "$build_dir/plimbench" | cmp -s - "$work/memory_room" \
     || { echo "the packaged program's memoryRoom differs from the build tree's"; exit 1; }
-  awk 'previous ~ /^sub +\$0x1000,%rsp$/ && $0 ~ /^orq +\$0x0,\(%rsp\)$/ { found = 1 } { previous = $0 }
+  # Each page is touched as soon as the stack pointer enters it: gcc writes it with "orq $0x0",
+  # clang with "movq $0x0".
+  awk 'previous ~ /^sub +\$0x1000,%rsp$/ && $0 ~ /^(or|mov)q +\$0x0,\(%rsp\)$/ { found = 1 } { previous = $0 }
        END { exit !found }' "$work/memory_room" \
-    || { echo "memoryRoom's frame is not probed page by page (no 'sub \$0x1000,%rsp' then 'orq \$0x0,(%rsp)'):" \
+    || { echo "memoryRoom's frame is not probed page by page (no 'sub \$0x1000,%rsp' then a write to (%rsp)):" \
                 "built without -fstack-clash-protection"; head -20 "$work/memory_room"; exit 1; }
 fi
 for page in plimbench plimbench-compare plimbench-plot; do
