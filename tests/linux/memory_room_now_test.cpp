@@ -9,9 +9,8 @@
 #include <span>
 #include <string>
 
-#include "platform/linux/memory_ceiling.hpp"
 #include "platform/memory_ceiling.hpp"
-#include "tests/support/fixture_files.hpp"
+#include "tests/support/linux/served_files.hpp"
 
 namespace plimbench::platform {
 namespace {
@@ -34,21 +33,6 @@ TEST(MemoryRoomNow, IsAPlausibleFigureOnThisMachine) {
   RecordProperty("room_bytes", std::to_string(*room));
 }
 
-// Serves fixture texts in the place of the kernel's files while alive.
-class ServedFiles {
- public:
-  explicit ServedFiles(std::span<const testing::FixtureFile> files)
-      : replaced_(replaceMemoryFileReader(testing::readFixtureFile)) {
-    testing::serveFixtureFiles(files);
-  }
-  ~ServedFiles() { replaceMemoryFileReader(replaced_); }
-  ServedFiles(const ServedFiles&) = delete;
-  ServedFiles& operator=(const ServedFiles&) = delete;
-
- private:
-  PLIM_fileReader replaced_;
-};
-
 TEST(MemoryRoomNow, AllowsABlockThatFitsTheRoomExactly) {
   // A container's limit alone, with no machine figure: 1 GiB less 100 MiB in use less its
   // eighth leaves 796 MiB.
@@ -69,7 +53,7 @@ TEST(MemoryRoomNow, AllowsABlockThatFitsTheRoomExactly) {
       {"room = bytes", room, true},
       {"room = bytes - 1", room + 1, false},
   };
-  const ServedFiles served(files);
+  const testing::ServedFiles served(files);
   ASSERT_EQ(memoryRoomNow(), room);
   for (const Case& c : cases) {
     EXPECT_EQ(memoryAllows(c.bytes), c.allowed) << c.name;
@@ -77,7 +61,7 @@ TEST(MemoryRoomNow, AllowsABlockThatFitsTheRoomExactly) {
 }
 
 TEST(MemoryRoomNow, AllowsAnythingWhereNothingLimits) {
-  const ServedFiles served({});
+  const testing::ServedFiles served({});
   EXPECT_EQ(memoryRoomNow(), std::nullopt);
   EXPECT_TRUE(memoryAllows(UINT64_MAX));
 }
