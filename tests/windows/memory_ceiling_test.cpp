@@ -153,10 +153,10 @@ TEST(MemoryCeiling, RefusesWhatWouldCrossTheCeiling) {
   EXPECT_FALSE(memoryAllows(1 * MiB));
 }
 
-TEST(MemoryCeiling, TheMachinesMarginStaysAsFixedAtStart) {
+TEST(MemoryRoomNow, KeepsTheMachinesMarginAsFixedAtStart) {
   // A start with twice the machine's memory available fixes a margin larger than all the memory
-  // there is: however much is available now, the machine leaves no room. (Kept last: the margin
-  // is never lowered again.)
+  // there is: however much is available now, the machine leaves no room. (Last of the last
+  // suite: the margin is never lowered again.)
   MEMORYSTATUSEX status{};
   status.dwLength = sizeof status;
   ASSERT_NE(GlobalMemoryStatusEx(&status), 0);
