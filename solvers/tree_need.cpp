@@ -22,16 +22,12 @@ constexpr std::int32_t largestCountedOrder = 56;
 }  // namespace
 
 std::uint64_t platformTreeBytes(std::int32_t order) {
-  if constexpr (settings::poolAllocator) {
-    static_cast<void>(order);
-    return 0;
-  } else {
-    if (order > largestCountedOrder) return UINT64_MAX;
-    const auto n = static_cast<std::uint64_t>(order);
-    const std::uint64_t nodes = (std::uint64_t{1} << (n + 1U)) - n - 3U;
-    const std::uint64_t values = (std::uint64_t{1} << n) - n - 1U;
-    return nodes * blockBytes(sizeof(PLIM_tree)) + values * blockBytes(sizeof(std::int32_t));
-  }
+  if (settings::poolAllocator) return 0;
+  if (order > largestCountedOrder) return UINT64_MAX;
+  const auto n = static_cast<std::uint64_t>(order);
+  const std::uint64_t nodes = (std::uint64_t{1} << (n + 1U)) - n - 3U;
+  const std::uint64_t values = (std::uint64_t{1} << n) - n - 1U;
+  return nodes * blockBytes(sizeof(PLIM_tree)) + values * blockBytes(sizeof(std::int32_t));
 }
 
 }  // namespace plimbench
