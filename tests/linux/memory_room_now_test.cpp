@@ -16,7 +16,6 @@ namespace plimbench::platform {
 namespace {
 
 constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
-constexpr std::uint64_t GiB = std::uint64_t{1} << 30U;
 
 TEST(MemoryRoomNow, IsAPlausibleFigureOnThisMachine) {
   const std::optional<std::uint64_t> room = memoryRoomNow();
