@@ -8,15 +8,31 @@
 #include "platform/memory_ceiling.hpp"
 #include "platform/wall_clock.hpp"
 #include "solvers/plim_tree.hpp"
+#include "solvers/tree_need.hpp"
 
 namespace plimbench {
+namespace {
+
+// What a pass takes from the platform allocator: its matrix, row table and masks, and its memo
+// tree where the PLIM method still runs and the tree has no slabs that ask for themselves.
+std::uint64_t passNeed(std::int32_t order) {
+  const auto count = static_cast<std::uint64_t>(order);
+  const std::uint64_t setUp =
+      count * count * sizeof(std::int32_t) + count * sizeof(std::int32_t*) + 2U * count;
+  if (!state.memoEnabled) return setUp;
+  const std::uint64_t tree = platformTreeBytes(order);
+  return tree > UINT64_MAX - setUp ? UINT64_MAX : setUp + tree;
+}
+
+}  // namespace
 
 PLIM_state state;
 
 void setUpPass(std::int32_t order) {
   const auto count = static_cast<std::size_t>(order);
-  // A pass that could not even hold its matrix ends here, like one whose tree runs out later.
-  if (!platform::memoryAllows(count * count * sizeof(std::int32_t))) throw std::bad_alloc();
+  // A pass that cannot have all it needs ends here, like one whose tree's next slab is refused
+  // later; the kernel's out-of-memory killer would not wait for the tree's last node.
+  if (!platform::memoryAllows(passNeed(order))) throw std::bad_alloc();
   // Each pointer is stored only once its allocation has succeeded, and the row table starts out
   // all null, so an allocation that fails midway leaves nothing dangling.
   pass = PLIM_pass{};

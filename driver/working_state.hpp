@@ -28,8 +28,11 @@ extern PLIM_state state;
 
 // Allocates and fills everything a pass of `order` (at least 2) needs: both masks all free, a
 // fresh memo tree root, and a matrix of size^2 entries drawn after seeding the generator with
-// the current calendar second. Raises std::bad_alloc when memory runs out; whatever was
-// allocated by then stays reachable from `pass`, so releasePass still gives all of it back.
+// the current calendar second. First asks platform::memoryAllows for the whole pass (its memo
+// tree included while the PLIM method runs, in a build without the tree's allocation layer) and
+// raises std::bad_alloc with nothing allocated when it does not fit. Raises std::bad_alloc when
+// memory runs out; whatever was allocated by then stays reachable from `pass`, so releasePass
+// still gives all of it back.
 void setUpPass(std::int32_t order);
 
 // Gives back the memo tree with every cached value, both masks and the matrix, and clears the

@@ -12,13 +12,17 @@ namespace {
 
 // Runs a read, passing memory running out inside it on as a fresh std::bad_alloc. The stream
 // catches the original and rethrows it; when a rethrown exception finds no handler, MinGW's
-// unwinder ends the process through abort(), past the abnormal end.
+// unwinder ends the process through abort(), past the abnormal end. Any other exception is a
+// read that failed (the library's file buffer throws one for a read error, such as reading a
+// directory or a descriptor open for writing only): the stream has badbit set by then, which
+// is all a failed read needs.
 template <typename Read>
 void passOnExhaustion(Read read) {
   try {
     read();
   } catch (const std::bad_alloc&) {
     throw std::bad_alloc();
+  } catch (...) {
   }
 }
 

@@ -10,9 +10,10 @@ namespace plimbench::platform {
 
 // Formatted output and input over a pair of streams; std::cin/std::cout in the program,
 // string streams in tests. Output that fails does not stop anything: the first failure is kept
-// for `outputError` and every later output is dropped. An exception raised inside a read (memory
-// running out, above all) is passed on rather than turned into a failed read: the input stream
-// gets badbit among its exceptions.
+// for `outputError` and every later output is dropped. Memory running out inside a read is passed
+// on as std::bad_alloc rather than turned into a failed read (the input stream gets badbit among
+// its exceptions); a read that fails for any other reason, a read error of the system among
+// them, is a failed read like unreadable text.
 class PLIM_console {
  public:
   // Reports go to standard error.

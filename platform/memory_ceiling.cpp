@@ -2,7 +2,8 @@
 #include "platform/memory_ceiling.hpp"
 
 #include <algorithm>
-#include <charconv>
+
+#include "platform/kernel_text.hpp"
 
 namespace plimbench::platform {
 namespace {
@@ -10,19 +11,24 @@ namespace {
 constexpr std::uint64_t minimumMargin = std::uint64_t{256} << 20U;
 constexpr std::uint64_t kibibyte = 1024;
 
-}  // namespace
+// Set at start, before the prompt: the program has no other thread by then.
+std::optional<std::uint64_t> fixedMachineMargin;
 
-std::optional<std::uint64_t> leadingNumber(std::string_view text) {
-  const auto start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  if (error != std::errc{} || end == text.data() + start) return std::nullopt;
-  return value;
-}
+}  // namespace
 
 std::uint64_t safetyMargin(std::uint64_t availableBytes) {
   return std::max(availableBytes / 8U, minimumMargin);
+}
+
+std::uint64_t machineMargin() {
+  if (!fixedMachineMargin) fixMachineMargin(availableMemory());
+  return *fixedMachineMargin;
+}
+
+void fixMachineMargin(std::optional<std::uint64_t> availableBytes) {
+  // Unknown memory still keeps the least margin back.
+  const std::uint64_t margin = safetyMargin(availableBytes.value_or(0U));
+  fixedMachineMargin = std::max(fixedMachineMargin.value_or(0U), margin);
 }
 
 std::uint64_t memoryCeiling(std::optional<std::uint64_t> availableBytes, std::uint64_t bytesInUse,
@@ -37,14 +43,17 @@ std::uint64_t memoryCeiling(std::optional<std::uint64_t> availableBytes, std::ui
 
 std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo) {
   constexpr std::string_view key = "MemAvailable:";
-  std::size_t at = 0;
-  while (at < meminfo.size()) {
-    const std::size_t lineEnd = std::min(meminfo.find('\n', at), meminfo.size());
-    const std::string_view line = meminfo.substr(at, lineEnd - at);
-    at = lineEnd + 1;
-    if (!line.starts_with(key)) continue;
-    const std::optional<std::uint64_t> kib = leadingNumber(line.substr(key.size()));
-    if (!kib || !line.ends_with(" kB") || *kib > noLimit / kibibyte) return std::nullopt;
+  constexpr std::string_view unit = " kB";
+  PLIM_lines lines(meminfo);
+  while (std::optional<std::string_view> line = lines.next()) {
+    if (!line->starts_with(key)) continue;
+    line->remove_prefix(key.size());
+    if (!line->ends_with(unit)) return std::nullopt;
+    line->remove_suffix(unit.size());
+    // The kernel right-aligns the figure with blanks.
+    line->remove_prefix(std::min(line->find_first_not_of(' '), line->size()));
+    const std::optional<std::uint64_t> kib = wholeNumber(*line);
+    if (!kib || *kib > noLimit / kibibyte) return std::nullopt;
     return *kib * kibibyte;
   }
   return std::nullopt;

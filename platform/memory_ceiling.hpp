@@ -16,6 +16,15 @@ inline constexpr std::uint64_t noLimit = UINT64_MAX;
 // and at least 256 MiB.
 std::uint64_t safetyMargin(std::uint64_t availableBytes);
 
+// The margin kept back from the machine's available memory for the whole run, however much the
+// run itself takes later: safetyMargin() of the figure the first installMemoryCeiling() was
+// given, or, without one, of availableMemory() at the first call.
+std::uint64_t machineMargin();
+
+// Fixes machineMargin() from the memory available at start; a later call never lowers it.
+// Called by installMemoryCeiling().
+void fixMachineMargin(std::optional<std::uint64_t> availableBytes);
+
 // The address-space limit to run under: what the process has mapped already (`bytesInUse`:
 // code, libraries, buffers, mostly not backed by memory of its own, yet counted by the limit)
 // plus what is available less the safety margin, but never above `currentLimit`, so a lower
@@ -24,11 +33,8 @@ std::uint64_t safetyMargin(std::uint64_t availableBytes);
 std::uint64_t memoryCeiling(std::optional<std::uint64_t> availableBytes, std::uint64_t bytesInUse,
                             std::uint64_t currentLimit);
 
-// Leading blanks, then a decimal number; nullopt when there is none or it does not fit.
-std::optional<std::uint64_t> leadingNumber(std::string_view text);
-
 // The "MemAvailable" figure of a /proc/meminfo text, in bytes; nullopt when the line is missing
-// (kernels before 3.14) or malformed.
+// (kernels before 3.14), malformed, or has no line end (it may have been cut short).
 std::optional<std::uint64_t> parseMemAvailable(std::string_view meminfo);
 
 // Memory the machine can give at this moment: Linux's MemAvailable, or the physical memory when
@@ -47,15 +53,15 @@ PLIM_usage memoryInUse();
 
 // Puts the process under the ceiling for `availableBytes` (the program passes availableMemory();
 // end-to-end tests pass a small figure): on Linux by lowering the soft address-space limit, on
-// Windows, which has no such limit, by keeping it for memoryAllows. Call once, at start, before
-// memory is needed. Never raises a limit, writes nothing, and is a no-op in an AddressSanitizer
-// build.
+// Windows, which has no such limit, by keeping it for memoryAllows. Fixes the machine's margin
+// from the same figure. Call once, at start, before memory is needed. Never raises a limit,
+// writes nothing, and sets no ceiling in an AddressSanitizer build (the margin still holds).
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes);
 
-// Bytes the process may still take now: the least room that the machine's available memory and
-// every limit the process runs under (control groups on Linux, a job on Windows) leave it, each
-// less its safety margin; nullopt when nothing limits it. Reads no more than a few small files
-// and never touches the heap.
+// Bytes the process may still take now: the least room that the machine's available memory
+// (less machineMargin()) and every limit the process runs under (control groups on Linux, a job
+// on Windows; each less cgroupMargin() of its limit) leave it; nullopt when nothing limits it.
+// Reads no more than a few small files and never touches the heap.
 std::optional<std::uint64_t> memoryRoomNow();
 
 // Whether the process may take `bytes` more memory now without pressing the machine (or a limit

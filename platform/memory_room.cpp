@@ -1,14 +1,13 @@
 // Memory the process may still take.
 #include "platform/memory_room.hpp"
 
+#include "platform/kernel_text.hpp"
 #include "platform/memory_ceiling.hpp"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <initializer_list>
-#include <system_error>
 
 namespace plimbench::platform {
 namespace {
@@ -19,8 +18,9 @@ constexpr std::size_t pathCapacity = 4096;
 constexpr std::size_t mountCapacity = 2 * pathCapacity;
 // /proc/self/cgroup lists a dozen v1 hierarchies at most, each with a path of some 100 bytes.
 constexpr std::size_t cgroupListCapacity = 8192;
-// Hosts with many containers or snaps have a few hundred mounts; cgroup hierarchies are mounted
-// at boot, among the first.
+// One piece of /proc/self/mountinfo: the whole file on most machines; hosts with many containers
+// or snaps have more, read a piece at a time. A line longer than this (it would need mount points
+// of several KiB) is passed over.
 constexpr std::size_t mountinfoCapacity = 65536;
 // v2's memory.stat is the longer, some 1.5 KiB on recent kernels.
 constexpr std::size_t statCapacity = 8192;
@@ -29,6 +29,10 @@ constexpr std::size_t meminfoCapacity = 4096;
 
 // Figures from here up limit nothing; see parseLimitValue.
 constexpr std::uint64_t unlimitedFrom = std::uint64_t{1} << 62U;
+
+// Room for the kernel's own memory charged to a small cgroup (page tables, stacks, the files the
+// process maps) beside the eighth of a larger one.
+constexpr std::uint64_t minimumCgroupMargin = std::uint64_t{16} << 20U;
 
 // `a - b`, or 0 where that would wrap.
 std::uint64_t lessOrZero(std::uint64_t a, std::uint64_t b) {
@@ -41,31 +45,28 @@ std::optional<std::uint64_t> least(std::optional<std::uint64_t> a, std::optional
   return std::min(*a, *b);
 }
 
-// Successive lines of a text. A last line without a line end is never given out: the reader's
-// buffer may have cut it short, and a cut figure reads as a smaller one.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text) : rest_(text) {}
-
-  std::optional<std::string_view> next() {
-    const std::size_t end = rest_.find('\n');
-    if (end == std::string_view::npos) return std::nullopt;
-    const std::string_view line = rest_.substr(0, end);
-    rest_.remove_prefix(end + 1);
-    return line;
+// Hands every whole line of the file at `path` to `visit`, reading it through `buffer` one
+// piece after the other, so that a file of any length is read without the heap. A line longer
+// than the buffer is passed over, and so is a last line without a line end.
+template <typename Visit>
+void forEachLine(PLIM_fileReader read, const char* path, std::span<char> buffer, Visit visit) {
+  std::uint64_t offset = 0;
+  // Whether the piece begins inside a line too long for the buffer.
+  bool passingOver = false;
+  for (;;) {
+    const std::string_view piece = read(path, offset, buffer);
+    PLIM_lines lines(piece);
+    while (const std::optional<std::string_view> line = lines.next()) {
+      if (!passingOver) visit(*line);
+      passingOver = false;
+    }
+    // A piece shorter than the buffer ends the file.
+    if (piece.size() < buffer.size()) return;
+    const std::size_t taken = piece.size() - lines.rest().size();
+    if (taken == 0) passingOver = true;
+    // The line cut off at the end of the piece begins the next one.
+    offset += taken == 0 ? piece.size() : taken;
   }
-
- private:
-  std::string_view rest_;
-};
-
-// The part of `text` before the first `separator`, which `text` then loses with the separator;
-// all of `text` when there is none.
-std::string_view takeUntil(std::string_view& text, char separator) {
-  const std::size_t end = std::min(text.find(separator), text.size());
-  const std::string_view taken = text.substr(0, end);
-  text.remove_prefix(std::min(end + 1, text.size()));
-  return taken;
 }
 
 bool listHas(std::string_view commaList, std::string_view item) {
@@ -73,15 +74,6 @@ bool listHas(std::string_view commaList, std::string_view item) {
     if (takeUntil(commaList, ',') == item) return true;
   }
   return false;
-}
-
-// Digits only, all of `text`: from_chars alone would accept a number followed by anything.
-std::optional<std::uint64_t> wholeNumber(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* const end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end || text.empty()) return std::nullopt;
-  return value;
 }
 
 // The text of a one-figure file. Its line end is optional: such a file is far shorter than any
@@ -172,6 +164,40 @@ bool showsHierarchy(const MountFields& fields, PLIM_cgroupVersion version) {
   return fields.type == "cgroup" && listHas(fields.superOptions, "memory");
 }
 
+// The search of findCgroupMount, a line at a time, so that the lines may come from pieces of a
+// file read one after the other: the best mount so far is kept decoded in the search's own buffer.
+class MountSearch {
+ public:
+  MountSearch(PLIM_cgroupVersion version, std::string_view cgroupPath, std::span<char> buffer)
+      : version_(version), cgroupPath_(cgroupPath), buffer_(buffer) {}
+
+  void consider(std::string_view line) {
+    const std::optional<MountFields> fields = mountFields(line);
+    if (!fields || !showsHierarchy(*fields, version_)) return;
+    std::array<char, pathCapacity> rootBuffer{};
+    const std::optional<std::string_view> root = decodeInto(fields->root, rootBuffer);
+    if (!root || !isAtOrAbove(*root, cgroupPath_)) return;
+    if (bestRootSize_ && root->size() >= *bestRootSize_) return;
+    bestRootSize_ = root->size();
+    // A better mount that does not fit the buffer still wins over the ones before it.
+    best_.reset();
+    const std::optional<std::string_view> keptRoot = decodeInto(fields->root, buffer_);
+    if (!keptRoot) return;
+    const std::optional<std::string_view> point =
+        decodeInto(fields->point, buffer_.subspan(keptRoot->size()));
+    if (point) best_ = PLIM_cgroupMount{*keptRoot, *point};
+  }
+
+  const std::optional<PLIM_cgroupMount>& found() const { return best_; }
+
+ private:
+  PLIM_cgroupVersion version_;
+  std::string_view cgroupPath_;
+  std::span<char> buffer_;
+  std::optional<std::size_t> bestRootSize_;
+  std::optional<PLIM_cgroupMount> best_;
+};
+
 // Writes the parts one after the other and a NUL byte; nullptr when they do not fit.
 const char* joinPath(std::span<char> out, std::initializer_list<std::string_view> parts) {
   std::size_t filled = 0;
@@ -219,7 +245,7 @@ std::string_view readLevelFile(PLIM_fileReader read, Level level, std::string_vi
   std::array<char, pathCapacity> path{};
   const char* const joined = joinPath(path, {level.point, level.below, "/", name});
   if (joined == nullptr) return {};
-  return read(joined, buffer);
+  return read(joined, 0, buffer);
 }
 
 std::optional<std::uint64_t> readLimitFile(PLIM_fileReader read, Level level,
@@ -265,25 +291,23 @@ std::optional<std::uint64_t> hierarchyRoom(PLIM_fileReader read, PLIM_cgroupVers
   }
 }
 
-// The process's cgroup in one hierarchy, and the mount that shows it.
-struct Placement {
-  std::optional<std::string_view> path;
-  std::optional<PLIM_cgroupMount> mount;
-};
-
 }  // namespace
+
+std::uint64_t cgroupMargin(std::uint64_t limit) {
+  return std::max(limit / 8U, minimumCgroupMargin);
+}
 
 std::uint64_t cgroupRoom(std::uint64_t limit, std::uint64_t use, std::uint64_t inactiveFile) {
   const std::uint64_t charged = lessOrZero(use, inactiveFile);
-  return lessOrZero(lessOrZero(limit, charged), safetyMargin(limit));
+  return lessOrZero(lessOrZero(limit, charged), cgroupMargin(limit));
 }
 
-std::uint64_t machineRoom(std::uint64_t available) {
-  return lessOrZero(available, safetyMargin(available));
+std::uint64_t machineRoom(std::uint64_t available, std::uint64_t margin) {
+  return lessOrZero(available, margin);
 }
 
 std::optional<std::string_view> cgroupPathV2(std::string_view procSelfCgroup) {
-  LineCursor lines(procSelfCgroup);
+  PLIM_lines lines(procSelfCgroup);
   while (const std::optional<std::string_view> line = lines.next()) {
     if (line->starts_with("0::")) return reachablePath(line->substr(3));
   }
@@ -291,7 +315,7 @@ std::optional<std::string_view> cgroupPathV2(std::string_view procSelfCgroup) {
 }
 
 std::optional<std::string_view> cgroupPathV1Memory(std::string_view procSelfCgroup) {
-  LineCursor lines(procSelfCgroup);
+  PLIM_lines lines(procSelfCgroup);
   while (std::optional<std::string_view> line = lines.next()) {
     // Hierarchy ID, controllers, path; the path may hold colons of its own.
     if (line->find(':') == std::string_view::npos) continue;
@@ -306,25 +330,10 @@ std::optional<PLIM_cgroupMount> findCgroupMount(std::string_view mountinfo,
                                                 PLIM_cgroupVersion version,
                                                 std::string_view cgroupPath,
                                                 std::span<char> buffer) {
-  std::optional<MountFields> best;
-  std::size_t bestRootSize = 0;
-  LineCursor lines(mountinfo);
-  while (const std::optional<std::string_view> line = lines.next()) {
-    const std::optional<MountFields> fields = mountFields(*line);
-    if (!fields || !showsHierarchy(*fields, version)) continue;
-    const std::optional<std::string_view> root = decodeInto(fields->root, buffer);
-    if (!root || !isAtOrAbove(*root, cgroupPath)) continue;
-    if (best && root->size() >= bestRootSize) continue;
-    best = fields;
-    bestRootSize = root->size();
-  }
-  if (!best) return std::nullopt;
-  const std::optional<std::string_view> root = decodeInto(best->root, buffer);
-  if (!root) return std::nullopt;
-  const std::optional<std::string_view> point =
-      decodeInto(best->point, buffer.subspan(root->size()));
-  if (!point) return std::nullopt;
-  return PLIM_cgroupMount{*root, *point};
+  MountSearch search(version, cgroupPath, buffer);
+  PLIM_lines lines(mountinfo);
+  while (const std::optional<std::string_view> line = lines.next()) search.consider(*line);
+  return search.found();
 }
 
 std::optional<std::uint64_t> parseLimitValue(std::string_view text) {
@@ -334,7 +343,7 @@ std::optional<std::uint64_t> parseLimitValue(std::string_view text) {
 }
 
 std::optional<std::uint64_t> statField(std::string_view memoryStat, std::string_view key) {
-  LineCursor lines(memoryStat);
+  PLIM_lines lines(memoryStat);
   while (const std::optional<std::string_view> line = lines.next()) {
     if (line->size() <= key.size() || !line->starts_with(key) || (*line)[key.size()] != ' ')
       continue;
@@ -343,35 +352,36 @@ std::optional<std::uint64_t> statField(std::string_view memoryStat, std::string_
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> memoryRoom(PLIM_fileReader read) {
+std::optional<std::uint64_t> memoryRoom(PLIM_fileReader read, std::uint64_t machineMargin) {
   std::optional<std::uint64_t> room;
   {
     std::array<char, meminfoCapacity> buffer{};
-    if (const auto available = parseMemAvailable(read("/proc/meminfo", buffer)))
-      room = machineRoom(*available);
+    if (const auto available = parseMemAvailable(read("/proc/meminfo", 0, buffer)))
+      room = machineRoom(*available, machineMargin);
   }
 
   std::array<char, cgroupListCapacity> cgroupBuffer{};
-  const std::string_view cgroups = read("/proc/self/cgroup", cgroupBuffer);
+  const std::string_view cgroups = read("/proc/self/cgroup", 0, cgroupBuffer);
   constexpr PLIM_cgroupVersion versions[] = {PLIM_cgroupVersion::v2, PLIM_cgroupVersion::v1};
-  std::array<Placement, 2> placements{Placement{cgroupPathV2(cgroups), {}},
-                                      Placement{cgroupPathV1Memory(cgroups), {}}};
-  if (!placements[0].path && !placements[1].path) return room;
+  const std::array<std::optional<std::string_view>, 2> paths{cgroupPathV2(cgroups),
+                                                             cgroupPathV1Memory(cgroups)};
+  if (!paths[0] && !paths[1]) return room;
 
   std::array<std::array<char, mountCapacity>, 2> mountBuffers{};
+  std::array<MountSearch, 2> searches{MountSearch(versions[0], paths[0].value_or(""), mountBuffers[0]),
+                                      MountSearch(versions[1], paths[1].value_or(""), mountBuffers[1])};
   {
     // Its own scope, so that the largest buffer is gone before the walk takes stack of its own.
     std::array<char, mountinfoCapacity> buffer{};
-    const std::string_view mountinfo = read("/proc/self/mountinfo", buffer);
-    for (std::size_t i = 0; i < placements.size(); ++i) {
-      if (!placements[i].path) continue;
-      placements[i].mount =
-          findCgroupMount(mountinfo, versions[i], *placements[i].path, mountBuffers[i]);
-    }
+    forEachLine(read, "/proc/self/mountinfo", buffer, [&](std::string_view line) {
+      for (std::size_t i = 0; i < searches.size(); ++i) {
+        if (paths[i]) searches[i].consider(line);
+      }
+    });
   }
-  for (std::size_t i = 0; i < placements.size(); ++i) {
-    if (!placements[i].mount) continue;
-    room = least(room, hierarchyRoom(read, versions[i], *placements[i].mount, *placements[i].path));
+  for (std::size_t i = 0; i < searches.size(); ++i) {
+    if (!searches[i].found()) continue;
+    room = least(room, hierarchyRoom(read, versions[i], *searches[i].found(), *paths[i]));
   }
   return room;
 }

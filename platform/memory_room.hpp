@@ -9,28 +9,34 @@
 
 namespace plimbench::platform {
 
-// Reads the start of the file at `path` into `buffer` and returns the text read, empty when the
-// file cannot be read. It must not touch the heap: the program passes a reader of the real
-// files, tests one that serves fixture texts.
-using PLIM_fileReader = std::string_view (*)(const char* path, std::span<char> buffer);
+// Reads the file at `path` from byte `offset` on into `buffer` and returns the text read: all of
+// the buffer unless the file ends first, empty when the file cannot be read or ends before
+// `offset`. It must not touch the heap: the program passes a reader of the real files, tests one
+// that serves fixture texts.
+using PLIM_fileReader = std::string_view (*)(const char* path, std::uint64_t offset,
+                                             std::span<char> buffer);
 
-// The margin, one rule for every source: each keeps back safetyMargin() of its own figure, the
-// limit for a cgroup level and MemAvailable for the machine.
-//
-// The least room over /proc/meminfo's MemAvailable and every cgroup level from the process's own
-// cgroup up to the root of the mount that shows it, cgroup v2 and the v1 memory controller
-// alike; nullopt when no source sets a limit. A file that is missing, unreadable or malformed
-// sets no limit; a level whose limit is known but whose use is not counts its use as nothing.
-// Uses no heap and about 100 KiB of stack.
-std::optional<std::uint64_t> memoryRoom(PLIM_fileReader read);
+// The least room over /proc/meminfo's MemAvailable less `machineMargin` and every cgroup level
+// from the process's own cgroup up to the root of the mount that shows it, cgroup v2 and the v1
+// memory controller alike; nullopt when no source sets a limit. A file that is missing,
+// unreadable or malformed sets no limit; a level whose limit is known but whose use is not
+// counts its use as nothing. /proc/self/mountinfo is read a piece at a time, so a mount
+// anywhere in it is seen. Uses no heap and about 100 KiB of stack.
+std::optional<std::uint64_t> memoryRoom(PLIM_fileReader read, std::uint64_t machineMargin);
 
-// Room that a cgroup level leaves: `limit` less what is charged to it (`use` less `inactiveFile`,
-// page cache the kernel drops before it fails an allocation) less the margin of `limit`; 0 when
-// nothing is left.
+// Kept back from a memory limit (a cgroup level's, a Windows job's) for what the process does
+// not count: an eighth of the limit, so that a small container keeps room in proportion, and at
+// least 16 MiB.
+std::uint64_t cgroupMargin(std::uint64_t limit);
+
+// Room that a cgroup level (or a Windows job) leaves: `limit` less what is charged to it (`use`
+// less `inactiveFile`, page cache the kernel drops before it fails an allocation) less
+// cgroupMargin(limit); 0 when nothing is left.
 std::uint64_t cgroupRoom(std::uint64_t limit, std::uint64_t use, std::uint64_t inactiveFile);
 
-// Room that the machine leaves: `available` less its margin; 0 when nothing is left.
-std::uint64_t machineRoom(std::uint64_t available);
+// Room that the machine leaves: `available` less `margin` (machineMargin(), fixed at start);
+// 0 when nothing is left.
+std::uint64_t machineRoom(std::uint64_t available, std::uint64_t margin);
 
 enum class PLIM_cgroupVersion { v1, v2 };
 

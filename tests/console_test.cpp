@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ios>
 #include <cstdint>
 #include <limits>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <system_error>
@@ -201,6 +203,74 @@ TEST(Console, MemoryRunningOutWhileReadingIsPassedOn) {
     std::ostringstream out;
     PLIM_console console(in, out);
     EXPECT_THROW(c.read(console), std::bad_alloc);
+  }
+}
+
+// Input whose reading fails: as the C++ library's file buffer reports a read error (a
+// directory, or a descriptor open for writing only), as a buffer that throws anything else, or
+// as one that reports the end of input while its read failed (the C library's buffer).
+class FailingInput : public std::streambuf {
+ public:
+  enum class Way { libraryReadError, otherException, endOfInput };
+  explicit FailingInput(Way way) : way_(way) {}
+  int reads() const { return reads_; }
+
+ protected:
+  int_type underflow() override {
+    ++reads_;
+    switch (way_) {
+      case Way::libraryReadError:
+        throw std::ios_base::failure("basic_filebuf::underflow error reading the file",
+                                     std::error_code(EISDIR, std::generic_category()));
+      case Way::otherException:
+        throw std::runtime_error("device gone");
+      case Way::endOfInput:
+        break;
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  Way way_;
+  int reads_ = 0;
+};
+
+TEST(Console, AFailedReadIsAFailedAnswerAndEndsTheClosingWait) {
+  struct Case {
+    const char* name;
+    FailingInput::Way way;
+  };
+  const Case cases[] = {
+      {"a read error as the library's file buffer reports it", FailingInput::Way::libraryReadError},
+      {"a buffer that throws something else", FailingInput::Way::otherException},
+      {"a buffer that reports the end of input", FailingInput::Way::endOfInput},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FailingInput failing(c.way);
+    std::istream in(&failing);
+    std::ostringstream out;
+    PLIM_console console(in, out);
+    console.write("> ");
+    std::int32_t answer = 0;
+    EXPECT_NO_THROW(console.readInteger(answer));
+    EXPECT_EQ(answer, 0) << "the answer of a failed read";
+    EXPECT_TRUE(in.fail());
+    // The closing wait asks no more of a stream that has failed, and throws nothing either.
+    const int readsBefore = failing.reads();
+    EXPECT_NO_THROW(console.discard(2));
+    EXPECT_EQ(failing.reads(), readsBefore);
+    console.write("rest");
+    console.finish();
+    EXPECT_EQ(out.str(), "> rest") << "output goes on after the failed read";
+    EXPECT_FALSE(console.outputError());
+
+    // The closing wait's own read failing, after an answer that was read.
+    FailingInput failingLater(c.way);
+    std::istream laterIn(&failingLater);
+    PLIM_console laterConsole(laterIn, out);
+    EXPECT_NO_THROW(laterConsole.discard(2));
+    EXPECT_EQ(failingLater.reads(), 1) << "the wait ends at the failed read";
   }
 }
 

@@ -52,7 +52,12 @@ TEST(MemoryCeiling, ReadsMemAvailableInKibibytes) {
        "MemTotal:       24683612 kB\nMemFree:        23644108 kB\nMemAvailable:   24271400 kB\n"
        "Buffers:            2048 kB\n",
        std::uint64_t{24271400} * 1024U},
-      {"last line without a line end", "MemTotal: 100 kB\nMemAvailable: 5 kB", 5 * 1024U},
+      {"one blank before the figure", "MemAvailable: 5 kB\n", 5 * 1024U},
+      {"a last line without a line end may be cut short", "MemTotal: 100 kB\nMemAvailable: 5 kB",
+       std::nullopt},
+      {"a figure cut short by the reader's buffer", "MemTotal: 100 kB\nMemAvailable: 52", std::nullopt},
+      {"a sign before the figure", "MemAvailable:   -5 kB\n", std::nullopt},
+      {"something between figure and unit", "MemAvailable:   5x kB\n", std::nullopt},
       {"kernel without MemAvailable", "MemTotal:       24683612 kB\nMemFree:        23644108 kB\n",
        std::nullopt},
       {"a longer key that only begins alike is no match", "MemAvailableX: 7 kB\n", std::nullopt},

@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory_ceiling.hpp"
+#include "tests/support/fixture_files.hpp"
+
 namespace {
 
 // Every operator new of this test binary, counted, so that a test can see that an evaluation takes
@@ -56,32 +59,18 @@ constexpr std::uint64_t GiB = std::uint64_t{1} << 30U;
 constexpr std::optional<std::uint64_t> limitless = std::nullopt;
 constexpr std::optional<std::string_view> none = std::nullopt;
 
-// --- Fixture files, served by path ---------------------------------------------------------------
+using testing::FixtureFile;
+using testing::readFixtureFile;
 
-struct FixtureFile {
-  std::string_view path;
-  std::string_view text;
-};
+// --- Fixture files --------------------------------------------------------------------------------
 
-std::span<const FixtureFile> servedFiles;
-
-// Copies as much of the text as the buffer takes, as reading a longer file would.
-std::string_view fixtureReader(const char* path, std::span<char> buffer) {
-  for (const FixtureFile& file : servedFiles) {
-    if (file.path != path) continue;
-    const std::size_t size = std::min(file.text.size(), buffer.size());
-    std::copy_n(file.text.begin(), size, buffer.begin());
-    return {buffer.data(), size};
-  }
-  return {};
-}
-
-
-// 24 GiB available: 21 GiB of room after the margin, more than any cgroup below leaves.
+// 24 GiB available: 21 GiB of room after the margin fixed at a start with as much available,
+// more than any cgroup below leaves.
 constexpr std::string_view meminfo24GiB =
     "MemTotal:       24683612 kB\n"
     "MemFree:        23644108 kB\n"
     "MemAvailable:   25165824 kB\n";
+constexpr std::uint64_t margin24GiB = 3 * GiB;
 constexpr std::uint64_t machine24GiB = 21 * GiB;
 
 // This machine's layout: v1 controllers, the memory controller in a cgroup of its own, and an
@@ -191,6 +180,11 @@ TEST(MemoryRoom, FindsTheMountThatShowsTheCgroup) {
       {"escaped blank in the mount root",
        "50 31 0:40 /my\\040slice /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", v2, "/my slice/a",
        "/my slice", "/sys/fs/cgroup"},
+      {"an escaped blank that ends the mount point",
+       "50 31 0:40 / /run/cgroup\\040 rw - cgroup2 cgroup2 rw\n", v2, "/", "/", "/run/cgroup "},
+      {"an escaped blank that ends the mount root",
+       "50 31 0:40 /my\\040 /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n", v2, "/my /a", "/my ",
+       "/sys/fs/cgroup"},
       {"a backslash that starts no escape is kept",
        "50 31 0:40 / /run/a\\9b\\04 rw - cgroup2 cgroup2 rw\n", v2, "/", "/", "/run/a\\9b\\04"},
       {"of two mounts, the one that shows more levels",
@@ -293,30 +287,95 @@ TEST(MemoryRoom, KeepsTheMarginOfEachLimitAndNeverWraps) {
   };
   const Case cases[] = {
       {"an eighth of a large limit", 4 * GiB, 1 * GiB, 0, 4 * GiB - 1 * GiB - 512 * MiB},
-      {"256 MiB of a small limit", 1 * GiB, 300 * MiB, 100 * MiB, 1 * GiB - 200 * MiB - 256 * MiB},
+      {"an eighth of a smaller limit", 1 * GiB, 300 * MiB, 100 * MiB, 1 * GiB - 200 * MiB - 128 * MiB},
+      {"a small container: an eighth of 128 MiB", 128 * MiB, 20 * MiB, 0, 128 * MiB - 20 * MiB - 16 * MiB},
+      {"a very small container: at least 16 MiB", 64 * MiB, 20 * MiB, 0, 64 * MiB - 20 * MiB - 16 * MiB},
       {"inactive page cache is not charged", 2 * GiB, 900 * MiB, 400 * MiB,
        2 * GiB - 500 * MiB - 256 * MiB},
       {"use below inactive_file charges nothing", 2 * GiB, 100 * MiB, 300 * MiB,
        2 * GiB - 256 * MiB},
       {"use past the limit", 1 * GiB, 2 * GiB, 0, 0},
       {"use within the margin of the limit", 1 * GiB, 900 * MiB, 0, 0},
-      {"a limit below the margin", 200 * MiB, 0, 0, 0},
+      {"a limit below the margin", 12 * MiB, 0, 0, 0},
       {"the largest figures", UINT64_MAX, UINT64_MAX, 0, 0},
       {"largest inactive_file", 2 * GiB, 1 * GiB, UINT64_MAX, 2 * GiB - 256 * MiB},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cgroupRoom(c.limit, c.use, c.inactiveFile), c.room) << c.name;
   }
-  EXPECT_EQ(machineRoom(24 * GiB), 21 * GiB);
-  EXPECT_EQ(machineRoom(1 * GiB), 768 * MiB);
-  EXPECT_EQ(machineRoom(200 * MiB), 0U);
+}
+
+TEST(MemoryRoom, TheMachineKeepsTheMarginFixedAtStart) {
+  struct Case {
+    const char* name;
+    std::uint64_t availableAtStart;
+    std::uint64_t availableNow;
+    std::uint64_t room;
+  };
+  const Case cases[] = {
+      {"an eighth of what was available at start", 24 * GiB, 24 * GiB, 21 * GiB},
+      {"the run has taken half: the margin stays 3 GiB", 24 * GiB, 12 * GiB, 9 * GiB},
+      {"the run has taken nearly all: nothing below the margin", 24 * GiB, 3 * GiB, 0},
+      {"at least 256 MiB", 1 * GiB, 1 * GiB, 768 * MiB},
+      {"less available now than the margin", 1 * GiB, 200 * MiB, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(machineRoom(c.availableNow, safetyMargin(c.availableAtStart)), c.room) << c.name;
+  }
 }
 
 struct Scenario {
   const char* name;
   std::vector<FixtureFile> files;
   std::optional<std::uint64_t> room;
+  std::uint64_t machineMargin = margin24GiB;
 };
+
+// `count` lines of tmpfs mounts, as a host with many containers has.
+std::string tmpfsMounts(int count) {
+  std::string text;
+  for (int id = 100; id < 100 + count; ++id) {
+    text += std::to_string(id) + " 22 0:" + std::to_string(id) + " / /var/lib/kubelet/pods/" +
+            std::to_string(id) + "/volumes/tmp rw,nosuid,nodev,relatime - tmpfs tmpfs rw\n";
+  }
+  return text;
+}
+
+// The cgroup2 line of the namespace root, and the size of the piece mountinfo is read in.
+constexpr std::string_view cgroup2Line = "1290 1281 0:27 / /sys/fs/cgroup rw - cgroup2 cgroup rw\n";
+constexpr std::size_t mountinfoPiece = 65536;
+
+const std::string& mountsBeyondTheFirstPiece() {
+  static const std::string text = tmpfsMounts(760) + std::string(cgroup2Line);
+  return text;
+}
+
+const std::string& mountLineAcrossPieces() {
+  // One more tmpfs line, its mount point as long as it takes for the cgroup2 line to begin 20
+  // bytes before the first piece ends.
+  static const std::string text = [] {
+    std::string before = tmpfsMounts(650);
+    const std::string head = "9 22 0:9 / /";
+    const std::string tail = " rw - tmpfs tmpfs rw\n";
+    const std::size_t pointSize = mountinfoPiece - 20 - before.size() - head.size() - tail.size();
+    return before + head + std::string(pointSize, 'p') + tail + std::string(cgroup2Line);
+  }();
+  return text;
+}
+
+const std::string& mountLineLongerThanAPiece() {
+  static const std::string text = "50 22 0:50 / /" + std::string(mountinfoPiece + 100, 'd') +
+                                  " rw - tmpfs tmpfs rw\n" + std::string(cgroup2Line);
+  return text;
+}
+
+std::vector<FixtureFile> containerWithMounts(std::string_view mountinfo) {
+  return {{"/proc/meminfo", meminfo24GiB},
+          {"/proc/self/cgroup", "0::/\n"},
+          {"/proc/self/mountinfo", mountinfo},
+          {"/sys/fs/cgroup/memory.max", "1073741824\n"},
+          {"/sys/fs/cgroup/memory.current", "0\n"}};
+}
 
 std::vector<Scenario> scenarios() {
   return {
@@ -408,7 +467,7 @@ std::vector<Scenario> scenarios() {
         {"/sys/fs/cgroup/user.slice/user-1000.slice/memory.stat", "inactive_file 0\n"},
         {"/sys/fs/cgroup/user.slice/memory.max", "8589934592\n"},
         {"/sys/fs/cgroup/user.slice/memory.current", "314572800\n"}},
-       1 * GiB - 300 * MiB - 256 * MiB},
+       1 * GiB - 300 * MiB - 128 * MiB},
       {"v2, nested: the root's limit binds through unlimited levels",
        {{"/proc/meminfo", meminfo24GiB},
         {"/proc/self/cgroup", sessionCgroups},
@@ -440,7 +499,7 @@ std::vector<Scenario> scenarios() {
         {"/proc/self/mountinfo", containerV2Mounts},
         {"/sys/fs/cgroup/memory.max", "1073741824\n"},
         {"/sys/fs/cgroup/memory.current", "a lot\n"}},
-       768 * MiB},
+       896 * MiB},
       {"v2, garbage limit files",
        {{"/proc/meminfo", meminfo24GiB},
         {"/proc/self/cgroup", namespaceRoot},
@@ -475,7 +534,23 @@ std::vector<Scenario> scenarios() {
         {"/proc/self/mountinfo", containerV2Mounts},
         {"/sys/fs/cgroup/memory.max", "2147483648\n"},
         {"/sys/fs/cgroup/memory.current", "0\n"}},
-       256 * MiB},
+       256 * MiB, 256 * MiB},
+      {"the machine's margin fixed at a start with 24 GiB, 12 GiB available now",
+       {{"/proc/meminfo", "MemAvailable:   12582912 kB\n"}},
+       9 * GiB},
+      {"a cgroup2 mount beyond the first piece of mountinfo",
+       containerWithMounts(mountsBeyondTheFirstPiece()), 1 * GiB - 128 * MiB},
+      {"a cgroup2 mount line across two pieces of mountinfo",
+       containerWithMounts(mountLineAcrossPieces()), 1 * GiB - 128 * MiB},
+      {"a cgroup2 mount after a line longer than a piece",
+       containerWithMounts(mountLineLongerThanAPiece()), 1 * GiB - 128 * MiB},
+      {"an escaped blank that ends the mount point",
+       {{"/proc/meminfo", meminfo24GiB},
+        {"/proc/self/cgroup", namespaceRoot},
+        {"/proc/self/mountinfo", "50 31 0:40 / /run/cgroup\\040 rw - cgroup2 cgroup2 rw\n"},
+        {"/run/cgroup /memory.max", "2147483648\n"},
+        {"/run/cgroup /memory.current", "0\n"}},
+       2 * GiB - 256 * MiB},
       {"hybrid: the lower of a v1 and a v2 limit",
        {{"/proc/meminfo", meminfo24GiB},
         {"/proc/self/cgroup", "4:memory:/job\n0::/job\n"},
@@ -489,9 +564,11 @@ std::vector<Scenario> scenarios() {
 }
 
 TEST(MemoryRoom, TakesTheLeastRoomOverAllSources) {
+  ASSERT_GT(mountsBeyondTheFirstPiece().size(), mountinfoPiece + cgroup2Line.size());
+  ASSERT_EQ(mountLineAcrossPieces().find(cgroup2Line), mountinfoPiece - 20);
   for (const Scenario& s : scenarios()) {
-    servedFiles = s.files;
-    EXPECT_EQ(memoryRoom(fixtureReader), s.room) << s.name;
+    testing::serveFixtureFiles(s.files);
+    EXPECT_EQ(memoryRoom(readFixtureFile, s.machineMargin), s.room) << s.name;
   }
 }
 
@@ -513,9 +590,9 @@ TEST(MemoryRoom, TakesNothingFromTheHeap) {
       {"/sys/fs/cgroup/unified/a/job/memory.stat", "inactive_file 0\n"},
       {"/sys/fs/cgroup/unified/a/memory.max", "4294967296\n"},
   };
-  servedFiles = files;
+  testing::serveFixtureFiles(files);
   const std::uint64_t before = allocations;
-  const std::optional<std::uint64_t> room = memoryRoom(fixtureReader);
+  const std::optional<std::uint64_t> room = memoryRoom(readFixtureFile, margin24GiB);
   EXPECT_EQ(allocations - before, 0U);
   EXPECT_EQ(room, 2 * GiB - 100 * MiB - 256 * MiB);
 }

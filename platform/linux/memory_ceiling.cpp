@@ -12,20 +12,24 @@
 #include <unistd.h>
 
 #include "platform/address_sanitizer.hpp"
+#include "platform/kernel_text.hpp"
+#include "platform/linux/memory_ceiling.hpp"
 #include "platform/memory_room.hpp"
 
 namespace plimbench::platform {
 namespace {
 
-// Reads the start of a small file into `buffer`, without touching the heap: a block that a
+// Reads a file from `offset` on into `buffer`, without touching the heap: a block that a
 // reading left behind on the allocator's lists could keep the heap from shrinking. Empty when
-// the file cannot be read.
-std::string_view readSmallFile(const char* path, std::span<char> buffer) {
+// the file cannot be read. The kernel's text files take an offset as they take a read: the
+// text is made afresh up to it.
+std::string_view readKernelFile(const char* path, std::uint64_t offset, std::span<char> buffer) {
   const int file = ::open(path, O_RDONLY | O_CLOEXEC);
   if (file < 0) return {};
   std::size_t filled = 0;
   while (filled < buffer.size()) {
-    const ::ssize_t got = ::read(file, buffer.data() + filled, buffer.size() - filled);
+    const ::ssize_t got = ::pread(file, buffer.data() + filled, buffer.size() - filled,
+                                  static_cast<::off_t>(offset + filled));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     filled += static_cast<std::size_t>(got);
@@ -33,6 +37,9 @@ std::string_view readSmallFile(const char* path, std::span<char> buffer) {
   ::close(file);
   return {buffer.data(), filled};
 }
+
+// Where memoryRoomNow and memoryAllows read the kernel's files.
+PLIM_fileReader memoryFileReader = readKernelFile;
 
 std::optional<std::uint64_t> physicalMemory() {
   // sysconf asks the kernel directly, so this works where /proc is not mounted.
@@ -49,18 +56,16 @@ std::optional<std::uint64_t> availableMemory() {
   // included; it is the third line, well inside the buffer. Without it, the physical memory is
   // the best bound there is, and the margin still keeps something back.
   std::array<char, 4096> buffer{};
-  if (const auto available = parseMemAvailable(readSmallFile("/proc/meminfo", buffer))) return available;
+  if (const auto available = parseMemAvailable(readKernelFile("/proc/meminfo", 0, buffer))) return available;
   return physicalMemory();
 }
 
 PLIM_usage memoryInUse() {
   // statm begins with the whole address space and the resident part, both in pages.
   std::array<char, 128> buffer{};
-  const std::string_view statm = readSmallFile("/proc/self/statm", buffer);
-  const std::optional<std::uint64_t> pages = leadingNumber(statm);
-  const std::size_t gap = statm.find(' ');
-  const std::optional<std::uint64_t> residentPages =
-      gap == std::string_view::npos ? std::nullopt : leadingNumber(statm.substr(gap));
+  std::string_view statm = readKernelFile("/proc/self/statm", 0, buffer);
+  const std::optional<std::uint64_t> pages = wholeNumber(takeUntil(statm, ' '));
+  const std::optional<std::uint64_t> residentPages = wholeNumber(takeUntil(statm, ' '));
   const long pageSize = ::sysconf(_SC_PAGESIZE);
   if (!pages || !residentPages || pageSize <= 0) return {};
   const auto bytesPerPage = static_cast<std::uint64_t>(pageSize);
@@ -68,6 +73,7 @@ PLIM_usage memoryInUse() {
 }
 
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
+  fixMachineMargin(availableBytes);
   // AddressSanitizer reserves terabytes of address space for its shadow memory; any ceiling
   // derived from real memory would stop it at once, so that build runs without one.
   if constexpr (addressSanitizer) return;
@@ -88,7 +94,13 @@ void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
   static_cast<void>(::setrlimit(RLIMIT_AS, &limit));
 }
 
-std::optional<std::uint64_t> memoryRoomNow() { return memoryRoom(readSmallFile); }
+PLIM_fileReader replaceMemoryFileReader(PLIM_fileReader read) {
+  const PLIM_fileReader replaced = memoryFileReader;
+  memoryFileReader = read;
+  return replaced;
+}
+
+std::optional<std::uint64_t> memoryRoomNow() { return memoryRoom(memoryFileReader, machineMargin()); }
 
 bool memoryAllows(std::uint64_t bytes) {
   // The address-space limit set at start stays the backstop for every allocation; this follows

@@ -6,6 +6,10 @@
 #include <algorithm>
 
 #include <malloc.h>
+// std::min and std::max, not the macros of windows.h. MinGW's C++ library defines it already.
+#ifndef NOMINMAX
+#define NOMINMAX 1
+#endif
 #include <windows.h>
 // Needs the declarations of windows.h before it.
 #include <psapi.h>
@@ -36,8 +40,8 @@ std::optional<PROCESS_MEMORY_COUNTERS> processCounters() {
 }
 
 // What a job with a memory limit leaves the process: the limit less what is committed, less the
-// limit's margin, as for a control group on Linux; nullopt outside a job or in one without such
-// a limit. Windows reports no job's current commit through a documented call, so the process's
+// limit's margin, by the rule of a control group on Linux; nullopt outside a job or in one
+// without such a limit. Windows reports no job's current commit through a documented call, so the process's
 // own commit stands for the job's: exact for a job made to run the program alone, and a job's
 // own limit still refuses a commit past it in any case.
 std::optional<std::uint64_t> roomInJob(std::uint64_t committed) {
@@ -55,8 +59,7 @@ std::optional<std::uint64_t> roomInJob(std::uint64_t committed) {
     limit = std::min<std::uint64_t>(limit.value_or(noLimit), job.JobMemoryLimit);
   }
   if (!limit) return std::nullopt;
-  const std::uint64_t kept = committed + safetyMargin(*limit);
-  return *limit > kept ? *limit - kept : 0U;
+  return cgroupRoom(*limit, committed, 0U);
 }
 
 }  // namespace
@@ -80,6 +83,7 @@ PLIM_usage memoryInUse() {
 }
 
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
+  fixMachineMargin(availableBytes);
   if constexpr (addressSanitizer) return;
   // Windows commits memory rather than granting it on credit, so a request past what the
   // machine can back fails by itself; long before that, though, the machine would page itself
@@ -90,7 +94,7 @@ void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
 std::optional<std::uint64_t> memoryRoomNow() {
   std::optional<std::uint64_t> room;
   if (const std::optional<MEMORYSTATUSEX> status = memoryStatus()) {
-    room = machineRoom(status->ullAvailPhys);
+    room = machineRoom(status->ullAvailPhys, machineMargin());
   }
   if (const std::optional<std::uint64_t> job = roomInJob(memoryInUse().addressSpace)) {
     room = std::min(room.value_or(noLimit), *job);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The closing wait takes at most two characters and returns without waiting for a third: after
 # "-1" and Enter it ends on exactly one more Enter; after "-1 x", or an Enter typed ahead, it
-# ends by itself. Input comes through a FIFO that stays open, as a console would.
+# ends by itself. Input comes through a FIFO that stays open, as a console would. Input that
+# cannot be read is a failed answer, and the wait ends at the failed read.
 # Usage: closing_wait.sh PROGRAM [ARGUMENTS...] (a test build at a small first order will do:
 # the wait does not depend on the order).
 source "$(dirname "$0")/lib.sh" || exit 1
@@ -59,5 +60,17 @@ for typed in "-1 x$nl" "-1$nl$nl"; do
   wait "$pid" || { echo "exit status $?"; exit 1; }
   line_written || { echo "no table line"; exit 1; }
   exec 3>&-
+done
+# Standard input that cannot be read at all: a directory, or a descriptor open for writing only
+# (as some job runners leave it). The answer is a failed read, so 0, the run goes on, and the
+# closing wait ends at the next failed read: a normal end, nothing on standard error.
+for redirect in '<"$work"' '0>/dev/null'; do
+  status=0
+  eval '"${program[@]}" >"$work/out" 2>"$work/err"' "$redirect" || status=$?
+  ((status == 0)) || { echo "stdin $redirect: exit status $status, expected 0"; cat "$work/err"; exit 1; }
+  [[ ! -s $work/err ]] || { echo "stdin $redirect: standard error not empty:"; cat "$work/err"; exit 1; }
+  head -c ${#prompt} "$work/out" | cmp -s - <(printf '%s' "$prompt") \
+    || { echo "stdin $redirect: no prompt first"; od -c "$work/out" | head; exit 1; }
+  line_written || { echo "stdin $redirect: no table line"; cat "$work/out"; exit 1; }
 done
 echo "closing wait ok"

@@ -2,9 +2,10 @@
 # The memory ending follows what the machine and the process's control group leave while a run
 # goes on, not only what was free at its start. In a private mount namespace (nothing outside it
 # changes), a small file is bound over one that the program reads before every slab of the memo
-# tree, once the run has written a line: (a) its own cgroup's memory limit, lowered to 256 MiB,
+# tree, once the run has written a line: (a) its own cgroup's memory limit, lowered to 16 MiB,
 # or (b) /proc/meminfo, with MemAvailable lowered to 100 MiB. Either leaves no room after the
-# margin, so the run ends within the next pass with status 3 and the fixed message, and every
+# margin (of a limit, an eighth and at least 16 MiB; of the machine, fixed from what was
+# available at start), so the run ends within the next pass with status 3 and the fixed message, and every
 # line written before stays whole.
 # Usage: memory_follows_machine.sh PROBE FIRST_ORDER
 source "$(dirname "$0")/lib.sh" || exit 1
@@ -37,7 +38,7 @@ cgroup_limit_file() {
 }
 limit_file=$(cgroup_limit_file v2 || cgroup_limit_file v1) || limit_file=
 
-printf '%s\n' 268435456 >"$work/small_limit"
+printf '%s\n' 16777216 >"$work/small_limit"
 printf 'MemTotal:        1048576 kB\nMemFree:          102400 kB\nMemAvailable:     102400 kB\n' >"$work/small_meminfo"
 
 # Runs the probe in a private mount namespace, binds $2 over $1 once the first line is out, and
@@ -68,7 +69,7 @@ run_case() {
 }
 
 if [[ -n $limit_file ]]; then
-  run_case "cgroup limit lowered to 256 MiB ($limit_file)" "$limit_file" "$work/small_limit"
+  run_case "cgroup limit lowered to 16 MiB ($limit_file)" "$limit_file" "$work/small_limit"
 else
   echo "no cgroup memory limit file to lower here; the cgroup case is left out"
 fi

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/address_sanitizer.hpp"
+#include "platform/linux/memory_ceiling.hpp"
+#include "tests/support/fixture_files.hpp"
 #include "tests/support/memory_limit.hpp"
 
 namespace plimbench::platform {
@@ -96,6 +98,31 @@ TEST(MemoryCeilingDeathTest, SetsExactlyWhatIsMappedPlusTheRoomLeftByTheMargin) 
   for (const Case& c : cases) {
     EXPECT_EXIT(installAndCheck(c.available, c.room), ::testing::ExitedWithCode(0), "") << c.name;
   }
+}
+
+// Runs in a child process, which it ends: its exit status says whether the machine's room kept
+// the margin of the figure first installed (24 GiB: 3 GiB) while the run took memory (12 GiB
+// available now), also after a smaller figure was installed.
+[[noreturn]] void checkTheMarginStaysAsAtStart() {
+  const testing::FixtureFile files[] = {{"/proc/meminfo", "MemAvailable:   12582912 kB\n"}};
+  testing::serveFixtureFiles(files);
+  replaceMemoryFileReader(testing::readFixtureFile);
+  // The test binary's own cap on its address space stays below either ceiling.
+  installMemoryCeiling(24 * GiB);
+  const std::uint64_t atStart = memoryRoomNow().value_or(0);
+  installMemoryCeiling(1 * GiB);
+  const std::uint64_t later = memoryRoomNow().value_or(0);
+  char message[128];
+  const int length = std::snprintf(message, sizeof message, "room %llu MiB, then %llu MiB\n",
+                                   asNumber(atStart / MiB), asNumber(later / MiB));
+  if (length > 0 && ::write(STDERR_FILENO, message, static_cast<std::size_t>(length)) < 0) {
+    // A lost report changes nothing about the verdict in the exit status.
+  }
+  ::_exit(atStart == 9 * GiB && later == 9 * GiB ? 0 : 1);
+}
+
+TEST(MemoryCeilingDeathTest, TheMachinesMarginIsFixedFromTheFigureAtStart) {
+  EXPECT_EXIT(checkTheMarginStaysAsAtStart(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ TEST(MemoryCeiling, AJobsMemoryLimitBoundsWhatIsAllowed) {
   ASSERT_TRUE(memoryAllows(512 * MiB)) << "refused before any limit";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // 256 MiB of room after the limit's own margin of 256 MiB.
-    job.set(c.flags, memoryInUse().addressSpace + 512 * MiB);
+    // Some 250 MiB of room after the limit's own margin, an eighth of it.
+    job.set(c.flags, memoryInUse().addressSpace + 288 * MiB);
     if (!job.keeps(c.flags)) GTEST_SKIP() << "this system keeps no memory limit of a job (Wine)";
     EXPECT_TRUE(memoryAllows(64 * MiB));
     EXPECT_FALSE(memoryAllows(512 * MiB));
@@ -151,6 +151,17 @@ TEST(MemoryCeiling, RefusesWhatWouldCrossTheCeiling) {
   // A larger one never raises it again.
   installMemoryCeiling(512 * MiB);
   EXPECT_FALSE(memoryAllows(1 * MiB));
+}
+
+TEST(MemoryRoomNow, KeepsTheMachinesMarginAsFixedAtStart) {
+  // A start with twice the machine's memory available fixes a margin larger than all the memory
+  // there is: however much is available now, the machine leaves no room. (Last of the last
+  // suite: the margin is never lowered again.)
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  ASSERT_NE(GlobalMemoryStatusEx(&status), 0);
+  installMemoryCeiling(16 * status.ullTotalPhys);
+  EXPECT_EQ(memoryRoomNow(), std::optional<std::uint64_t>(0));
 }
 
 }  // namespace
