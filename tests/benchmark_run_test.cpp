@@ -12,6 +12,8 @@
 
 #include "driver/working_state.hpp"
 #include "platform/console.hpp"
+#include "solvers/pass_state.hpp"
+#include "solvers/solver_counters.hpp"
 #include "tests/support/full_device.hpp"
 #include "tests/support/scripted_clock.hpp"
 
@@ -178,6 +180,102 @@ TEST(BenchmarkRun, DialogueAndTable) {
     EXPECT_EQ(clock.reads(), c.passes.size() + 2 * runsIn(c.passes));
     in.clear();
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.leftUnread);
+  }
+}
+
+static_assert(countSolverCalls, "the work clock needs the solvers built with call counters");
+
+// A wall clock that only the solvers' work moves: each call of the PLIM method takes
+// `memoMillis`, each of the Laplace method `plainMillis`, and nothing else takes any time. A cell
+// then holds exactly what its own method's calls come to; one that timed the other method, or
+// not the whole solve, shows another figure. The clock refuses to be read while a method is
+// still on above the last order it should run at, so that a run whose method stays on fails
+// at once instead of expanding ever larger orders.
+class WorkClock {
+ public:
+  WorkClock(std::uint64_t memoMillis, std::uint64_t plainMillis, std::int32_t lastPlim,
+            std::int32_t lastLaplace)
+      : memoMillis_(memoMillis), plainMillis_(plainMillis), lastPlim_(lastPlim), lastLaplace_(lastLaplace) {
+    solverCounters = {};
+    active = this;
+    platform::setWallClockSource(&WorkClock::read);
+  }
+  ~WorkClock() {
+    platform::setWallClockSource(nullptr);
+    active = nullptr;
+  }
+  WorkClock(const WorkClock&) = delete;
+  WorkClock& operator=(const WorkClock&) = delete;
+
+ private:
+  static PLIM_reading read() {
+    const WorkClock& clock = *active;
+    if (state.memoEnabled && pass.size > clock.lastPlim_) {
+      throw std::logic_error("the PLIM method is still on at order " + std::to_string(pass.size));
+    }
+    if (state.plainEnabled && pass.size > clock.lastLaplace_) {
+      throw std::logic_error("the Laplace method is still on at order " + std::to_string(pass.size));
+    }
+    const std::uint64_t millis =
+        solverCounters.memoCalls * clock.memoMillis_ + solverCounters.plainCalls * clock.plainMillis_;
+    return {static_cast<std::int64_t>(millis / 1000), static_cast<std::int32_t>(millis % 1000)};
+  }
+
+  static inline WorkClock* active = nullptr;
+  std::uint64_t memoMillis_;
+  std::uint64_t plainMillis_;
+  std::int32_t lastPlim_;
+  std::int32_t lastLaplace_;
+};
+
+struct WorkCase {
+  const char* name;
+  std::uint64_t memoMillis;  // per call of each method
+  std::uint64_t plainMillis;
+  std::int32_t lastPlim;  // the last order each method runs at
+  std::int32_t lastLaplace;
+  std::string table;  // from order 3, both methods on, a limit of one minute
+};
+
+// The cells are the calls of each expansion (1 + n·2^(n−1) − n² for PLIM, the sum of n!/k! for
+// Laplace) times the method's milliseconds per call. A method goes off after the first run that
+// spans more than 60 seconds.
+TEST(BenchmarkRun, EachCellTimesTheWholeSolveOfItsOwnMethod) {
+  const WorkCase cases[] = {
+      {"PLIM a millisecond a call, Laplace a second: Laplace off after order 5, PLIM after 14",
+       1,
+       1000,
+       14,
+       5,
+       " 3x 3 |         4 |      4000\n 4x 4 |        17 |     17000\n 5x 5 |        56 |     86000\n"
+       " 6x 6 |       157 | \n 7x 7 |       400 | \n 8x 8 |       961 | \n 9x 9 |      2224 | \n"
+       "10x10 |      5021 | \n11x11 |     11144 | \n12x12 |     24433 | \n13x13 |     53080 | \n"
+       "14x14 |    114493 | \n"},
+      {"PLIM a second a call, Laplace a millisecond: PLIM off after order 6, Laplace after 9",
+       1000,
+       1,
+       6,
+       9,
+       " 3x 3 |      4000 |         4\n 4x 4 |     17000 |        17\n 5x 5 |     56000 |        86\n"
+       " 6x 6 |    157000 |       517\n 7x 7 |           |      3620\n 8x 8 |           |     28961\n"
+       " 9x 9 |           |    260650\n"},
+  };
+  for (const WorkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = PLIM_state{};
+    WorkClock clock(c.memoMillis, c.plainMillis, c.lastPlim, c.lastLaplace);
+    std::istringstream in("1\n\n");
+    std::ostringstream out;
+    platform::PLIM_console console(in, out);
+
+    try {
+      EXPECT_EQ(runBenchmark(console, {3, true, true}), 0);
+    } catch (const std::logic_error& overrun) {
+      ADD_FAILURE() << overrun.what() << "; table so far:\n" << out.str();
+      continue;
+    }
+
+    EXPECT_EQ(out.str(), prompt + std::string(head) + c.table);
   }
 }
 

@@ -42,20 +42,41 @@ readonly table_head="$nl$nl      |    PLIM   |  Laplace$nl------+-----------+---
 # Milliseconds of the wall clock, for bounding the times a run reports.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Sets `cells` to the time cells of table line $1, separated by spaces; false for a line that is
+# not a table line.
+table_cells() {
+  local line=${1%$'\r'}
+  [[ $line =~ ^\ ?[0-9]+x\ ?[0-9]+\ \|\ (.*)$ ]] || return 1
+  cells=${BASH_REMATCH[1]//|/ }
+}
+
 # Every time cell of every table line in file $1 is a number from 0 to $2 milliseconds: no run
 # can take longer than the process that ran it, nor a negative time while the clock is not set
 # back. Fails the test with the offending line otherwise.
 check_time_cells() {
   local file=$1 most=$2 line cells cell
   while IFS= read -r line; do
-    line=${line%$'\r'}
-    [[ $line =~ ^\ ?[0-9]+x\ ?[0-9]+\ \|\ (.*)$ ]] || continue
-    cells=${BASH_REMATCH[1]//|/ }
+    table_cells "$line" || continue
     for cell in $cells; do
       [[ $cell =~ ^-?[0-9]+$ ]] || { echo "time cell '$cell' is not a number: '$line'"; exit 1; }
       ((cell >= 0 && cell <= most)) || { echo "time $cell ms outside 0..$most ms: '$line'"; exit 1; }
     done
   done <"$file"
+}
+
+# The time cells of file $1 (checked by check_time_cells first) add up to at least half of the $2
+# milliseconds that the whole run took. Only for a run whose passes take seconds: then the solves
+# are nearly all of it (some 97 % for a pass of order 22 here), and starting the program (or its
+# emulator), setting the passes up and releasing them take the rest. Cells and run are both wall
+# time, so a busy machine stretches them alike; half leaves room for a slow start all the same,
+# while a cell that does not time the solve shows a few milliseconds at most.
+check_time_cells_cover_run() {
+  local file=$1 took=$2 line cells cell sum=0
+  while IFS= read -r line; do
+    table_cells "$line" || continue
+    for cell in $cells; do sum=$((sum + cell)); done
+  done <"$file"
+  ((2 * sum >= took)) || { echo "the time cells add up to $sum ms, not half of the run's $took ms"; exit 1; }
 }
 
 # Turns a case's list of saved runs ("a,<b,c": names in folder $2, "<" for the one read from

@@ -32,4 +32,12 @@ pattern="^${plim_cell}${laplace_cell}\$"
 [[ ${last_line#"$label"} != "$last_line" && ${last_line#"$label"} =~ $pattern ]] \
   || { echo "wrong line: '$last_line'"; exit 1; }
 check_time_cells "$work/out" "$took"
+# From order 20 on a pass of the PLIM method takes a second or more (its 2^n minors); the
+# Laplace method starts no higher than order 11 in a build with these tests, where the program's
+# start may still count for much. Under Wine the run also starts the Wine server and its
+# background programs when none is running, which can take as long as the pass on a busy machine
+# (8.4 s of a 15.8 s run seen here).
+if [[ $memo_enabled == ON && $target_system != windows ]] && ((first_order >= 20)); then
+  check_time_cells_cover_run "$work/out" "$took"
+fi
 echo "one line in $took ms: '$last_line'"
