@@ -83,6 +83,10 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   return node->value;
 }
 
+std::int32_t* makeValueCell(std::int32_t value) {
+  return ::new (takeBlock(cellPool, sizeof(std::int32_t))) std::int32_t(value);
+}
+
 PLIM_poolCounts treeBlockCounts() noexcept {
   const PLIM_poolCounts& nodes = nodePool.counts();
   const PLIM_poolCounts& cells = cellPool.counts();
@@ -91,11 +95,3 @@ PLIM_poolCounts treeBlockCounts() noexcept {
 }
 
 }  // namespace plimbench
-
-void* operator new(std::size_t bytes, plimbench::PLIM_cellTag) {
-  return plimbench::takeBlock(plimbench::cellPool, bytes);
-}
-
-void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept {
-  plimbench::giveBackBlock(plimbench::cellPool, cell);
-}
