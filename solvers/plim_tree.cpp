@@ -13,10 +13,12 @@ namespace {
 // Large enough that the platform allocator maps every slab on its own and unmaps it when it is
 // given back, so a released tree leaves nothing behind in the heap.
 constexpr std::size_t slabBytes = std::size_t{32} << 20;
+constexpr PLIM_slabPages slabPages =
+    settings::hugePages ? PLIM_slabPages::huge : PLIM_slabPages::ordinary;
 
 static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes);
-constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes);
+constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes, slabPages);
+constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes, slabPages);
 
 // Where nodes and cells come from: their pool, or the platform allocator when the build asks
 // for it (so that sanitizers and valgrind see every block).
