@@ -4,7 +4,10 @@
 # taking turns, then the microbenchmark's time per walk step with and without. Prints the
 # medians of the pairs' ratios, pair by pair (huge pages against each other build, same round).
 #
-#   bench/compare_huge_pages.sh [PAIRS [ORDERS...]]     (default: 7 pairs, orders 22 24 26)
+#   bench/compare_huge_pages.sh [--no-anchor] [PAIRS [ORDERS...]]   (default: 7 pairs, orders 22 24 26)
+#
+# --no-anchor leaves out the platform allocator, which takes a minute and 6.5 GB per pass at
+# order 26.
 #
 # Builds the presets `release` (huge pages, the default), `release` again with
 # PLIMBENCH_HUGE_PAGES=OFF in build/release-huge-pages-OFF, and `release-platform-allocator`,
@@ -15,9 +18,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: $0 [PAIRS [ORDERS...]]  (PAIRS from 1, ORDERS from 2 to 26)" >&2
+  echo "usage: $0 [--no-anchor] [PAIRS [ORDERS...]]  (PAIRS from 1, ORDERS from 2 to 26)" >&2
   exit 2
 }
+anchored=true
+if [[ ${1:-} == --no-anchor ]]; then
+  anchored=false
+  shift
+fi
 pairs=${1:-7}
 shift || true
 orders=("$@")
@@ -41,7 +49,7 @@ build() {
 }
 build build/release release
 build build/release-huge-pages-OFF release -DPLIMBENCH_HUGE_PAGES=OFF
-build build/release-platform-allocator release-platform-allocator
+[[ $anchored == false ]] || build build/release-platform-allocator release-platform-allocator
 on=build/release/bench
 off=build/release-huge-pages-OFF/bench
 anchor=build/release-platform-allocator/bench
@@ -78,7 +86,9 @@ for order in "${orders[@]}"; do
       2) turn=(off anchor on) ;;
       0) turn=(anchor on off) ;;
     esac
-    for build in "${turn[@]}"; do probe "$build" "$order" "$round"; done
+    for build in "${turn[@]}"; do
+      if [[ $build != anchor || $anchored == true ]]; then probe "$build" "$order" "$round"; fi
+    done
   done
 done
 
