@@ -131,7 +131,17 @@ awk '
       }
     return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
   }
-  function ratio(a, b) { return b + 0 > 0 ? sprintf("%.3f", a / b) : "-" }
+  # The median of the ratios, then the lowest and highest of them.
+  function spread(list,    n, values, i, low, high) {
+    n = split(list, values, " ")
+    if (n == 0) return "-"
+    low = high = values[1] + 0
+    for (i = 2; i <= n; ++i) {
+      if (values[i] + 0 < low) low = values[i] + 0
+      if (values[i] + 0 > high) high = values[i] + 0
+    }
+    return sprintf("%.3f (%.2f-%.2f)", median(list), low, high)
+  }
   function show(value, scale) { return value == "-" ? "-" : sprintf("%.1f", value / scale) }
   {
     build = $1
@@ -148,7 +158,8 @@ awk '
   END {
     count = split("solve_cpu_ms solve_ms release_cpu_ms peak_kib anon_huge_kib step_ns step_cpu_ns", names, " ")
     split("solve, ms of processor|solve, ms|release, ms of processor|peak, MiB|AnonHugePages, MiB|walk step, ns|walk step, ns of processor", labels, "|")
-    printf "%-5s %-26s %9s %9s %9s %8s %8s\n", "order", "measure", "on", "off", "anchor", "on/off", "on/anch"
+    printf "%-5s %-26s %9s %9s %9s %19s %19s\n", "order", "measure", "on", "off", "anchor", "on/off (range)",
+           "on/anchor (range)"
     for (k = 1; k <= orderCount; ++k) {
       order = orderList[k]
       for (m = 1; m <= count; ++m) {
@@ -166,10 +177,9 @@ awk '
           }
         }
         scale = name ~ /_kib$/ ? 1024 : 1
-        printf "%-5s %-26s %9s %9s %9s %8s %8s\n", order, labels[m], show(median(onList), scale),
-               show(median(offList), scale), show(median(anchorList), scale),
-               offRatios == "" ? "-" : sprintf("%.3f", median(offRatios)),
-               anchorRatios == "" ? "-" : sprintf("%.3f", median(anchorRatios))
+        printf "%-5s %-26s %9s %9s %9s %19s %19s\n", order, labels[m], show(median(onList), scale),
+               show(median(offList), scale), show(median(anchorList), scale), spread(offRatios),
+               spread(anchorRatios)
       }
     }
   }' "$results" "$micro"
