@@ -25,6 +25,11 @@ inline constexpr bool addressSanitizer = true;
 inline constexpr bool addressSanitizer = false;
 #endif
 
+// The least span that poisonMemory marks on its own: AddressSanitizer keeps one shadow byte per
+// 8 bytes, which can say only "the first k bytes are owned". A block that begins in the middle
+// of such a granule stays readable when given back while the granule's first bytes are in use.
+inline constexpr std::size_t poisonGranule = addressSanitizer ? 8 : 1;
+
 // Marks bytes that no caller owns (slab space not yet handed out, blocks given back), so that
 // a read or write of them is reported; no-ops in other builds.
 inline void poisonMemory(const void* address, std::size_t bytes) noexcept {

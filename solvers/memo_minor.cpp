@@ -19,7 +19,7 @@ PLIMBENCH_NOINLINE std::int32_t expandMinor(std::int32_t depth, PLIM_tree* leaf)
                                        : expandAlongRow(depth, pass.memoColumns, memoMinor);
   // The free-column set alone is the key: every path to it begins at the same row, so the
   // value is right for all later arrivals.
-  leaf->value = new (valueCell) std::int32_t(determinant);
+  leaf->value = makeValueCell(determinant);
   return determinant;
 }
 

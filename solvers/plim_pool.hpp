@@ -17,6 +17,12 @@ struct PLIM_poolCounts {
   std::uint64_t slabsReturned = 0;
 };
 
+// How a pool lays out its slabs. `huge`: each slab starts on a huge page of the system
+// (platform::hugePageBytes) and spans whole ones, and the system is advised to back it with
+// them, so that walks across many slabs miss the TLB less. Where the system has no huge pages,
+// or has ones larger than the slab asked for, the slabs stay `ordinary`.
+enum class PLIM_slabPages { ordinary, huge };
+
 // Hands out blocks of one size and alignment, one after the other, from slabs taken with the
 // global operator new, so that whatever limits that operator (an address-space limit, a test's
 // replacement) limits the pool too: when a slab cannot be had, allocate() raises std::bad_alloc
@@ -24,24 +30,30 @@ struct PLIM_poolCounts {
 // back, all slabs go back to the system at once, so the next pass starts from nothing.
 // In an AddressSanitizer build, slab space not yet handed out and blocks given back are marked
 // unowned, so reads of released nodes and of bytes never handed out are reported as in the
-// platform allocator. `blockSize` must be a multiple of `blockAlign`, and `blockAlign` at most the alignment of the
-// global operator new; `slabBytes` must hold a block beside the slab's own link.
+// platform allocator; each block then starts on a granule of its own (platform::poisonGranule).
+// `blockSize` must be a multiple of `blockAlign`, and `blockAlign` at most the alignment of the
+// global operator new; `slabBytes` must hold a block beside the slab's own header.
 class PLIM_pool {
  public:
-  constexpr PLIM_pool(std::size_t blockSize, std::size_t blockAlign, std::size_t slabBytes) noexcept
+  constexpr PLIM_pool(std::size_t blockSize, std::size_t blockAlign, std::size_t slabBytes,
+                      PLIM_slabPages pages = PLIM_slabPages::ordinary) noexcept
       : blockSize_(blockSize),
-        // The first block sits right after the slab's link, on the block's own alignment.
-        firstBlockOffset_((sizeof(Slab) + blockAlign - 1) / blockAlign * blockAlign),
-        slabBytes_(slabBytes) {}
+        stride_(roundUp(blockSize, platform::poisonGranule)),
+        // The first block sits right after the slab's header, on the block's own alignment.
+        firstBlockOffset_(roundUp(sizeof(Slab), blockAlign > platform::poisonGranule
+                                                    ? blockAlign
+                                                    : platform::poisonGranule)),
+        slabBytes_(slabBytes),
+        pages_(pages) {}
   ~PLIM_pool();
 
   PLIM_pool(const PLIM_pool&) = delete;
   PLIM_pool& operator=(const PLIM_pool&) = delete;
 
   void* allocate() {
-    if (static_cast<std::size_t>(end_ - next_) < blockSize_) takeSlab();
+    if (static_cast<std::size_t>(end_ - next_) < stride_) takeSlab();
     std::byte* const block = next_;
-    next_ += blockSize_;
+    next_ += stride_;
     ++counts_.blocksHandedOut;
     platform::unpoisonMemory(block, blockSize_);
     return block;
@@ -50,24 +62,45 @@ class PLIM_pool {
   // `block` must come from this pool's allocate() and not have been given back before.
   void deallocate(void* block) noexcept {
     // Not reused, but a read through a stale pointer is still a fault worth reporting.
-    platform::poisonMemory(block, blockSize_);
+    platform::poisonMemory(block, stride_);
     ++counts_.blocksTakenBack;
     if (counts_.blocksTakenBack == counts_.blocksHandedOut) returnSlabs();
   }
 
   const PLIM_poolCounts& counts() const noexcept { return counts_; }
 
+  // The bytes of each slab, its header included, and the boundary each starts on (1 for
+  // ordinary slabs); both settled when the first slab is taken.
+  std::size_t slabBytes() const noexcept { return slabBytes_; }
+  std::size_t slabAlignment() const noexcept { return slabAlignment_; }
+
  private:
+  // At the start of each slab, which lies somewhat after the start of the block that holds it
+  // when it must start on a huge page.
   struct Slab {
     Slab* previous;
+    void* storage;
   };
 
+  static constexpr std::size_t roundUp(std::size_t bytes, std::size_t unit) noexcept {
+    return (bytes + unit - 1) / unit * unit;
+  }
+
+  void settleSlabs() noexcept;
   void takeSlab();
   void returnSlabs() noexcept;
+  // What each slab takes from the global operator new: the slab, and room to move it onto its
+  // boundary.
+  std::size_t storageBytes() const noexcept;
 
   std::size_t blockSize_;
+  // From one block to the next.
+  std::size_t stride_;
   std::size_t firstBlockOffset_;
   std::size_t slabBytes_;
+  PLIM_slabPages pages_;
+  // 0 until the first slab settles it.
+  std::size_t slabAlignment_ = 0;
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   Slab* newestSlab_ = nullptr;

@@ -13,10 +13,12 @@ namespace {
 // Large enough that the platform allocator maps every slab on its own and unmaps it when it is
 // given back, so a released tree leaves nothing behind in the heap.
 constexpr std::size_t slabBytes = std::size_t{32} << 20;
+constexpr PLIM_slabPages slabPages =
+    settings::hugePages ? PLIM_slabPages::huge : PLIM_slabPages::ordinary;
 
 static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes);
-constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes);
+constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes, slabPages);
+constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes, slabPages);
 
 // Where nodes and cells come from: their pool, or the platform allocator when the build asks
 // for it (so that sanitizers and valgrind see every block).
@@ -83,6 +85,10 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   return node->value;
 }
 
+std::int32_t* makeValueCell(std::int32_t value) {
+  return ::new (takeBlock(cellPool, sizeof(std::int32_t))) std::int32_t(value);
+}
+
 PLIM_poolCounts treeBlockCounts() noexcept {
   const PLIM_poolCounts& nodes = nodePool.counts();
   const PLIM_poolCounts& cells = cellPool.counts();
@@ -91,11 +97,3 @@ PLIM_poolCounts treeBlockCounts() noexcept {
 }
 
 }  // namespace plimbench
-
-void* operator new(std::size_t bytes, plimbench::PLIM_cellTag) {
-  return plimbench::takeBlock(plimbench::cellPool, bytes);
-}
-
-void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept {
-  plimbench::giveBackBlock(plimbench::cellPool, cell);
-}

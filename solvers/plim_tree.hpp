@@ -28,18 +28,14 @@ class PLIM_tree final {
   PLIM_tree* zero = nullptr;
   PLIM_tree* one = nullptr;
   // The cached determinant of the minor whose mask leads here; absent until computed. Made
-  // with `new (valueCell) std::int32_t(...)`.
+  // by makeValueCell.
   std::int32_t* value = nullptr;
 };
 
-// Selects the value cell's allocation: `new (valueCell) std::int32_t(determinant)` takes a cell
-// from the tree's allocation layer (or the platform allocator in a build without it), and the
-// node that owns the cell gives it back when it is destroyed. For a std::int32_t only: the
-// layer's blocks have that size.
-struct PLIM_cellTag {
-  explicit PLIM_cellTag() = default;
-};
-inline constexpr PLIM_cellTag valueCell{};
+// A value cell holding `value`, from the tree's allocation layer (or the platform allocator in a
+// build without it); the node whose `value` it becomes gives it back when it is destroyed.
+// Exhaustion raises std::bad_alloc.
+std::int32_t* makeValueCell(std::int32_t value);
 
 // Walks `size` levels down from `start` along `mask` (non-zero byte: column free), creating
 // every missing node on the way. Stores the leaf reached in the working state's `lastNode` and
@@ -51,7 +47,3 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask);
 PLIM_poolCounts treeBlockCounts() noexcept;
 
 }  // namespace plimbench
-
-void* operator new(std::size_t bytes, plimbench::PLIM_cellTag);
-// Called only if a cell's initialisation throws, which an integer's cannot.
-void operator delete(void* cell, plimbench::PLIM_cellTag) noexcept;

@@ -67,7 +67,7 @@ TEST(MemoMinor, CachedZeroIsReturnedWithoutExpandingAgain) {
   testing::setUpPassWith(matrix);
   unsigned char presetMask[] = {0, 1, 1, 1};
   ASSERT_EQ(findNode(pass.memoRoot, presetMask), nullptr);
-  pass.lastNode->value = new (valueCell) std::int32_t(0);
+  pass.lastNode->value = makeValueCell(0);
 
   solverCounters = {};
   const std::int32_t determinant = memoMinor(0);

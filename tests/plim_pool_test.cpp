@@ -9,13 +9,18 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "build_settings.hpp"
 #include "driver/working_state.hpp"
 #include "platform/address_sanitizer.hpp"
+#include "platform/huge_pages.hpp"
 #include "solvers/memo_minor.hpp"
 #include "solvers/plim_tree.hpp"
 #include "tests/support/allocation_counter.hpp"
+#include "tests/support/huge_page_memory.hpp"
 #include "tests/support/memory_limit.hpp"
 #include "tests/support/test_pass.hpp"
 #include "tests/support/tree_census.hpp"
@@ -23,10 +28,27 @@
 namespace plimbench {
 namespace {
 
+#if defined(PLIMBENCH_ADDRESS_SANITIZER)
+bool wholeBlockPoisoned(const void* block, std::size_t bytes) {
+  const auto* const first = static_cast<const char*>(block);
+  return std::all_of(first, first + bytes,
+                     [](const char& byte) { return __asan_address_is_poisoned(&byte) != 0; });
+}
+bool nothingPoisoned(const void* block, std::size_t bytes) {
+  return __asan_region_is_poisoned(const_cast<void*>(block), bytes) == nullptr;
+}
+#else
+bool wholeBlockPoisoned(const void*, std::size_t) { return false; }
+bool nothingPoisoned(const void*, std::size_t) { return true; }
+#endif
+
 // The sanitizer runtime reports exhaustion instead of raising std::bad_alloc and works only
 // without an address-space limit.
 #define SKIP_UNDER_ADDRESS_SANITIZER() \
   if (platform::addressSanitizer) GTEST_SKIP() << "needs the allocator's own behaviour at exhaustion"
+
+#define SKIP_UNLESS_ADDRESS_SANITIZER() \
+  if (!platform::addressSanitizer) GTEST_SKIP() << "needs AddressSanitizer (test-sanitize-pool)"
 
 #define SKIP_UNLESS_MEMORY_LIMITS_ACT()   \
   if (!testing::MemoryLimit::limitsAct()) \
@@ -48,12 +70,23 @@ constexpr BlockKind blockKinds[] = {
 
 // Small and a multiple of no block size, so that slabs run out often and end in a gap.
 constexpr std::size_t smallSlab = 1000;
-constexpr std::size_t largeSlab = std::size_t{32} << 20;
+constexpr std::size_t MiB = std::size_t{1} << 20;
+constexpr std::size_t largeSlab = 32 * MiB;
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit) {
+  return (bytes + unit - 1) / unit * unit;
+}
+
+// Under AddressSanitizer every block starts on a granule of its own.
+std::size_t stride(const BlockKind& kind) { return roundUp(kind.size, platform::poisonGranule); }
+
+std::size_t firstBlockOffset(const BlockKind& kind) {
+  // Each slab begins with its link to the previous one and the address to give back.
+  return roundUp(2 * sizeof(void*), std::max(kind.align, platform::poisonGranule));
+}
 
 std::size_t blocksPerSlab(const BlockKind& kind, std::size_t slabBytes) {
-  // Each slab begins with one pointer that links it to the previous one.
-  const std::size_t firstBlock = (sizeof(void*) + kind.align - 1) / kind.align * kind.align;
-  return (slabBytes - firstBlock) / kind.size;
+  return (slabBytes - firstBlockOffset(kind)) / stride(kind);
 }
 
 TEST(PlimPool, BlocksAreAlignedDistinctAndFillTheirSlabs) {
@@ -75,8 +108,9 @@ TEST(PlimPool, BlocksAreAlignedDistinctAndFillTheirSlabs) {
     }
     std::sort(blocks.begin(), blocks.end(), std::less<>());
     for (std::size_t i = 1; i < count; ++i) {
-      const auto gap = reinterpret_cast<std::uintptr_t>(blocks[i]) - reinterpret_cast<std::uintptr_t>(blocks[i - 1]);
-      ASSERT_GE(gap, kind.size) << "blocks overlap at " << static_cast<void*>(blocks[i]);
+      const auto gap =
+          reinterpret_cast<std::uintptr_t>(blocks[i]) - reinterpret_cast<std::uintptr_t>(blocks[i - 1]);
+      ASSERT_GE(gap, stride(kind)) << "blocks overlap at " << static_cast<void*>(blocks[i]);
     }
     const std::size_t perSlab = blocksPerSlab(kind, smallSlab);
     EXPECT_EQ(pool.counts().blocksHandedOut, count);
@@ -116,35 +150,85 @@ TEST(PlimPool, ASlabThatCannotBeHadRaisesBadAllocAndChangesNothing) {
   EXPECT_EQ(pool.counts().slabsTaken, 0U);
 }
 
+TEST(PlimPool, HugePageSlabsStartOnAHugePageAndSpanWholeOnes) {
+  const std::optional<std::size_t> page = platform::hugePageBytes();
+  struct Case {
+    const char* name;
+    PLIM_slabPages pages;
+    std::size_t asked;
+  };
+  const Case cases[] = {
+      {"huge pages, a slab of no whole number of them", PLIM_slabPages::huge, 3 * MiB + 1000},
+      {"huge pages, a slab of the tree's size", PLIM_slabPages::huge, largeSlab},
+      {"ordinary pages", PLIM_slabPages::ordinary, 3 * MiB + 1000},
+  };
+  const BlockKind& node = blockKinds[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Where the system has no huge pages, or ones larger than the slab, the slab stays as asked.
+    const bool onHugePages = c.pages == PLIM_slabPages::huge && page && *page <= c.asked;
+    const std::size_t alignment = onHugePages ? *page : 1;
+    const std::size_t slabBytes = onHugePages ? roundUp(c.asked, *page) : c.asked;
+    PLIM_pool pool(node.size, node.align, c.asked, c.pages);
+    std::vector<void*> blocks;
+    std::uintptr_t slabStart = 0;
+    std::uint64_t blocksInSlab = 0;
+    // Until a third slab is taken, so that two are seen full.
+    while (pool.counts().slabsTaken < 3) {
+      const std::uint64_t slabsBefore = pool.counts().slabsTaken;
+      blocks.push_back(pool.allocate());
+      const auto block = reinterpret_cast<std::uintptr_t>(blocks.back());
+      if (pool.counts().slabsTaken != slabsBefore) {
+        ASSERT_TRUE(slabsBefore == 0 || blocksInSlab == blocksPerSlab(node, slabBytes))
+            << "slab " << slabsBefore << " held " << blocksInSlab << " blocks";
+        slabStart = block - firstBlockOffset(node);
+        blocksInSlab = 0;
+        ASSERT_EQ(slabStart % alignment, 0U)
+            << "slab " << slabsBefore + 1 << " is off its boundary";
+      }
+      ++blocksInSlab;
+      ASSERT_LE(block + node.size, slabStart + slabBytes) << "a block beyond its slab";
+    }
+    EXPECT_EQ(pool.slabAlignment(), alignment);
+    EXPECT_EQ(pool.slabBytes(), slabBytes);
+    for (void* block : blocks) pool.deallocate(block);
+    EXPECT_EQ(pool.counts().slabsReturned, 3U);
+  }
+}
+
 TEST(PlimPool, RaisesBadAllocExactlyWhenTheMemoryLimitIsReached) {
   SKIP_UNDER_ADDRESS_SANITIZER();
   SKIP_UNLESS_MEMORY_LIMITS_ACT();
-  const BlockKind node = blockKinds[1];
-  PLIM_pool pool(node.size, node.align, largeSlab);
-  std::uint64_t handedOut = 0;
-  bool exhausted = false;
-  {
-    // Room for two slabs and a half: the third slab cannot be had.
-    const testing::MemoryLimit limit(largeSlab * 5 / 2);
-    try {
-      while (handedOut < 4 * blocksPerSlab(node, largeSlab)) {
-        // Written to, as the tree writes its nodes: Wine counts memory against a limit only
-        // once it is touched.
-        std::memset(pool.allocate(), 1, node.size);
-        ++handedOut;
+  const BlockKind& node = blockKinds[1];
+  for (const PLIM_slabPages pages : {PLIM_slabPages::ordinary, PLIM_slabPages::huge}) {
+    SCOPED_TRACE(pages == PLIM_slabPages::huge ? "huge pages" : "ordinary pages");
+    PLIM_pool pool(node.size, node.align, largeSlab, pages);
+    std::uint64_t handedOut = 0;
+    bool exhausted = false;
+    {
+      // Room for two slabs and a half, with what a slab maps beyond itself to start on a huge
+      // page: the third slab cannot be had.
+      const testing::MemoryLimit limit(largeSlab * 5 / 2);
+      try {
+        while (handedOut < 4 * blocksPerSlab(node, largeSlab)) {
+          // Written to, as the tree writes its nodes: Wine counts memory against a limit only
+          // once it is touched.
+          std::memset(pool.allocate(), 1, node.size);
+          ++handedOut;
+        }
+      } catch (const std::bad_alloc&) {
+        exhausted = true;
       }
-    } catch (const std::bad_alloc&) {
-      exhausted = true;
     }
-  }
-  ASSERT_TRUE(exhausted);
-  EXPECT_EQ(handedOut, 2 * blocksPerSlab(node, largeSlab)) << "failed before the slabs were full";
-  EXPECT_EQ(pool.counts().blocksHandedOut, handedOut);
-  EXPECT_EQ(pool.counts().slabsTaken, 2U);
+    ASSERT_TRUE(exhausted);
+    EXPECT_EQ(handedOut, 2 * blocksPerSlab(node, largeSlab)) << "failed before the slabs were full";
+    EXPECT_EQ(pool.counts().blocksHandedOut, handedOut);
+    EXPECT_EQ(pool.counts().slabsTaken, 2U);
 
-  // With room again, the pool goes on where it stopped.
-  pool.allocate();
-  EXPECT_EQ(pool.counts().slabsTaken, 3U);
+    // With room again, the pool goes on where it stopped.
+    pool.allocate();
+    EXPECT_EQ(pool.counts().slabsTaken, 3U);
+  }
 }
 
 TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
@@ -171,6 +255,90 @@ TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
   releasePass();
   EXPECT_EQ(wholePass.counts().live(), 0) << "the release left blocks behind";
   EXPECT_EQ(treeBlockCounts().slabsReturned, treeBlockCounts().slabsTaken);
+}
+
+TEST(TreeMemory, APassOfOrder20LiesOnHugePages) {
+  if (!settings::poolAllocator) GTEST_SKIP() << "the platform allocator's build advises nothing";
+  if (!settings::hugePages) GTEST_SKIP() << "built with PLIMBENCH_HUGE_PAGES=OFF";
+  if (PLIMBENCH_TEST_UNDER_EMULATOR) {
+    GTEST_SKIP() << "under an emulator, whose own memory decides the pages";
+  }
+  const std::optional<std::string> mode = measures::transparentHugePageMode();
+  if (!mode) {
+    GTEST_SKIP() << "no /sys/kernel/mm/transparent_hugepage/enabled: no transparent huge pages";
+  }
+  if (*mode == "never") GTEST_SKIP() << "the system's transparent huge page mode is never";
+  const std::optional<std::int64_t> before = measures::anonHugePagesKiB();
+  if (!before) GTEST_SKIP() << "no AnonHugePages in /proc/self/smaps_rollup (Linux before 4.14)";
+
+  setUpPass(20);
+  static_cast<void>(memoMinor(0));
+  const std::optional<std::int64_t> after = measures::anonHugePagesKiB();
+  releasePass();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_GT(*after - *before, 0) << "no huge page in a pass of order 20 in mode " << *mode;
+}
+
+// Two leaves side by side under one parent, each with its value cell: neighbours in the node
+// pool and in the cell pool alike.
+class ReleasedBlocks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pass.size = 2;
+    root = new PLIM_tree;
+    unsigned char masks[2][2] = {{1, 0}, {1, 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      findNode(root, masks[i]);
+      leaves[i] = pass.lastNode;
+      leaves[i]->value = makeValueCell(static_cast<std::int32_t>(i));
+      cells[i] = leaves[i]->value;
+    }
+  }
+  void TearDown() override { delete root; }
+
+  void release(std::size_t i) {
+    (i == 0 ? root->one->zero : root->one->one) = nullptr;
+    delete leaves[i];
+  }
+
+  PLIM_tree* root = nullptr;
+  PLIM_tree* leaves[2] = {};
+  std::int32_t* cells[2] = {};
+};
+
+TEST_F(ReleasedBlocks, AreMarkedUnownedWhateverTheirNeighbourIs) {
+  SKIP_UNLESS_ADDRESS_SANITIZER();
+  struct Case {
+    const char* name;
+    std::size_t first;
+  };
+  const Case cases[] = {{"the earlier leaf released first", 0},
+                        {"the later leaf released first", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.first != 0) {
+      TearDown();
+      SetUp();
+    }
+    const std::size_t other = 1 - c.first;
+    release(c.first);
+    EXPECT_TRUE(wholeBlockPoisoned(leaves[c.first], sizeof(PLIM_tree))) << "released node";
+    EXPECT_TRUE(wholeBlockPoisoned(cells[c.first], sizeof(std::int32_t)))
+        << "released cell beside a live one";
+    EXPECT_TRUE(nothingPoisoned(leaves[other], sizeof(PLIM_tree))) << "live node";
+    EXPECT_TRUE(nothingPoisoned(cells[other], sizeof(std::int32_t))) << "live cell";
+    release(other);
+    EXPECT_TRUE(wholeBlockPoisoned(cells[c.first], sizeof(std::int32_t))) << "both cells released";
+    EXPECT_TRUE(wholeBlockPoisoned(cells[other], sizeof(std::int32_t))) << "both cells released";
+  }
+}
+
+TEST_F(ReleasedBlocks, AReadOfAReleasedNodeIsReported) {
+  SKIP_UNLESS_ADDRESS_SANITIZER();
+  release(0);
+  const volatile PLIM_tree* const released = leaves[0];
+  EXPECT_DEATH(static_cast<void>(released->one),
+               "AddressSanitizer: (use-after-poison|heap-use-after-free)");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(FindNode, SecondWalkCreatesNothingAndReturnsTheValueCell) {
   unsigned char mask[] = {0, 1, 0, 1};
   findNode(root, mask);
   PLIM_tree* leaf = pass.lastNode;
-  leaf->value = new (valueCell) std::int32_t(42);
+  leaf->value = makeValueCell(42);
 
   const testing::AllocationScope scope;
   pass.lastNode = nullptr;
@@ -68,7 +68,7 @@ TEST(PlimTree, DestroyingTheRootReleasesEveryNodeAndValue) {
   unsigned char masks[][3] = {{1, 1, 1}, {0, 1, 1}, {1, 0, 1}, {0, 0, 1}};
   for (auto& mask : masks) {
     findNode(root, mask);
-    pass.lastNode->value = new (valueCell) std::int32_t(1);
+    pass.lastNode->value = makeValueCell(1);
   }
   delete root;
   const testing::AllocationCounts counts = scope.counts();

@@ -1,0 +1,26 @@
+// Huge pages for the large blocks of a pass: how large the system's are, and the advice that
+// asks for them.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace plimbench::platform {
+
+// Bytes per huge page that adviseHugePages can bring. On Linux the transparent huge pages'
+// size from /sys/kernel/mm/transparent_hugepage/hpage_pmd_size (2 MiB on x86-64; 2, 32 or
+// 512 MiB on arm64, by its base page), or 2 MiB when that file cannot be read. Nullopt on
+// Windows, whose large pages need a privilege that ordinary users lack. Uses no heap.
+std::optional<std::size_t> hugePageBytes();
+
+// Asks the system to back `bytes` from `address` with huge pages; both should be multiples of
+// hugePageBytes(). False when the system refuses or takes no such advice; the memory stays
+// usable as it was either way, only on ordinary pages.
+bool adviseHugePages(void* address, std::size_t bytes) noexcept;
+
+// The figure of an hpage_pmd_size text: a power of two, alone on its line; nullopt for anything
+// else.
+std::optional<std::size_t> parseHugePageSize(std::string_view text);
+
+}  // namespace plimbench::platform

@@ -1,0 +1,15 @@
+// Huge pages on Windows: none. Its large pages need the "Lock pages in memory" privilege, which
+// ordinary users do not hold, and cannot be paged out; the program runs on ordinary pages.
+#include "platform/huge_pages.hpp"
+
+namespace plimbench::platform {
+
+std::optional<std::size_t> hugePageBytes() { return std::nullopt; }
+
+bool adviseHugePages(void* address, std::size_t bytes) noexcept {
+  static_cast<void>(address);
+  static_cast<void>(bytes);
+  return false;
+}
+
+}  // namespace plimbench::platform
