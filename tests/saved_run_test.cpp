@@ -13,7 +13,7 @@ namespace {
 
 // The saved run tests/saved_runs/NAME.txt, byte for byte.
 std::string savedRun(const std::string& name) {
-  std::ifstream file(std::string(PLIMBENCH_SAVED_RUNS) + "/" + name + ".txt", std::ios::binary);
+  std::ifstream file(std::string(PLIMBENCH_TEST_FIXTURES) + "/saved_runs/" + name + ".txt", std::ios::binary);
   EXPECT_TRUE(file) << "cannot open the fixture " << name;
   std::ostringstream text;
   text << file.rdbuf();
