@@ -2,23 +2,27 @@
 # architecture and dependencies stated. Read by packaging.cmake before CPack.
 
 if(WIN32)
-  # The manual page as HTML, which a Windows machine can show without man(1).
+  # The manual pages as HTML, which a Windows machine can show without man(1).
   find_program(PLIMBENCH_MANDOC mandoc REQUIRED)
-  set(_manual_html ${PROJECT_BINARY_DIR}/doc/plimbench.html)
-  add_custom_command(
-    OUTPUT ${_manual_html}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
-    COMMAND ${PLIMBENCH_MANDOC} -T html ${PROJECT_SOURCE_DIR}/docs/plimbench.1 > ${_manual_html}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/plimbench.1
-    COMMENT "Rendering the manual page as HTML"
-    VERBATIM)
+  set(_manual_html)
+  foreach(_page plimbench ${PLIMBENCH_COMPANIONS})
+    set(_html ${PROJECT_BINARY_DIR}/doc/${_page}.html)
+    add_custom_command(
+      OUTPUT ${_html}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+      COMMAND ${PLIMBENCH_MANDOC} -T html ${PROJECT_SOURCE_DIR}/docs/${_page}.1 > ${_html}
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/${_page}.1
+      COMMENT "Rendering the manual page of ${_page} as HTML"
+      VERBATIM)
+    list(APPEND _manual_html ${_html})
+  endforeach()
   add_custom_target(plimbench_manual_html ALL DEPENDS ${_manual_html})
   add_dependencies(plimbench plimbench_manual_html)
 
-  # plimbench-<version>-win64.zip: one folder with the program, the README, the licence and the
-  # manual page side by side. A component of their own keeps out what the Linux installation
+  # plimbench-<version>-win64.zip: one folder with the programs, the README, the licence and the
+  # manual pages side by side. A component of their own keeps out what the Linux installation
   # lays out.
-  install(TARGETS plimbench RUNTIME DESTINATION . COMPONENT windows_zip)
+  install(TARGETS plimbench ${PLIMBENCH_COMPANIONS} RUNTIME DESTINATION . COMPONENT windows_zip)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${_manual_html}
           DESTINATION . COMPONENT windows_zip)
   set(CPACK_GENERATOR ZIP)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package whose control fields are complete (dependencies computed from
-# the program's shared libraries) and which holds only the program and its tools with their
-# manual pages, the copyright file made from LICENSE and the changelog of this version; its
-# program is hardened and its tools work from where the package puts them.
+# the program's shared libraries) and which holds only the program and its companion programs
+# with their manual pages, the copyright file made from LICENSE and the changelog of this
+# version; its programs are hardened and its companions work from where the package puts them.
 set -euo pipefail
 package_dir=$1 # where make_package.sh put the package
 build_dir=$2
@@ -46,7 +46,7 @@ grep -q 'PLIM' <<<"$description" || { echo "long description does not name the P
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
   share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
-  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz share/plimbench/run-table.awk)
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
@@ -74,7 +74,7 @@ for page in plimbench plimbench-compare plimbench-plot; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
     || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
 done
-"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests/e2e"
+"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests"
 
 # The changelog is the tree's, and its latest entry is this version's.
 doc=$work/root/usr/share/doc/plimbench
