@@ -36,9 +36,10 @@ elseif(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   # dpkg-shlibdeps reads a package's dependencies off the symbols files of the libraries the
   # program links, which here are the cross compiler's copies: their packages are named
   # libc6-arm64-cross and the like, and describe no arm64 system. So the package states them:
-  # the newest symbol versions the program needs (GLIBC_2.34, GCC_3.0, GLIBCXX_3.4.21) are those
-  # of Debian's libc6 2.34, libgcc-s1 3.0 and libstdc++6 5.2, as dpkg-shlibdeps finds for the
-  # native build. e2e.debian_package checks the C library's against the program.
+  # the newest symbol versions its programs need (GLIBC_2.34, GCC_3.0, and GLIBCXX_3.4.29 for
+  # the companion programs' std::filesystem) are those of Debian's libc6 2.34, libgcc-s1 3.0 and
+  # libstdc++6 11, as dpkg-shlibdeps finds for the native build. e2e.debian_package checks the
+  # C library's and the C++ library's against the programs.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 5.2)")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
 endif()

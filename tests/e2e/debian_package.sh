@@ -53,11 +53,23 @@ dpkg-deb --extract "$package" "$work/root"
 file_type=$(file --brief "$work/root/usr/bin/plimbench")
 [[ $file_type == ELF*executable*", stripped" ]] || { echo "program in the package: $file_type"; exit 1; }
 # However the dependencies were found, the C library asked for provides every symbol version the
-# program needs from it.
-needed=$(readelf --version-info --wide "$work/root/usr/bin/plimbench" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' | sort -V | tail -n 1)
+# programs need from it, and the C++ library every one up to GLIBCXX_3.4.29, which came with
+# libstdc++6 11 (the newest the programs of this compiler need).
 libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
-[[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
-  || { echo "the program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
+libstdcxx_minimum=$(field Depends | grep -oE '(^|, )libstdc\+\+6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
+for program in plimbench plimbench-compare plimbench-plot; do
+  versions=$(readelf --version-info --wide "$work/root/usr/bin/$program")
+  needed=$(grep -oE 'GLIBC_[0-9.]+' <<<"$versions" | sed 's/^GLIBC_//' | sort -V | tail -n 1)
+  [[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
+    || { echo "$program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
+  needed=$(grep -oE 'GLIBCXX_[0-9.]+' <<<"$versions" | sed 's/^GLIBCXX_//' | sort -V | tail -n 1)
+  [[ $(printf '%s\n' "$needed" 3.4.29 | sort -V | tail -n 1) == 3.4.29 ]] \
+    || { echo "$program needs GLIBCXX_$needed, newer than libstdc++6 11 gives"; exit 1; }
+  if [[ $needed == 3.4.29 ]]; then
+    [[ $(printf '%s\n' 11 "$libstdcxx_minimum" | sort -V | tail -n 1) == "$libstdcxx_minimum" ]] \
+      || { echo "$program needs GLIBCXX_3.4.29, the package asks for libstdc++6 >= '$libstdcxx_minimum'"; exit 1; }
+  fi
+done
 # Hardened as Debian builds are. Two checks cannot judge this program: it makes no libc call on
 # a buffer whose size the compiler knows, so no call is fortified; and the system's start files
 # lack the control-flow marks, so the linker leaves them off the program. For the latter, the
