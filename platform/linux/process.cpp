@@ -98,6 +98,8 @@ PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
     becomeProgram(request, argv.data(), input.ends[0], output.ends[1], error.ends[1], report.ends[1]);
   }
   input.closeEnd(0);
+  // Writes of the input take what the pipe has room for, so that the outputs are read meanwhile.
+  ::fcntl(input.ends[1], F_SETFL, ::fcntl(input.ends[1], F_GETFL) | O_NONBLOCK);
   output.closeEnd(1);
   error.closeEnd(1);
   report.closeEnd(1);
@@ -134,7 +136,7 @@ PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
     }
     if (watched[2].revents != 0) {
       const ::ssize_t sent = ::write(input.ends[1], request.input.data() + written, request.input.size() - written);
-      if (sent < 0 && errno == EINTR) continue;
+      if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       // A program that has stopped reading gets no more input.
       if (sent < 0) {
         input.closeEnd(1);
