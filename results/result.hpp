@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,14 @@ struct PLIM_result {
   std::optional<PLIM_settings> settings;
   std::vector<PLIM_run> runs;
   std::vector<std::string> warnings;
+};
+
+// Input the library refuses to read (a malformed or foreign file, a table the program cannot
+// have written), with a message that says why: where in the input, not which file, which the
+// caller knows and puts in front.
+class PLIM_refused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 }  // namespace plimbench::results

@@ -7,7 +7,7 @@ e2e=$2 # tests/e2e, with its saved runs and the comparisons expected of them
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-runs=("$e2e/saved_runs/one_method.txt" "$e2e/saved_runs/terminal_capture.txt")
+runs=("$e2e/../saved_runs/one_method.txt" "$e2e/../saved_runs/terminal_capture.txt")
 "$bin/plimbench-compare" "${runs[@]}" >"$work/table" 2>"$work/err" || { cat "$work/err"; exit 1; }
 diff -u "$e2e/compare_runs/two_machines.out" "$work/table" || { echo "installed plimbench-compare"; exit 1; }
 "$bin/plimbench-plot" -o "$work/runs.png" "${runs[@]}" 2>"$work/err" || { cat "$work/err"; exit 1; }

@@ -1,0 +1,44 @@
+// The companion programs' command lines.
+#include "command_line.hpp"
+
+#include <iostream>
+#include <memory>
+
+namespace plimbench::companions {
+namespace {
+
+// CLI11's help, with the usage line first and in the words of the manual pages.
+class PLIM_help : public CLI::Formatter {
+ public:
+  explicit PLIM_help(std::string usage) : usage_(std::move(usage)) {}
+
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode mode) const override {
+    return "Usage: " + usage_ + "\n" + make_description(app) + make_positionals(app) + make_groups(app, mode) + "\n" +
+           make_footer(app);
+  }
+
+ private:
+  std::string usage_;
+};
+
+}  // namespace
+
+void describe(CLI::App& app, const std::string& usage, const std::string& footer) {
+  app.formatter(std::make_shared<PLIM_help>(app.get_name() + " " + usage));
+  app.footer(footer);
+  app.set_version_flag("--version", app.get_name() + " " + PLIMBENCH_VERSION);
+}
+
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& success) {
+    return app.exit(success);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << app.get_name() << ": " << error.what() << " (see " << app.get_name() << " --help)\n";
+    return badInputStatus;
+  }
+  return std::nullopt;
+}
+
+}  // namespace plimbench::companions

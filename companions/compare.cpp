@@ -1,0 +1,62 @@
+// plimbench-compare: puts the results of machines side by side, each other machine's medians
+// over the base's with their 95% intervals.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.hpp"
+#include "results/comparison.hpp"
+#include "results/input.hpp"
+#include "results/report.hpp"
+
+namespace {
+
+constexpr const char* program = "plimbench-compare";
+constexpr int lostOutputStatus = 1;
+
+int fail(int status, const std::string& message) {
+  std::cerr << program << ": " << message << '\n';
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace results = plimbench::results;
+  CLI::App app(
+      "Puts the results of two or more machines side by side: per matrix order and method each\n"
+      "machine's median time and its spread over the runs, and each other machine's median over\n"
+      "BASE's with a 95% interval; ~ marks a ratio whose interval holds 1 (no clear difference).\n"
+      "Each input is a result file of plimbench-record, a folder of saved runs of one machine\n"
+      "(one run per .txt file), or one saved run (- for standard input).\n",
+      program);
+  plimbench::companions::describe(
+      app, "[--format text|csv|markdown|json] BASE OTHER...",
+      "Exit status: 0 when the comparison was written, 1 when it could not be written, 2 when an\n"
+      "input cannot be read or is refused, or the arguments are wrong.");
+  std::string formatName = "text";
+  app.add_option("--format", formatName, "text (the default), csv, markdown or json")
+      ->check(CLI::IsMember({"text", "csv", "markdown", "json"}));
+  std::vector<std::string> inputs;
+  app.add_option("inputs", inputs, "BASE, then the other machines")->required()->expected(2, -1);
+  if (const auto status = plimbench::companions::parse(app, argc, argv)) {
+    return *status;
+  }
+
+  std::vector<results::PLIM_named_result> machines;
+  try {
+    for (const std::string& input : inputs) {
+      machines.push_back(results::readInput(input));
+    }
+  } catch (const results::PLIM_refused& refused) {
+    return fail(plimbench::companions::badInputStatus, refused.what());
+  }
+
+  const auto format = results::formatNamed(formatName);
+  const std::string report = results::writeReport(results::compareMachines(std::move(machines)), *format);
+  std::cout << report << std::flush;
+  if (!std::cout) {
+    return fail(lostOutputStatus, "the comparison could not be written to standard output");
+  }
+  return 0;
+}

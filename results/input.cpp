@@ -1,0 +1,115 @@
+// Reading the inputs: files, folders and standard input.
+#include "results/input.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "results/result_file.hpp"
+#include "results/saved_run.hpp"
+
+namespace plimbench::results {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* standardInput = "standard input";
+
+// The file's bytes as they are: the reader sees the CR of a CR LF line end on every system.
+std::string contentsOf(const fs::path& path, const std::string& shown) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (!file || !(text << file.rdbuf()) || file.bad()) {
+    // An empty file reads no character, which the stream takes for a failure too.
+    if (file && fs::is_empty(path)) {
+      return {};
+    }
+    throw PLIM_refused("cannot read '" + shown + "'");
+  }
+  return text.str();
+}
+
+// The text with the file named in front of any refusal.
+template <typename Read>
+auto refusedAs(const std::string& shown, Read read) {
+  try {
+    return read();
+  } catch (const PLIM_refused& refused) {
+    throw PLIM_refused(shown + ": " + refused.what());
+  }
+}
+
+PLIM_named_result fromText(const std::string& text, std::string name, const std::string& shown) {
+  if (isResultFileText(text)) {
+    PLIM_result result = refusedAs(shown, [&] { return readResultFile(text); });
+    return PLIM_named_result{result.machine.name, shown, std::move(result)};
+  }
+  PLIM_result result;
+  result.machine.name = name;
+  result.runs.push_back(refusedAs(shown, [&] { return readSavedRun(text); }));
+  return PLIM_named_result{std::move(name), shown, std::move(result)};
+}
+
+std::string folderName(const fs::path& folder) {
+  std::error_code error;
+  fs::path whole = fs::absolute(folder, error).lexically_normal();
+  if (!whole.has_filename()) {
+    whole = whole.parent_path();
+  }
+  return whole.filename().string();
+}
+
+PLIM_named_result fromFolder(const fs::path& folder, const std::string& shown) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (entry->path().extension() == ".txt" && entry->is_regular_file()) {
+      files.push_back(entry->path());
+    }
+  }
+  if (error) {
+    throw PLIM_refused("cannot read '" + shown + "'");
+  }
+  if (files.empty()) {
+    throw PLIM_refused(shown + ": no saved runs (files ending in .txt) in the folder");
+  }
+  std::sort(files.begin(), files.end());
+  PLIM_result result;
+  result.machine.name = folderName(folder);
+  for (const fs::path& file : files) {
+    const std::string fileShown = (fs::path(shown) / file.filename()).string();
+    const std::string text = contentsOf(file, fileShown);
+    result.runs.push_back(refusedAs(fileShown, [&] { return readSavedRun(text); }));
+  }
+  std::string name = result.machine.name;
+  return PLIM_named_result{std::move(name), shown, std::move(result)};
+}
+
+}  // namespace
+
+PLIM_named_result readInput(const std::string& path) {
+  if (path == "-") {
+    const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    return fromText(text, standardInput, standardInput);
+  }
+  const fs::path file(path);
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (fs::is_directory(status)) {
+    return fromFolder(file, path);
+  }
+  if (!fs::is_regular_file(status)) {
+    throw PLIM_refused("cannot read '" + path + "'");
+  }
+  std::string name = file.filename().string();
+  if (file.extension() == ".txt") {
+    name = file.stem().string();
+  }
+  return fromText(contentsOf(file, path), std::move(name), path);
+}
+
+}  // namespace plimbench::results

@@ -1,0 +1,330 @@
+// The result file, written and read with nlohmann's JSON: every field is checked for its kind and
+// range on the way in, so that a foreign or damaged file is refused with the field's path rather
+// than read as zeros.
+#include "results/result_file.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace plimbench::results {
+namespace {
+
+// Written in this order, format and version first, so that a reader of the text finds them.
+using Json = nlohmann::ordered_json;
+
+constexpr std::array<std::pair<PLIM_ending, std::string_view>, 4> endingNames{{
+    {PLIM_ending::normal, "normal"},
+    {PLIM_ending::memoryCap, "memory_cap"},
+    {PLIM_ending::outOfMemory, "out_of_memory"},
+    {PLIM_ending::failed, "failed"},
+}};
+
+template <typename T>
+Json orNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+Json machineJson(const PLIM_machine& machine) {
+  return Json{{"name", machine.name},
+              {"cpu_model", orNull(machine.cpuModel)},
+              {"logical_cpus", orNull(machine.logicalCpus)},
+              {"memory_bytes", orNull(machine.memoryBytes)},
+              {"operating_system", orNull(machine.operatingSystem)},
+              {"kernel", orNull(machine.kernel)},
+              {"architecture", orNull(machine.architecture)},
+              {"page_size", orNull(machine.pageSize)},
+              {"huge_page_mode", orNull(machine.hugePageMode)},
+              {"governor", orNull(machine.governor)},
+              {"virtual_machine", orNull(machine.virtualMachine)},
+              {"load_before", orNull(machine.loadBefore)},
+              {"load_after", orNull(machine.loadAfter)}};
+}
+
+Json buildJson(const PLIM_build& build) {
+  return Json{{"version", build.version},     {"compiler", build.compiler},
+              {"optimisation", build.optimisation}, {"hardening", build.hardening},
+              {"target", build.target},       {"first_order", build.firstOrder},
+              {"methods", build.methods},     {"allocator", build.allocator},
+              {"huge_pages", build.hugePages}};
+}
+
+Json settingsJson(const PLIM_settings& settings) {
+  return Json{{"answer", settings.answer},
+              {"memory_cap_bytes", orNull(settings.memoryCapBytes)},
+              {"runs", settings.runs}};
+}
+
+Json runJson(const PLIM_run& run) {
+  Json table = Json::array();
+  for (const PLIM_row& row : run.table) {
+    table.push_back(Json{{"order", row.order}, {"plim_ms", orNull(row.plimMs)}, {"laplace_ms", orNull(row.laplaceMs)}});
+  }
+  return Json{{"exit_status", run.exitStatus},
+              {"ending", endingName(run.ending)},
+              {"table", std::move(table)},
+              {"console", run.console}};
+}
+
+// Reads one value of the file, knowing its path for the message of a refusal.
+class PLIM_field {
+ public:
+  PLIM_field(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
+
+  [[noreturn]] void refuse(const std::string& why) const { throw PLIM_refused(path_ + ": " + why); }
+
+  PLIM_field member(const char* key) const {
+    const Json& object = objectValue();
+    const auto found = object.find(key);
+    if (found == object.end()) {
+      throw PLIM_refused((path_.empty() ? "" : path_ + ": ") + "no field \"" + key + "\"");
+    }
+    return PLIM_field(*found, childPath(key));
+  }
+
+  // The member `key`, absent where it is left out or null.
+  std::optional<PLIM_field> optionalMember(const char* key) const {
+    const Json& object = objectValue();
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null()) {
+      return std::nullopt;
+    }
+    return PLIM_field(*found, childPath(key));
+  }
+
+  std::vector<PLIM_field> elements() const {
+    if (!value_.is_array()) {
+      refuse("should be a list");
+    }
+    std::vector<PLIM_field> items;
+    std::size_t index = 0;
+    for (const Json& item : value_) {
+      items.emplace_back(item, path_ + "[" + std::to_string(index++) + "]");
+    }
+    return items;
+  }
+
+  std::string text() const {
+    if (!value_.is_string()) {
+      refuse("should be a text");
+    }
+    return value_.get<std::string>();
+  }
+
+  bool flag() const {
+    if (!value_.is_boolean()) {
+      refuse("should be true or false");
+    }
+    return value_.get<bool>();
+  }
+
+  double number() const {
+    if (!value_.is_number()) {
+      refuse("should be a number");
+    }
+    return value_.get<double>();
+  }
+
+  template <typename T>
+  T whole() const {
+    if (!value_.is_number_integer()) {
+      refuse("should be a whole number");
+    }
+    if (value_.is_number_unsigned()) {
+      const auto value = value_.get<std::uint64_t>();
+      if (std::in_range<T>(value)) {
+        return static_cast<T>(value);
+      }
+    } else {
+      const auto value = value_.get<std::int64_t>();
+      if (std::in_range<T>(value)) {
+        return static_cast<T>(value);
+      }
+    }
+    refuse(value_.dump() + " is out of range");
+  }
+
+ private:
+  const Json& objectValue() const {
+    if (!value_.is_object()) {
+      refuse("should be an object");
+    }
+    return value_;
+  }
+  std::string childPath(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
+
+  const Json& value_;
+  std::string path_;
+};
+
+template <typename T>
+std::optional<T> optionalWhole(const PLIM_field& object, const char* key) {
+  const auto field = object.optionalMember(key);
+  return field ? std::optional<T>(field->whole<T>()) : std::nullopt;
+}
+
+std::optional<std::string> optionalText(const PLIM_field& object, const char* key) {
+  const auto field = object.optionalMember(key);
+  return field ? std::optional<std::string>(field->text()) : std::nullopt;
+}
+
+std::optional<double> optionalNumber(const PLIM_field& object, const char* key) {
+  const auto field = object.optionalMember(key);
+  return field ? std::optional<double>(field->number()) : std::nullopt;
+}
+
+PLIM_machine readMachine(const PLIM_field& field) {
+  PLIM_machine machine;
+  machine.name = field.member("name").text();
+  machine.cpuModel = optionalText(field, "cpu_model");
+  machine.logicalCpus = optionalWhole<std::uint32_t>(field, "logical_cpus");
+  machine.memoryBytes = optionalWhole<std::uint64_t>(field, "memory_bytes");
+  machine.operatingSystem = optionalText(field, "operating_system");
+  machine.kernel = optionalText(field, "kernel");
+  machine.architecture = optionalText(field, "architecture");
+  machine.pageSize = optionalWhole<std::uint64_t>(field, "page_size");
+  machine.hugePageMode = optionalText(field, "huge_page_mode");
+  machine.governor = optionalText(field, "governor");
+  if (const auto virtualMachine = field.optionalMember("virtual_machine")) {
+    machine.virtualMachine = virtualMachine->flag();
+  }
+  machine.loadBefore = optionalNumber(field, "load_before");
+  machine.loadAfter = optionalNumber(field, "load_after");
+  return machine;
+}
+
+PLIM_build readBuild(const PLIM_field& field) {
+  PLIM_build build;
+  build.version = field.member("version").text();
+  build.compiler = field.member("compiler").text();
+  build.optimisation = field.member("optimisation").text();
+  build.hardening = field.member("hardening").text();
+  build.target = field.member("target").text();
+  build.firstOrder = field.member("first_order").whole<std::int32_t>();
+  for (const PLIM_field& method : field.member("methods").elements()) {
+    build.methods.push_back(method.text());
+  }
+  build.allocator = field.member("allocator").text();
+  build.hugePages = field.member("huge_pages").flag();
+  return build;
+}
+
+PLIM_settings readSettings(const PLIM_field& field) {
+  PLIM_settings settings;
+  settings.answer = field.member("answer").whole<std::int32_t>();
+  settings.memoryCapBytes = optionalWhole<std::uint64_t>(field, "memory_cap_bytes");
+  settings.runs = field.member("runs").whole<std::int32_t>();
+  return settings;
+}
+
+PLIM_ending readEnding(const PLIM_field& field) {
+  const std::string name = field.text();
+  for (const auto& [ending, endingText] : endingNames) {
+    if (name == endingText) {
+      return ending;
+    }
+  }
+  field.refuse("\"" + name + "\" is not an ending (normal, memory_cap, out_of_memory, failed)");
+}
+
+PLIM_run readRun(const PLIM_field& field) {
+  PLIM_run run;
+  run.exitStatus = field.member("exit_status").whole<int>();
+  run.ending = readEnding(field.member("ending"));
+  for (const PLIM_field& line : field.member("table").elements()) {
+    PLIM_row row;
+    row.order = line.member("order").whole<std::int32_t>();
+    row.plimMs = optionalWhole<std::int64_t>(line, "plim_ms");
+    row.laplaceMs = optionalWhole<std::int64_t>(line, "laplace_ms");
+    run.table.push_back(row);
+  }
+  run.console = field.member("console").text();
+  return run;
+}
+
+}  // namespace
+
+std::string_view endingName(PLIM_ending ending) {
+  for (const auto& [known, name] : endingNames) {
+    if (known == ending) {
+      return name;
+    }
+  }
+  return "failed";
+}
+
+std::string writeResultFile(const PLIM_result& result) {
+  Json runs = Json::array();
+  for (const PLIM_run& run : result.runs) {
+    runs.push_back(runJson(run));
+  }
+  const Json file{{"format", resultFormat},
+                  {"version", resultVersion},
+                  {"machine", machineJson(result.machine)},
+                  {"build", result.build ? buildJson(*result.build) : Json(nullptr)},
+                  {"settings", result.settings ? settingsJson(*result.settings) : Json(nullptr)},
+                  {"runs", std::move(runs)},
+                  {"warnings", result.warnings}};
+  return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool isResultFileText(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && text[first] == '{';
+}
+
+PLIM_result readResultFile(std::string_view text) {
+  Json file;
+  try {
+    file = Json::parse(text);
+  } catch (const Json::parse_error& error) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ...": the library's
+    // own tag says nothing to a user.
+    std::string why = error.what();
+    if (const auto tagEnd = why.find("] "); why.starts_with("[json.") && tagEnd != std::string::npos) {
+      why.erase(0, tagEnd + 2);
+    }
+    throw PLIM_refused("not JSON: " + why);
+  }
+  if (!file.is_object() || !file.contains("format")) {
+    throw PLIM_refused("not a plimbench result file: no \"format\" field");
+  }
+  if (!file["format"].is_string() || file["format"].get<std::string>() != resultFormat) {
+    throw PLIM_refused("not a plimbench result file: format " + file["format"].dump() + ", expected \"" +
+                       resultFormat + "\"");
+  }
+  const PLIM_field root(file, "");
+  const auto version = root.member("version");
+  if (!file["version"].is_number_integer()) {
+    version.refuse("should be a whole number");
+  }
+  if (file["version"] != resultVersion) {
+    const bool newer = file["version"].is_number_unsigned() && file["version"].get<std::uint64_t>() > resultVersion;
+    throw PLIM_refused("version " + file["version"].dump() +
+                       (newer ? " is newer than this plimbench reads (version " : " is unknown (this plimbench reads version ") +
+                       std::to_string(resultVersion) + ")");
+  }
+
+  PLIM_result result;
+  result.machine = readMachine(root.member("machine"));
+  if (const auto build = root.optionalMember("build")) {
+    result.build = readBuild(*build);
+  }
+  if (const auto settings = root.optionalMember("settings")) {
+    result.settings = readSettings(*settings);
+  }
+  for (const PLIM_field& run : root.member("runs").elements()) {
+    result.runs.push_back(readRun(run));
+  }
+  for (const PLIM_field& warning : root.member("warnings").elements()) {
+    result.warnings.push_back(warning.text());
+  }
+  return result;
+}
+
+}  // namespace plimbench::results

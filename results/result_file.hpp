@@ -1,0 +1,28 @@
+// The result file: a recorded result as JSON text, named by its format and version, and back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "results/result.hpp"
+
+namespace plimbench::results {
+
+// The result as indented JSON text ending in a newline. Bytes of the console output that are not
+// UTF-8 are written as U+FFFD, since JSON text is UTF-8.
+std::string writeResultFile(const PLIM_result& result);
+
+// The result that `text` holds. Throws PLIM_refused for text that is not JSON, for another format,
+// for a version this library does not read, and for a field that is missing or holds the wrong
+// kind of value; the message names the field by its path ("runs[1].table[0].order"). Fields this
+// version does not know are ignored. A fact written as null or left out is absent.
+PLIM_result readResultFile(std::string_view text);
+
+// Whether `text` is meant as a result file rather than a saved run: its first character other
+// than white space opens a JSON object, which no console output of the program does.
+bool isResultFileText(std::string_view text);
+
+// The ending's name in the result file: "normal", "memory_cap", "out_of_memory", "failed".
+std::string_view endingName(PLIM_ending ending);
+
+}  // namespace plimbench::results

@@ -1,0 +1,95 @@
+// Tests of reading the inputs: how each kind of input names its machine, and refusals that name
+// the file concerned.
+#include "results/input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace plimbench::results {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& path) { return std::string(PLIMBENCH_TEST_FIXTURES) + "/" + path; }
+
+TEST(Input, EachKindOfInputNamesItsMachine) {
+  struct Case {
+    std::string path;
+    const char* name;
+    std::size_t runs;
+    bool build;
+  };
+  const Case cases[] = {
+      {fixture("saved_runs/one_method.txt"), "one_method", 1, false},
+      {fixture("result_files/pool.json"), "pool", 5, true},
+      {fixture("result_files/platform.json"), "platform", 5, true},
+      // The README beside the runs is not one of them.
+      {fixture("result_files/machine_a"), "machine_a", 3, false},
+      {fixture("result_files/machine_a/"), "machine_a", 3, false},
+      {fixture("result_files/machine_a/run2.txt"), "run2", 1, false},
+  };
+  for (const Case& c : cases) {
+    try {
+      const PLIM_named_result input = readInput(c.path);
+      EXPECT_EQ(input.name, c.name) << c.path;
+      EXPECT_EQ(input.source, c.path);
+      EXPECT_EQ(input.result.runs.size(), c.runs) << c.path;
+      EXPECT_EQ(input.result.build.has_value(), c.build) << c.path;
+    } catch (const PLIM_refused& refused) {
+      ADD_FAILURE() << c.path << ": " << refused.what();
+    }
+  }
+}
+
+// A folder of its own for the test, removed afterwards.
+class InputFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("plimbench-input-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ / "machine");
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void write(const std::string& name, const std::string& text) { std::ofstream(folder_ / "machine" / name, std::ios::binary) << text; }
+
+  fs::path folder_;
+};
+
+TEST_F(InputFolder, RefusalsNameTheFile) {
+  const std::string machine = (folder_ / "machine").string();
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string message;
+  };
+  auto expectRefused = [](const Case& c) {
+    try {
+      readInput(c.path);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const PLIM_refused& refused) {
+      EXPECT_EQ(std::string(refused.what()).substr(0, c.message.size()), c.message) << c.name;
+    }
+  };
+  expectRefused({"missing file", fixture("saved_runs/missing.txt"), "cannot read '" + fixture("saved_runs/missing.txt") + "'"});
+  expectRefused({"folder without runs", machine, machine + ": no saved runs (files ending in .txt) in the folder"});
+  expectRefused({"empty file", fixture("saved_runs/empty.txt"), fixture("saved_runs/empty.txt") + ": not a plimbench table: no table head"});
+  expectRefused({"result file of another version", fixture("result_files/newer_version.json"),
+                 fixture("result_files/newer_version.json") + ": version 2 is newer than this plimbench reads"});
+  expectRefused({"result file with a bad field", fixture("result_files/bad_order.json"),
+                 fixture("result_files/bad_order.json") + ": runs[0].table[0].order: should be a whole number"});
+
+  std::ifstream good(fixture("saved_runs/one_method.txt"), std::ios::binary);
+  std::ostringstream goodText;
+  goodText << good.rdbuf();
+  write("a.txt", goodText.str());
+  write("b.txt", "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------\n22x22 |      2905 | \n24x24 |     14941 | \n");
+  expectRefused({"bad run in a folder", machine, (fs::path(machine) / "b.txt").string() + ": not a plimbench table: line 6 skips from order 22"});
+}
+
+}  // namespace
+}  // namespace plimbench::results
