@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
   machines.push_back({machine.name, output, result});
   std::cout << results::writeReport(results::compareMachines(std::move(machines)), results::PLIM_format::text)
             << std::flush;
-  std::cerr << program << ": " << result.runs.size() << " runs written to " << output << '\n';
+  std::cerr << program << ": " << result.runs.size() << (result.runs.size() == 1 ? " run" : " runs") << " written to "
+            << output << '\n';
   if (!std::cout) return fail(lostOutputStatus, "the summary could not be written to standard output");
   return 0;
 }
