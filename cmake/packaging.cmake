@@ -61,28 +61,23 @@ add_dependencies(plimbench plimbench_documents)
 
 install(TARGETS plimbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The tools for saved runs, named after the program they serve, and the table reader they share.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/plot-table DESTINATION ${CMAKE_INSTALL_BINDIR}
-        RENAME plimbench-plot)
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/compare-runs DESTINATION ${CMAKE_INSTALL_BINDIR}
-        RENAME plimbench-compare)
-install(FILES ${PROJECT_SOURCE_DIR}/tools/run-table.awk DESTINATION ${CMAKE_INSTALL_DATADIR}/plimbench)
-# The tools look for the reader in ../share/plimbench from their own folder.
-file(RELATIVE_PATH _tools_to_reader /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_DATADIR}/plimbench)
-if(NOT _tools_to_reader STREQUAL "../share/plimbench")
-  message(WARNING "With these CMAKE_INSTALL_BINDIR and CMAKE_INSTALL_DATADIR the installed "
-                  "plimbench-plot and plimbench-compare will not find run-table.awk")
-endif()
+# The companion programs, which compare and draw the results of machines.
+set(PLIMBENCH_COMPANIONS plimbench-compare plimbench-plot)
+install(TARGETS ${PLIMBENCH_COMPANIONS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Built with the program, as the documents are, so that the release presets' build installs whole.
+add_dependencies(plimbench ${PLIMBENCH_COMPANIONS})
 # A stripped install (the package's) also drops the compilers' version notes, which plain strip
 # keeps, as Debian's own packaging does.
 if(CMAKE_STRIP)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(
-        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:plimbench>\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
+  foreach(_target plimbench ${PLIMBENCH_COMPANIONS})
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(
+          COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${_target}>\"
+          COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+  endforeach()
 endif()
 
 set(PLIMBENCH_PACKAGE_MAINTAINER
@@ -132,13 +127,13 @@ plimbench_wrap_paragraphs(CPACK_DEBIAN_PACKAGE_DESCRIPTION 72
    binary tree, so each distinct minor is expanded once. Its time and memory double with every
    order. The plain Laplace expansion, whose work grows with n!, is built in and measured when
    switched on at build time."
-  "plimbench-compare puts saved runs side by side in a table of times and ratios, and
-   plimbench-plot draws them in one chart (with gnuplot), to compare machines.")
+  "plimbench-compare puts the results of machines side by side: medians with their spread,
+   and ratios with a 95% interval that tells a real difference from noise, as text, CSV,
+   Markdown or JSON. plimbench-plot draws them in one chart (with gnuplot).")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The tools need bash and awk, which every Debian system has (lintian rejects a dependency on
-# awk); only plotting needs more.
+# Only plotting needs more than the package's own programs.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS gnuplot-nox)
 # Control files with the modes Debian prescribes (0644 for md5sums and control).
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package whose control fields are complete (dependencies computed from
-# the program's shared libraries) and which holds only the program and its tools with their
-# manual pages, the copyright file made from LICENSE and the changelog of this version; its
-# program is hardened and its tools work from where the package puts them.
+# the program's shared libraries) and which holds only the program and its companion programs
+# with their manual pages, the copyright file made from LICENSE and the changelog of this
+# version; its programs are hardened and its companions work from where the package puts them.
 set -euo pipefail
 package_dir=$1 # where make_package.sh put the package
 build_dir=$2
@@ -46,18 +46,30 @@ grep -q 'PLIM' <<<"$description" || { echo "long description does not name the P
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
   share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
-  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz share/plimbench/run-table.awk)
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
 file_type=$(file --brief "$work/root/usr/bin/plimbench")
 [[ $file_type == ELF*executable*", stripped" ]] || { echo "program in the package: $file_type"; exit 1; }
 # However the dependencies were found, the C library asked for provides every symbol version the
-# program needs from it.
-needed=$(readelf --version-info --wide "$work/root/usr/bin/plimbench" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' | sort -V | tail -n 1)
+# programs need from it, and the C++ library every one up to GLIBCXX_3.4.29, which came with
+# libstdc++6 11 (the newest the programs of this compiler need).
 libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
-[[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
-  || { echo "the program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
+libstdcxx_minimum=$(field Depends | grep -oE '(^|, )libstdc\+\+6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
+for program in plimbench plimbench-compare plimbench-plot; do
+  versions=$(readelf --version-info --wide "$work/root/usr/bin/$program")
+  needed=$(grep -oE 'GLIBC_[0-9.]+' <<<"$versions" | sed 's/^GLIBC_//' | sort -V | tail -n 1)
+  [[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
+    || { echo "$program needs GLIBC_$needed, the package asks for libc6 >= '$libc_minimum'"; exit 1; }
+  needed=$(grep -oE 'GLIBCXX_[0-9.]+' <<<"$versions" | sed 's/^GLIBCXX_//' | sort -V | tail -n 1)
+  [[ $(printf '%s\n' "$needed" 3.4.29 | sort -V | tail -n 1) == 3.4.29 ]] \
+    || { echo "$program needs GLIBCXX_$needed, newer than libstdc++6 11 gives"; exit 1; }
+  if [[ $needed == 3.4.29 ]]; then
+    [[ $(printf '%s\n' 11 "$libstdcxx_minimum" | sort -V | tail -n 1) == "$libstdcxx_minimum" ]] \
+      || { echo "$program needs GLIBCXX_3.4.29, the package asks for libstdc++6 >= '$libstdcxx_minimum'"; exit 1; }
+  fi
+done
 # Hardened as Debian builds are. Two checks cannot judge this program: it makes no libc call on
 # a buffer whose size the compiler knows, so no call is fortified; and the system's start files
 # lack the control-flow marks, so the linker leaves them off the program. For the latter, the
@@ -74,7 +86,7 @@ for page in plimbench plimbench-compare plimbench-plot; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
     || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
 done
-"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests/e2e"
+"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests"
 
 # The changelog is the tree's, and its latest entry is this version's.
 doc=$work/root/usr/share/doc/plimbench

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installing into a fresh prefix gives the program and its tools, their manual pages, the
-# copyright and the changelog and nothing else; the installed program runs (a negative limit gives
-# exactly one table line) or is the build's own, and the installed tools compare and draw two
-# saved runs.
+# Installing into a fresh prefix gives the program and its companion programs, their manual
+# pages, the copyright and the changelog and nothing else; the installed program runs (a negative
+# limit gives exactly one table line) or is the build's own, and the installed companions compare
+# and draw saved runs and result files.
 set -euo pipefail
 cmake=$1
 build_dir=$2
@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 expected_files=$(printf '%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
   share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
-  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz share/plimbench/run-table.awk)
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz)
 files=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [[ $files == "$expected_files" ]] || { printf 'installed files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 for program in plimbench plimbench-compare plimbench-plot; do
@@ -29,5 +29,5 @@ e2e=$(dirname "$0")
 if ! cmp -s "$build_dir/plimbench" "$work/prefix/bin/plimbench"; then
   "$e2e/one_line.sh" "$work/prefix/bin/plimbench" "${program_settings[@]}"
 fi
-"$e2e/installed_tools.sh" "$work/prefix/bin" "$e2e"
+"$e2e/installed_tools.sh" "$work/prefix/bin" "$e2e/.."
 echo "install ok"

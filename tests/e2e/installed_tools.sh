@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# The tools as installed (renamed, their table reader in ../share/plimbench) compare and draw two
-# saved runs: the comparison is the one the source tree's tool prints, the picture a PNG.
+# The companion programs as installed compare and draw saved runs and result files: the
+# comparison names both machines and states the ratio, the picture is a PNG, and each usage text
+# names its program as installed.
 set -euo pipefail
-bin=$1 # the folder the tools were installed to
-e2e=$2 # tests/e2e, with its saved runs and the comparisons expected of them
+bin=$1   # the folder the programs were installed to
+tests=$2 # tests/, with its saved runs and result files
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-runs=("$e2e/../saved_runs/one_method.txt" "$e2e/../saved_runs/terminal_capture.txt")
+runs=("$tests/saved_runs/one_method.txt" "$tests/saved_runs/terminal_capture.txt")
+files=("$tests/result_files/pool.json" "$tests/result_files/platform.json")
 "$bin/plimbench-compare" "${runs[@]}" >"$work/table" 2>"$work/err" || { cat "$work/err"; exit 1; }
-diff -u "$e2e/compare_runs/two_machines.out" "$work/table" || { echo "installed plimbench-compare"; exit 1; }
-"$bin/plimbench-plot" -o "$work/runs.png" "${runs[@]}" 2>"$work/err" || { cat "$work/err"; exit 1; }
+grep -qE '^   22  PLIM +2905 ms +3011 ms +1\.04x$' "$work/table" || { echo "installed plimbench-compare:"; cat "$work/table"; exit 1; }
+"$bin/plimbench-compare" --format csv "${files[@]}" >"$work/csv" 2>"$work/err" || { cat "$work/err"; exit 1; }
+grep -qxF 'platform,PLIM,22,5,1500,1480,1520,1.4925,1.4653,1.5200' "$work/csv" \
+  || { echo "installed plimbench-compare --format csv:"; cat "$work/csv"; exit 1; }
+"$bin/plimbench-plot" -o "$work/runs.png" "${runs[@]}" "${files[@]}" 2>"$work/err" || { cat "$work/err"; exit 1; }
 [[ $(file --brief "$work/runs.png") == "PNG image data"* ]] || { echo "installed plimbench-plot drew no PNG"; exit 1; }
 [[ ! -s $work/err ]] || { cat "$work/err"; exit 1; }
-# Usage texts name the tools as installed.
 "$bin/plimbench-plot" --help | grep -q '^Usage: plimbench-plot ' || { echo "plimbench-plot --help"; exit 1; }
 "$bin/plimbench-compare" --help | grep -q '^Usage: plimbench-compare ' || { echo "plimbench-compare --help"; exit 1; }
-echo "installed tools ok"
+echo "installed companions ok"

@@ -58,9 +58,9 @@ check_time_cells() {
   done <"$file"
 }
 
-# Turns a case's list of saved runs ("a,<b,c": names in folder $2, "<" for the one read from
-# standard input) into the tool's `arguments` ("-" for standard input) and its `stdin`; the
-# names stay in `inputs`.
+# Turns a case's list of inputs ("a,<b,c": names in folder $2 of saved runs NAME.txt, result
+# files NAME.json or folders NAME, "<" for the saved run read from standard input) into the
+# tool's `arguments` ("-" for standard input) and its `stdin`; the names stay in `inputs`.
 saved_run_arguments() {
   local list=$1 folder=$2 input
   IFS=, read -r -a inputs <<<"$list"
@@ -70,6 +70,10 @@ saved_run_arguments() {
     if [[ $input == "<"* ]]; then
       arguments+=(-)
       stdin=$folder/${input#<}.txt
+    elif [[ -e $folder/$input.json ]]; then
+      arguments+=("$folder/$input.json")
+    elif [[ -d $folder/$input ]]; then
+      arguments+=("$folder/$input")
     else
       arguments+=("$folder/$input.txt")
     fi

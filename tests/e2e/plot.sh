@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# tools/plot-table on saved runs, alone and several in one chart: where it draws, the PNG is
-# written and gnuplot is handed exactly the expected series (points, line breaks and labels) in
-# colours and shapes that tell them apart, on a time axis in human units whose range leaves
-# every point off the frame; where it refuses, the exit status is 2, the message names the file
-# and says why, and neither gnuplot nor the output file is touched.
+# plimbench-plot on saved runs, folders and result files, alone and several in one chart: where
+# it draws, the PNG is written and gnuplot is handed exactly the expected series (medians, bars
+# from least to most, line breaks and labels) in colours and shapes that tell them apart, on a
+# time axis in human units whose range leaves every point and bar off the frame; where it
+# refuses, the exit status is 2, the message names the file and says why, and neither gnuplot
+# nor the output file is touched.
 source "$(dirname "$0")/lib.sh" || exit 1
 tool=$1
-fixtures=$2
+tests=$2 # tests/, with saved_runs/ and result_files/
+fixtures=$tests/saved_runs
 
 # A gnuplot in front of the real one keeps a copy of the script the tool hands over.
 real_gnuplot=$(command -v gnuplot) || { echo "gnuplot is not installed"; exit 1; }
@@ -22,8 +24,10 @@ export PATH="$work/bin:$PATH"
 # Reads the script handed to gnuplot, in one pass:
 # - `drawn`: the plot command's series, one "BLOCK<tab>COLOUR<tab>SHAPE<tab>TITLE" line each, in
 #   its order;
-# - `handed`: the points of every drawn series in plot order, one "TITLE ORDER MS" line each, and
-#   "TITLE -" where a blank line breaks the series' line;
+# - `handed`: the points of every drawn series in plot order, one "TITLE ORDER MS" line each
+#   ("TITLE ORDER MS LEAST..MOST" where the bar spans more than the median), and "TITLE -" where
+#   a blank line breaks the series' line; "TITLE ORDER bar" for a bar that does not hold its
+#   median;
 # - `yrange`, the time axis' range, and `yticks`, its ticks as written ("LABEL" VALUE, or
 #   "" VALUE 1 for a minor tick without a label).
 read_handed_script() {
@@ -57,7 +61,14 @@ read_handed_script() {
       next
     }
     inside != "" && $0 == "EOD" { inside = ""; next }
-    inside != "" { point[inside, ++count[inside]] = ($0 == "" ? "-" : $0); next }
+    inside != "" && $0 == "" { point[inside, ++count[inside]] = "-"; next }
+    inside != "" {
+      text = $1 " " $2
+      if (!($3 + 0 <= $2 + 0 && $2 + 0 <= $4 + 0)) text = $1 " bar"
+      else if ($3 != $2 || $4 != $2) text = text " " $3 ".." $4
+      point[inside, ++count[inside]] = text
+      next
+    }
     /^set yrange \[.*\]$/ { print "yrange\t" substr($0, 13, length($0) - 13) }
     /^set ytics \(.*\)$/ {
       ticks = split(substr($0, 12, length($0) - 12), tick, ", ")
@@ -71,15 +82,16 @@ read_handed_script() {
   drawn=${drawn%$'\n'} handed=${handed%$'\n'}
 }
 # What the fixtures' .series files expect, into `expected_points`: each series titled with its
-# file's name (none for standard input) and the method.
+# machine's name (the file's name, "standard input" for standard input) and the method.
 points_expected() {
   local input label line
   expected_points=''
   for input in "$@"; do
     label=${input#<}
-    [[ $input == "<"* ]] && label="" || label="$label "
+    [[ $input == "<"* ]] && label="standard input"
+    label=${label##*/}
     while IFS= read -r line || [[ -n $line ]]; do
-      expected_points+=$label$line$'\n'
+      expected_points+="$label $line"$'\n'
     done <"$fixtures/${input#<}.series"
   done
   expected_points=${expected_points%$'\n'}
@@ -104,7 +116,12 @@ check_time_axis() {
   local low high tick label at shown_ms previous=0 below=0 above=0 least most apart
   low=${yrange%%:*} high=${yrange##*:}
   read -r least most apart < <(awk -v low="$low" -v high="$high" '
-    $NF != "-" { if (!n++ || $NF < least) least = $NF; if ($NF > most) most = $NF }
+    $NF != "-" {
+      shortest = longest = $NF
+      if ($NF ~ /[.][.]/) { split($NF, bar, "[.][.]"); shortest = bar[1]; longest = bar[2] }
+      if (!n++ || shortest + 0 < least + 0) least = shortest
+      if (longest + 0 > most + 0) most = longest
+    }
     END { print least, most, (low + 0 > 0 && low + 0 < least + 0 && most + 0 < high + 0) }' <<<"$handed")
   ((apart)) || fail "time range [$yrange] does not keep $least and $most ms off the frame"
   for tick in "${yticks[@]}"; do
@@ -143,6 +160,8 @@ cases=(
   "clock_set_back     clock_set_back                     0  warning: ${fixtures}/clock_set_back.txt: PLIM at order 23 took -3592864 ms, which a log scale cannot show"
   "small_orders       small_orders                       0  warning: ${fixtures}/small_orders.txt: PLIM at order 9 took 0 ms"
   "two_machines       one_method,terminal_capture        0"
+  "result_files       ../result_files/pool,../result_files/platform  0"
+  "folder_and_run     ../result_files/machine_a,one_method  0"
   "six_series         both_methods,plim_off,order_100    0"
   "stdin_and_file     out_of_memory,<one_method          0"
   "gap_among_runs     one_method,clock_set_back          0  warning: ${fixtures}/clock_set_back.txt: PLIM at order 23"
@@ -205,10 +224,10 @@ grep -qxF "set title 'Ann''s two machines'" "$work/handed.gp" || fail "$(grep '^
 
 # arguments                                    text that standard error must hold
 usage_errors=(
-  "-o                                            option -o needs a path"
-  "--title                                       option --title needs a text"
-  "--colour=red ${fixtures}/one_method.txt       unknown option --colour=red"
-  "-o ${work}/x.png ${fixtures}                  cannot read '${fixtures}'"
+  "-o                                            -o: 1 required TEXT missing"
+  "--title                                       --title: 1 required TEXT missing"
+  "--colour=red ${fixtures}/one_method.txt       The following argument was not expected: --colour=red"
+  "-o ${work}/x.png ${fixtures}                  ${fixtures}/empty.txt: not a plimbench table: no table head"
 )
 for usage_error in "${usage_errors[@]}"; do
   read -r -a arguments <<<"${usage_error%%  *}"
@@ -227,4 +246,4 @@ status=0
   || fail "unwritable output: status $status, $(cat "$work/err")"
 
 ((failed == 0)) || exit 1
-echo "plot-table ok: ${#cases[@]} cases of saved runs, ${#usage_errors[@]} usage errors"
+echo "plimbench-plot ok: ${#cases[@]} cases of saved runs, ${#usage_errors[@]} usage errors"

@@ -1,0 +1,204 @@
+// The chart's gnuplot script: data blocks of points and bars, a time axis in human units, and
+// series that differ in colour and shape.
+#include "results/chart.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace plimbench::results {
+namespace {
+
+// Colours and point shapes both differ between any two of the first seven series.
+constexpr std::array<const char*, 8> colours{"#0072B2", "#D55E00", "#009E73", "#CC79A7",
+                                             "#E69F00", "#56B4E9", "#000000", "#999999"};
+constexpr std::array<int, 10> shapes{7, 5, 9, 13, 11, 6, 4, 8, 12, 10};
+
+// The time axis in the units a reader thinks in, not in powers of ten of milliseconds: main
+// ticks about ten times apart, and finer ones between them.
+struct PLIM_tick {
+  double ms;
+  const char* label;
+  bool main;
+};
+constexpr PLIM_tick ticks[] = {
+    {1, "1 ms", true},          {2, "2 ms", false},           {5, "5 ms", false},
+    {10, "10 ms", true},        {20, "20 ms", false},         {50, "50 ms", false},
+    {100, "100 ms", true},      {200, "200 ms", false},       {500, "500 ms", false},
+    {1e3, "1 s", true},         {2e3, "2 s", false},          {5e3, "5 s", false},
+    {1e4, "10 s", true},        {2e4, "20 s", false},         {3e4, "30 s", false},
+    {6e4, "1 min", true},       {1.2e5, "2 min", false},      {3e5, "5 min", false},
+    {6e5, "10 min", true},      {1.2e6, "20 min", false},     {1.8e6, "30 min", false},
+    {3.6e6, "1 h", true},       {7.2e6, "2 h", false},        {1.8e7, "5 h", false},
+    {4.32e7, "12 h", false},    {8.64e7, "1 d", true},        {1.728e8, "2 d", false},
+    {4.32e8, "5 d", false},     {8.64e8, "10 d", true},       {1.728e9, "20 d", false},
+    {4.32e9, "50 d", false},    {8.64e9, "100 d", true},
+};
+
+// How far apart neighbouring series are drawn at the same order, in orders, and how far the
+// outermost may be from it.
+constexpr double seriesShift = 0.06;
+constexpr double widestShift = 0.3;
+
+// Room around the drawn times, so that no point or bar sits on the frame.
+constexpr double margin = 1.6;
+
+// Text in gnuplot's single quotes, where a quote is written twice; a line end would end the
+// command.
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (const char c : text) {
+    result += c == '\'' ? std::string("''") : c == '\n' || c == '\r' ? std::string(" ") : std::string(1, c);
+  }
+  return result + "'";
+}
+
+std::string number(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+struct PLIM_point {
+  std::int32_t order;
+  double median;
+  double least;  // 0 where the bar reaches below the axis
+  double most;
+};
+
+// A series' points, an empty optional standing for a break in its line.
+using PLIM_series_points = std::vector<std::optional<PLIM_point>>;
+
+}  // namespace
+
+PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& picture, const std::string& title) {
+  PLIM_chart chart;
+  struct PLIM_series {
+    std::string title;
+    PLIM_series_points points;
+  };
+  std::vector<PLIM_series> series;
+  double least = 0;
+  double most = 0;
+  std::int32_t firstOrder = 0;
+  std::int32_t lastOrder = 0;
+  bool any = false;
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    for (const PLIM_method method : methods) {
+      PLIM_series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
+      bool drawnAny = false;
+      for (const PLIM_compared_cell& cell : comparison.cells) {
+        if (cell.method != method) {
+          continue;
+        }
+        const auto& summary = cell.summaries[m];
+        if (!summary || summary->median <= 0) {
+          if (summary) {
+            chart.warnings.push_back(comparison.machines[m].source + ": " + std::string(methodName(method)) + " at order " +
+                                     std::to_string(cell.order) + " took " + (summary->count > 1 ? "a median of " : "") +
+                                     number(summary->median) + " ms, which a log scale cannot show; left out");
+          }
+          // One blank line in a data block breaks the line that joins its points.
+          if (drawnAny && drawn.points.back()) {
+            drawn.points.emplace_back();
+          }
+          continue;
+        }
+        const auto low = static_cast<double>(std::max<std::int64_t>(summary->least, 0));
+        const auto high = static_cast<double>(summary->most);
+        drawn.points.push_back(PLIM_point{cell.order, summary->median, low, high});
+        const double shownLow = low > 0 ? low : summary->median;
+        least = any ? std::min(least, shownLow) : shownLow;
+        most = any ? std::max(most, high) : high;
+        firstOrder = any ? std::min(firstOrder, cell.order) : cell.order;
+        lastOrder = any ? std::max(lastOrder, cell.order) : cell.order;
+        any = drawnAny = true;
+      }
+      if (drawnAny) {
+        if (!drawn.points.back()) {
+          drawn.points.pop_back();
+        }
+        series.push_back(std::move(drawn));
+      }
+    }
+  }
+  if (!any) {
+    throw PLIM_refused("no time above 0 ms to draw on a log scale");
+  }
+
+  // From the main tick at or below the shortest time to the one at or above the longest.
+  double low = 1;
+  double high = most;
+  bool highSet = false;
+  for (const PLIM_tick& tick : ticks) {
+    if (!tick.main) {
+      continue;
+    }
+    if (tick.ms <= least) {
+      low = tick.ms;
+    }
+    if (tick.ms >= most && !highSet) {
+      high = tick.ms;
+      highSet = true;
+    }
+  }
+  // Where few main ticks fall in that range, the finer ones are labelled too (gnuplot labels no
+  // minor tick); elsewhere they are minor ticks.
+  const auto mainInRange = std::count_if(std::begin(ticks), std::end(ticks),
+                                         [&](const PLIM_tick& t) { return t.main && t.ms >= low && t.ms <= high; });
+  std::string tics;
+  for (const PLIM_tick& tick : ticks) {
+    tics += tics.empty() ? "" : ", ";
+    tics += tick.main || mainInRange <= 4 ? "\"" + std::string(tick.label) + "\" " + number(tick.ms)
+                                          : "\"\" " + number(tick.ms) + " 1";
+  }
+  const double bottom = low / margin;
+
+  std::string& script = chart.script;
+  script += "set terminal pngcairo size 800,500 noenhanced font \",11\"\n";
+  script += "set output " + quoted(picture) + "\n";
+  script += "set title " + quoted(title) + "\n";
+  script += "set xlabel 'matrix order'\n";
+  script += "set ylabel 'time (log scale): median, bar from least to most'\n";
+  script += "set logscale y\n";
+  script += "set grid xtics ytics mytics\n";
+  script += "set pointsize 1.5\n";
+  script += "set errorbars 1.5\n";
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    script += "$S" + std::to_string(s + 1) + " << EOD\n";
+    for (const auto& point : series[s].points) {
+      if (!point) {
+        script += "\n";
+        continue;
+      }
+      // A bar that reaches 0 ms or below ends at the foot of the axis.
+      script += std::to_string(point->order) + " " + number(point->median) + " " +
+                number(point->least > 0 ? point->least : bottom) + " " + number(point->most) + "\n";
+    }
+    script += "EOD\n";
+  }
+  script += "set yrange [" + number(bottom) + ":" + number(high * margin) + "]\n";
+  script += "set ytics (" + tics + ")\n";
+  script += "set xrange [" + number(firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
+  if (lastOrder - firstOrder < 16) {
+    script += "set xtics 1\n";
+  }
+  // Beside the frame once there are several machines, where long labels hide no point.
+  script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
+                                           : "set key top left box\n";
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    // Each series a little to the side of the order, so that equal medians and their bars stay
+    // apart.
+    const double apart = series.size() > 1 ? std::min(seriesShift, 2 * widestShift / static_cast<double>(series.size() - 1)) : 0;
+    const double shift = (static_cast<double>(s) - static_cast<double>(series.size() - 1) / 2) * apart;
+    script += (s == 0 ? "plot " : ", \\\n     ");
+    script += "$S" + std::to_string(s + 1) + " using ($1" + (shift < 0 ? "" : "+") + number(shift) +
+              "):2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
+              colours[s % colours.size()] + "\" pointtype " + std::to_string(shapes[s % shapes.size()]) + " title " +
+              quoted(series[s].title);
+  }
+  script += "\n";
+  return chart;
+}
+
+}  // namespace plimbench::results

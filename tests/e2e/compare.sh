@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# plimbench-compare as a program: each kind of input and format on standard output, standard
+# input as -, and every refusal and usage error with status 2, a message on standard error that
+# names the file, and nothing on standard output. The library's tests check the figures and
+# layouts; this checks that the program hands them through.
+source "$(dirname "$0")/lib.sh" || exit 1
+tool=$1
+fixtures=$2 # tests/, with saved_runs/ and result_files/
+runs=$fixtures/saved_runs
+files=$fixtures/result_files
+
+# Standard output without the CR a Windows program writes before each LF.
+run_tool() {
+  status=0
+  "$tool" "$@" >"$work/raw" 2>"$work/err" || status=$?
+  tr -d '\r' <"$work/raw" >"$work/out"
+}
+
+# case | run on standard input | arguments | first line of standard output
+cases=(
+  "text|-|$files/pool.json $files/platform.json|base   pool: 5 runs ($files/pool.json)"
+  "csv|-|--format csv $files/pool.json $files/machine_a|machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high"
+  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|Base: one_method. Ratio: the other machine's median over the base's (below 1 is faster); ≈: its 95% interval holds 1, no clear difference."
+  "json|-|--format json $files/pool.json $files/platform.json|{"
+  "stdin|one_method|$runs/terminal_capture.txt -|base   terminal_capture: 1 run ($runs/terminal_capture.txt)"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r name stdin_run argument_list first <<<"$case"
+  read -r -a arguments <<<"$argument_list"
+  stdin=/dev/null
+  [[ $stdin_run == - ]] || stdin=$runs/$stdin_run.txt
+  run_tool "${arguments[@]}" <"$stdin"
+  [[ $status -eq 0 && ! -s $work/err ]] || { fail "status $status: $(cat "$work/err")"; continue; }
+  [[ $(head -n 1 "$work/out") == "$first" ]] || fail "first line '$(head -n 1 "$work/out")', expected '$first'"
+done
+# Standard input's run is named so, and compared.
+name=stdin
+grep -q '^   22  PLIM' "$work/out" && grep -q '^other  standard input: 1 run (standard input)$' "$work/out" \
+  || fail "$(cat "$work/out")"
+
+# arguments                                                 text that standard error must hold
+refusals=(
+  "$runs/one_method.txt                                       inputs: At least 2 required but received 1"
+  "--ratio $runs/one_method.txt $runs/one_method.txt          The following argument was not expected: --ratio"
+  "--format xml $runs/one_method.txt $runs/one_method.txt     --format: xml not in {text,csv,markdown,json}"
+  "$runs/one_method.txt $runs/misaligned_cell.txt             $runs/misaligned_cell.txt: not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
+  "$runs/two_runs.txt $runs/one_method.txt                    $runs/two_runs.txt: not a plimbench table: line 6 is not a table line"
+  "$runs/one_method.txt $runs/skipped_order.txt               $runs/skipped_order.txt: not a plimbench table: line 6 skips from order 22"
+  "$runs/one_method.txt $runs/method_back.txt                 $runs/method_back.txt: not a plimbench table: line 7 measures Laplace again after it was dropped"
+  "$runs/empty.txt $runs/one_method.txt                       $runs/empty.txt: not a plimbench table: no table head"
+  "$runs/one_method.txt $runs/missing.txt                     cannot read '$runs/missing.txt'"
+  "$runs/one_method.txt $runs                                 $runs/empty.txt: not a plimbench table: no table head"
+  "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 2 is newer than this plimbench reads (version 1)"
+  "$files/pool.json $files/bad_order.json                     $files/bad_order.json: runs[0].table[0].order: should be a whole number"
+)
+for refusal in "${refusals[@]}"; do
+  read -r -a arguments <<<"${refusal%%  *}"
+  want_message=$(sed 's/^[^ ]*\( [^ ]\+\)*  \+//' <<<"$refusal")
+  name="refusal ${arguments[*]}"
+  run_tool "${arguments[@]}" </dev/null
+  [[ $status -eq 2 ]] || fail "exit status $status, expected 2"
+  [[ ! -s $work/out ]] || fail "wrote to standard output although it refused: $(head -c 200 "$work/out")"
+  tr -d '\r' <"$work/err" | grep -qF -- "plimbench-compare: $want_message" || fail "standard error lacks '$want_message': $(cat "$work/err")"
+done
+
+name=help
+run_tool --help
+[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json] BASE OTHER..." ]] \
+  || fail "status $status: $(head -n 1 "$work/out")"
+name=version
+run_tool --version
+[[ $status -eq 0 && $(cat "$work/out") == "plimbench-compare $PLIMBENCH_VERSION" ]] || fail "status $status: $(cat "$work/out")"
+
+# A comparison that cannot be written is a failure of the run, not of its input.
+if [[ $target_system != windows ]]; then
+  name=full_disk
+  status=0
+  "$tool" "$runs/one_method.txt" "$runs/terminal_capture.txt" >/dev/full 2>"$work/err" || status=$?
+  [[ $status -eq 1 ]] && grep -qF 'the comparison could not be written' "$work/err" || fail "status $status: $(cat "$work/err")"
+fi
+
+((failed == 0)) || exit 1
+echo "plimbench-compare ok: ${#cases[@]} inputs and formats, ${#refusals[@]} refusals"
