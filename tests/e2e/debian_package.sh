@@ -44,9 +44,9 @@ long_lines=$(($(printf '%s\n' "$description" | wc -l) - 1))
 grep -q 'PLIM' <<<"$description" || { echo "long description does not name the PLIM method"; exit 1; }
 
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
+expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot bin/plimbench-record \
   share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
-  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz)
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench-record.1.gz share/man/man1/plimbench.1.gz)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
@@ -57,7 +57,7 @@ file_type=$(file --brief "$work/root/usr/bin/plimbench")
 # libstdc++6 11 (the newest the programs of this compiler need).
 libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
 libstdcxx_minimum=$(field Depends | grep -oE '(^|, )libstdc\+\+6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
-for program in plimbench plimbench-compare plimbench-plot; do
+for program in plimbench plimbench-compare plimbench-plot plimbench-record; do
   versions=$(readelf --version-info --wide "$work/root/usr/bin/$program")
   needed=$(grep -oE 'GLIBC_[0-9.]+' <<<"$versions" | sed 's/^GLIBC_//' | sort -V | tail -n 1)
   [[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
@@ -78,11 +78,14 @@ done
 # need probing, which this program does not have: that check says "unknown" and passes.
 hardening-check --nofortify --nocfprotection "$work/root/usr/bin/plimbench" >"$work/hardening" \
   || { cat "$work/hardening"; exit 1; }
+# Stripping keeps the build facts that plimbench-record reads from the program.
+[[ $(grep -c -a 'PLIMBENCH-BUILD-FACTS/1$' "$work/root/usr/bin/plimbench") == 1 ]] \
+  || { echo "the packaged program carries no build facts"; exit 1; }
 if [[ $arch == amd64 ]]; then
   objdump --disassemble=main --no-show-raw-insn "$build_dir/plimbench" | grep -A1 '<main>:$' | grep -q endbr64 \
     || { echo "main does not begin with endbr64: built without -fcf-protection"; exit 1; }
 fi
-for page in plimbench plimbench-compare plimbench-plot; do
+for page in plimbench plimbench-compare plimbench-plot plimbench-record; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
     || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
 done
