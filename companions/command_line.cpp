@@ -27,6 +27,9 @@ void describe(CLI::App& app, const std::string& usage, const std::string& footer
   app.formatter(std::make_shared<PLIM_help>(app.get_name() + " " + usage));
   app.footer(footer);
   app.set_version_flag("--version", app.get_name() + " " + PLIMBENCH_VERSION);
+  // CLI11 takes "/name" for an option on Windows by default, and so a path from the root (as
+  // Wine and MSYS shells pass them) for an unknown option.
+  app.allow_windows_style_options(false);
 }
 
 std::optional<int> parse(CLI::App& app, int argc, char** argv) {

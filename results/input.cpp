@@ -54,6 +54,10 @@ PLIM_named_result fromText(const std::string& text, std::string name, const std:
   return PLIM_named_result{std::move(name), shown, std::move(result)};
 }
 
+// The separator to put between a folder as the user wrote it and a file in it: a backslash where
+// the user wrote one, so that a Windows path reads as one.
+std::string separatorOf(const std::string& folder) { return folder.find('\\') != std::string::npos ? "\\" : "/"; }
+
 std::string folderName(const fs::path& folder) {
   std::error_code error;
   fs::path whole = fs::absolute(folder, error).lexically_normal();
@@ -81,7 +85,8 @@ PLIM_named_result fromFolder(const fs::path& folder, const std::string& shown) {
   PLIM_result result;
   result.machine.name = folderName(folder);
   for (const fs::path& file : files) {
-    const std::string fileShown = (fs::path(shown) / file.filename()).string();
+    const std::string fileShown = shown + (shown.ends_with('/') || shown.ends_with('\\') ? "" : separatorOf(shown)) +
+                                  file.filename().string();
     const std::string text = contentsOf(file, fileShown);
     result.runs.push_back(refusedAs(fileShown, [&] { return readSavedRun(text); }));
   }

@@ -125,9 +125,9 @@ class PLIM_saved_run_reader {
       refuseLine("is not a table line");
     }
     PLIM_row row;
-    const auto [stop, error] = std::from_chars(line.data() + digits, line.data() + x, row.order);
-    const std::string label = error == std::errc() ? orderLabel(row.order) : std::string();
-    if (error != std::errc() || !line.starts_with(label)) {
+    const bool parsed = std::from_chars(line.data() + digits, line.data() + x, row.order).ec == std::errc();
+    const std::string label = parsed ? orderLabel(row.order) : std::string();
+    if (!parsed || !line.starts_with(label)) {
       refuseLine("has a malformed order label");
     }
     if (!run_.table.empty() && row.order != run_.table.back().order + 1) {

@@ -89,7 +89,17 @@ for page in plimbench plimbench-compare plimbench-plot plimbench-record; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
     || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
 done
-"$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests"
+# The companion programs work from where the package puts them, where this machine can run them;
+# a cross-built package's are at least stripped programs of its architecture.
+if [[ $arch == $(dpkg --print-architecture) ]]; then
+  "$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests"
+else
+  for program in plimbench-compare plimbench-plot; do
+    file_type=$(file --brief "$work/root/usr/bin/$program")
+    [[ $file_type == ELF*executable*", stripped" && $file_type == "$(file --brief "$work/root/usr/bin/plimbench" | cut -d, -f1-2)"* ]] \
+      || { echo "$program in the package: $file_type"; exit 1; }
+  done
+fi
 
 # The changelog is the tree's, and its latest entry is this version's.
 doc=$work/root/usr/share/doc/plimbench
