@@ -94,7 +94,7 @@ done
 if [[ $arch == $(dpkg --print-architecture) ]]; then
   "$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests"
 else
-  for program in plimbench-compare plimbench-plot; do
+  for program in plimbench-compare plimbench-plot plimbench-record; do
     file_type=$(file --brief "$work/root/usr/bin/$program")
     [[ $file_type == ELF*executable*", stripped" && $file_type == "$(file --brief "$work/root/usr/bin/plimbench" | cut -d, -f1-2)"* ]] \
       || { echo "$program in the package: $file_type"; exit 1; }
