@@ -3,9 +3,12 @@
 # refuses, a recording of three runs checked in the result file (runs, tables, console output,
 # build facts, machine, settings), the program beside it by default, and, where the memory cap
 # acts, a run that the cap ends with status 3.
-# Usage: record.sh RECORD PROGRAM_OF_ORDER_10 VERSION CAP_ACTS(1|0) [RECORD_BINARY]
+# Usage: record.sh RECORD PROGRAM_OF_ORDER_10 VERSION CAP_ACTS(1|0|no-start) [RECORD_BINARY]
 #   RECORD runs plimbench-record on this machine (the program or a script that hands it to the
 #   emulator); RECORD_BINARY, where given, is the program itself, to copy beside a program.
+#   no-start: under QEMU's user mode, which hands the program that plimbench-record starts to
+#   this machine's kernel, where no binfmt_misc entry runs an arm64 program: the run cannot
+#   start, and the test checks that the result says so and still holds the program's facts.
 source "$(dirname "$0")/lib.sh" || exit 1
 record=$1
 program=$2
@@ -49,6 +52,17 @@ for entry in "${cases[@]}"; do
   rm -f "$work/refused.json"
 done
 ((failed == 0)) || exit 1
+
+if [[ $cap_acts == no-start ]]; then
+  status=0
+  "$record" --runs 1 --answer -1 --program "$program" -o "$work/one.json" >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || { echo "no-start: status $status"; cat "$work/err"; exit 1; }
+  [[ $(jq '.runs[0].ending == "failed" and .build.first_order == 10 and (.build.target | length) > 0' "$work/one.json") == true ]] \
+    && grep -q 'run 1 ended in failure (exit status -1): could not be started: cannot run ' "$work/err" \
+    || { echo "no-start: the result does not say why:"; cat "$work/err"; jq -c '.build, .warnings' "$work/one.json"; exit 1; }
+  echo "plimbench-record ok: ${#cases[@]} wrong arguments refused; a run cannot start here: $(grep -o 'cannot run .*' "$work/err")"
+  exit 0
+fi
 
 # --- Three runs of the program at order 10 -----------------------------------------------------
 status=0
