@@ -80,6 +80,25 @@ if(CMAKE_STRIP)
   endforeach()
 endif()
 
+# plimbench-record, which writes the result files that the other companion programs read:
+# installed, built with the program and stripped as they are, with its manual page; from here
+# on one of them, so that the Windows zip carries it too.
+plimbench_compressed_document(${PROJECT_SOURCE_DIR}/docs/plimbench-record.1 plimbench-record.1)
+install(FILES ${PROJECT_BINARY_DIR}/doc/plimbench-record.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(plimbench_record_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/plimbench-record.1.gz)
+install(TARGETS plimbench-record RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+add_dependencies(plimbench plimbench-record plimbench_record_documents)
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(
+        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:plimbench-record>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
+list(APPEND PLIMBENCH_COMPANIONS plimbench-record)
+
 set(PLIMBENCH_PACKAGE_MAINTAINER
     "Seed 8d739ecb maintainers <maintainers@users.noreply.c-seed-8d739ecb.example>"
     CACHE STRING "Maintainer field of the Debian package: name and e-mail address")
@@ -129,7 +148,10 @@ plimbench_wrap_paragraphs(CPACK_DEBIAN_PACKAGE_DESCRIPTION 72
    switched on at build time."
   "plimbench-compare puts the results of machines side by side: medians with their spread,
    and ratios with a 95% interval that tells a real difference from noise, as text, CSV,
-   Markdown or JSON. plimbench-plot draws them in one chart (with gnuplot).")
+   Markdown or JSON. plimbench-plot draws them in one chart (with gnuplot)."
+  "plimbench-record runs the program several times and writes one result file with every
+   run's table, the facts of the machine and those of the build, read from the program
+   itself.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

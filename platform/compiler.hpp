@@ -12,6 +12,13 @@ namespace plimbench {
 #define PLIMBENCH_NOINLINE
 #endif
 
+// Keeps a definition in the object file even where nothing in the program refers to it.
+#if defined(__GNUC__) || defined(__clang__)
+#define PLIMBENCH_KEEP __attribute__((used))
+#else
+#define PLIMBENCH_KEEP
+#endif
+
 // Asks for the cache line at `address` ahead of its use; a hint only, never a fault, even for
 // a null pointer.
 inline void prefetch(const void* address) noexcept {

@@ -44,9 +44,9 @@ long_lines=$(($(printf '%s\n' "$description" | wc -l) - 1))
 grep -q 'PLIM' <<<"$description" || { echo "long description does not name the PLIM method"; exit 1; }
 
 files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort)
-expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
+expected_files=$(printf './usr/%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot bin/plimbench-record \
   share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
-  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz)
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench-record.1.gz share/man/man1/plimbench.1.gz)
 [[ $files == "$expected_files" ]] || { printf 'package files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 dpkg-deb --extract "$package" "$work/root"
@@ -57,7 +57,7 @@ file_type=$(file --brief "$work/root/usr/bin/plimbench")
 # libstdc++6 11 (the newest the programs of this compiler need).
 libc_minimum=$(field Depends | grep -oE '(^|, )libc6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
 libstdcxx_minimum=$(field Depends | grep -oE '(^|, )libstdc\+\+6 \(>= [0-9.]+\)' | grep -oE '[0-9.]+\)$' | tr -d ')')
-for program in plimbench plimbench-compare plimbench-plot; do
+for program in plimbench plimbench-compare plimbench-plot plimbench-record; do
   versions=$(readelf --version-info --wide "$work/root/usr/bin/$program")
   needed=$(grep -oE 'GLIBC_[0-9.]+' <<<"$versions" | sed 's/^GLIBC_//' | sort -V | tail -n 1)
   [[ -n $needed && $(printf '%s\n' "$needed" "$libc_minimum" | sort -V | tail -n 1) == "$libc_minimum" ]] \
@@ -103,6 +103,9 @@ unfortified=$(awk -v code="^$source_dir/(driver|solvers|platform)/" '
 [[ -z $unfortified ]] || { printf 'compiled without _FORTIFY_SOURCE=2 in force:\n%s\n' "$unfortified"; exit 1; }
 grep -q "\"file\": \"$source_dir/driver/main.cpp\"" "$build_dir/compile_commands.json" \
   || { echo "no compile line of driver/main.cpp in $build_dir/compile_commands.json"; exit 1; }
+# Stripping keeps the build facts that plimbench-record reads from the program.
+[[ $(grep -c -a 'PLIMBENCH-BUILD-FACTS/1$' "$work/root/usr/bin/plimbench") == 1 ]] \
+  || { echo "the packaged program carries no build facts"; exit 1; }
 if [[ $arch == amd64 ]]; then
   objdump --disassemble=main --no-show-raw-insn "$build_dir/plimbench" | grep -A1 '<main>:$' | grep -q endbr64 \
     || { echo "main does not begin with endbr64: built without -fcf-protection"; exit 1; }
@@ -123,7 +126,7 @@ if [[ $arch == amd64 ]]; then
     || { echo "memoryRoom's frame is not probed page by page (no 'sub \$0x1000,%rsp' then a write to (%rsp)):" \
                 "built without -fstack-clash-protection"; head -20 "$work/memory_room"; exit 1; }
 fi
-for page in plimbench plimbench-compare plimbench-plot; do
+for page in plimbench plimbench-compare plimbench-plot plimbench-record; do
   zcat "$work/root/usr/share/man/man1/$page.1.gz" | cmp - "$source_dir/docs/$page.1" \
     || { echo "the packaged manual page differs from docs/$page.1"; exit 1; }
 done
@@ -132,7 +135,7 @@ done
 if [[ $arch == $(dpkg --print-architecture) ]]; then
   "$source_dir/tests/e2e/installed_tools.sh" "$work/root/usr/bin" "$source_dir/tests"
 else
-  for program in plimbench-compare plimbench-plot; do
+  for program in plimbench-compare plimbench-plot plimbench-record; do
     file_type=$(file --brief "$work/root/usr/bin/$program")
     [[ $file_type == ELF*executable*", stripped" && $file_type == "$(file --brief "$work/root/usr/bin/plimbench" | cut -d, -f1-2)"* ]] \
       || { echo "$program in the package: $file_type"; exit 1; }

@@ -13,12 +13,12 @@ trap 'rm -rf "$work"' EXIT
 
 "$cmake" --install "$build_dir" --prefix "$work/prefix" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 
-expected_files=$(printf '%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot \
+expected_files=$(printf '%s\n' bin/plimbench bin/plimbench-compare bin/plimbench-plot bin/plimbench-record \
   share/doc/plimbench/changelog.gz share/doc/plimbench/copyright share/man/man1/plimbench-compare.1.gz \
-  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench.1.gz)
+  share/man/man1/plimbench-plot.1.gz share/man/man1/plimbench-record.1.gz share/man/man1/plimbench.1.gz)
 files=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [[ $files == "$expected_files" ]] || { printf 'installed files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
-for program in plimbench plimbench-compare plimbench-plot; do
+for program in plimbench plimbench-compare plimbench-plot plimbench-record; do
   [[ -x $work/prefix/bin/$program ]] || { echo "bin/$program is not executable"; exit 1; }
   gzip -t "$work/prefix/share/man/man1/$program.1.gz" || { echo "the manual page of $program is not gzip data"; exit 1; }
 done

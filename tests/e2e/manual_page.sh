@@ -13,6 +13,7 @@ declare -A own_sections=(
   [plimbench]='BUILD-TIME SETTINGS|NOTES'
   [plimbench-plot]='OPTIONS|NOTES'
   [plimbench-compare]='OPTIONS'
+  [plimbench-record]='OPTIONS'
 )
 
 for page in "${pages[@]}"; do

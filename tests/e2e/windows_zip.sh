@@ -16,9 +16,10 @@ zip=$package_dir/$name.zip
 [[ -f $zip ]] || { echo "expected $name.zip:"; ls "$package_dir"; exit 1; }
 
 files=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-companions=(plimbench-compare plimbench-plot)
+companions=(plimbench-compare plimbench-plot plimbench-record)
 expected_files=$(printf '%s\n' "$name/LICENSE" "$name/README.md" "$name/plimbench-compare.exe" "$name/plimbench-compare.html" \
-  "$name/plimbench-plot.exe" "$name/plimbench-plot.html" "$name/plimbench.exe" "$name/plimbench.html")
+  "$name/plimbench-plot.exe" "$name/plimbench-plot.html" "$name/plimbench-record.exe" "$name/plimbench-record.html" \
+  "$name/plimbench.exe" "$name/plimbench.html")
 [[ $files == "$expected_files" ]] || { printf 'zip files:\n%s\nexpected:\n%s\n' "$files" "$expected_files"; exit 1; }
 
 unzip -q "$zip" -d "$work/unpacked"
@@ -39,6 +40,11 @@ printf -- '-1\r\n' | "${emulator[@]}" "$folder/plimbench.exe" >"$work/out.txt" 2
 start=''
 IFS= read -r -d '' -N 23 start <"$work/out.txt" || true
 [[ $start == $'Zeitgrenze (min) > \r\n\r\n' ]] || { echo "no prompt:"; od -c "$work/out.txt" | head -n 3; exit 1; }
+# The packaged program carries the build facts that the packaged plimbench-record reads.
+[[ $(grep -c -a 'PLIMBENCH-BUILD-FACTS/1$' "$folder/plimbench.exe") == 1 ]] \
+  || { echo "the packaged program carries no build facts"; exit 1; }
+"${emulator[@]}" "$folder/plimbench-record.exe" --version | grep -q '^plimbench-record ' \
+  || { echo "plimbench-record.exe --version"; exit 1; }
 # The packaged comparison reads a result file and a saved run.
 tests=$(cd "$(dirname "$0")/.." && pwd)
 status=0

@@ -1,0 +1,104 @@
+// The facts of its build that a plimbench program carries.
+#include "results/build_facts.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace plimbench::results {
+namespace {
+
+// Longer than any build's facts; a marker not followed by a NUL within it is no facts text.
+constexpr std::size_t mostFactsBytes = 8192;
+
+std::int32_t firstOrderFact(const std::string& text) {
+  std::int32_t order = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || order < 2 || order > 9999) {
+    throw PLIM_refused("the build facts' first_order '" + text + "' is not a whole number from 2 to 9999");
+  }
+  return order;
+}
+
+std::vector<std::string> methodsFact(const std::string& text) {
+  std::vector<std::string> methods;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t comma = std::min(rest.find(','), rest.size());
+    const std::string_view method = rest.substr(0, comma);
+    if (method != "plim" && method != "laplace") {
+      throw PLIM_refused("the build facts name an unknown method '" + std::string(method) + "'");
+    }
+    methods.emplace_back(method);
+    rest.remove_prefix(std::min(comma + 1, rest.size()));
+  }
+  return methods;
+}
+
+}  // namespace
+
+PLIM_build findBuildFacts(std::string_view programBytes) {
+  const std::size_t marker = programBytes.find(buildFactsMarker);
+  if (marker == std::string_view::npos) {
+    throw PLIM_refused("it carries no build facts: not a plimbench program, or one built before they were added");
+  }
+  if (programBytes.find(buildFactsMarker, marker + 1) != std::string_view::npos) {
+    throw PLIM_refused("it carries build facts twice");
+  }
+  std::string_view text = programBytes.substr(marker + buildFactsMarker.size());
+  const std::size_t end = text.substr(0, mostFactsBytes).find('\0');
+  if (end == std::string_view::npos) throw PLIM_refused("its build facts have no end");
+  text = text.substr(0, end);
+
+  std::map<std::string, std::string, std::less<>> facts;
+  while (!text.empty()) {
+    const std::size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string_view::npos) throw PLIM_refused("its build facts end within a line");
+    const std::string_view line = text.substr(0, lineEnd);
+    text.remove_prefix(lineEnd + 1);
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+      throw PLIM_refused("its build facts hold a line that is no key=value: '" + std::string(line) + "'");
+    }
+    facts.emplace(line.substr(0, equals), line.substr(equals + 1));
+  }
+  const auto fact = [&facts](std::string_view key) -> const std::string& {
+    const auto found = facts.find(key);
+    if (found == facts.end()) throw PLIM_refused("its build facts lack '" + std::string(key) + "'");
+    return found->second;
+  };
+
+  PLIM_build build;
+  build.version = fact("version");
+  build.compiler = fact("compiler");
+  build.optimisation = fact("optimisation");
+  build.hardening = fact("hardening");
+  build.target = fact("target");
+  build.firstOrder = firstOrderFact(fact("first_order"));
+  build.methods = methodsFact(fact("methods"));
+  build.allocator = fact("allocator");
+  if (build.allocator != "pool" && build.allocator != "platform") {
+    throw PLIM_refused("the build facts name an unknown allocator '" + build.allocator + "'");
+  }
+  const std::string& hugePages = fact("huge_pages");
+  if (hugePages != "on" && hugePages != "off") {
+    throw PLIM_refused("the build facts' huge_pages '" + hugePages + "' is neither on nor off");
+  }
+  build.hugePages = hugePages == "on";
+  return build;
+}
+
+PLIM_build readBuildFacts(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw PLIM_refused(path + ": cannot be read");
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) throw PLIM_refused(path + ": cannot be read");
+  try {
+    return findBuildFacts(bytes);
+  } catch (const PLIM_refused& refusal) {
+    throw PLIM_refused(path + ": " + refusal.what());
+  }
+}
+
+}  // namespace plimbench::results

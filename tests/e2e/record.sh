@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# plimbench-record against the program built at first order 10: its arguments, the program it
+# refuses, a recording of three runs checked in the result file (runs, tables, console output,
+# build facts, machine, settings), the program beside it by default, and, where the memory cap
+# acts, a run that the cap ends with status 3.
+# Usage: record.sh RECORD PROGRAM_OF_ORDER_10 VERSION CAP_ACTS(1|0|no-start) [RECORD_BINARY]
+#   RECORD runs plimbench-record on this machine (the program or a script that hands it to the
+#   emulator); RECORD_BINARY, where given, is the program itself, to copy beside a program.
+#   no-start: under QEMU's user mode, which hands the program that plimbench-record starts to
+#   this machine's kernel, where no binfmt_misc entry runs an arm64 program: the run cannot
+#   start, and the test checks that the result says so and still holds the program's facts.
+source "$(dirname "$0")/lib.sh" || exit 1
+record=$1
+program=$2
+version=$3
+cap_acts=$4
+record_binary=${5:-}
+limit_address_space $((1024 * mib))
+
+# --- Arguments: help, version, and every wrong one ending with status 2 and a message ---------
+status=0
+"$record" --help >"$work/out" 2>"$work/err" || status=$?
+((status == 0)) && grep -q '^Usage: plimbench-record \[--runs N\]' "$work/out" \
+  || { echo "--help: status $status"; cat "$work/out" "$work/err"; exit 1; }
+status=0
+"$record" --version >"$work/out" 2>&1 || status=$?
+((status == 0)) && [[ $(tr -d '\r' <"$work/out") == "plimbench-record $version" ]] \
+  || { echo "--version: status $status"; cat "$work/out"; exit 1; }
+
+# arguments | what the message says
+cases=(
+  "--runs 0|--runs"
+  "--runs many|--runs"
+  "--answer soon|--answer"
+  "--memory-cap 12X|is no memory size"
+  "--memory-cap 0|is no memory size"
+  "--colour|--colour"
+  "extra|extra"
+  "--program $work/not-a-program|not-a-program: cannot be read"
+)
+printf 'Zeitgrenze (min) > \n' >"$work/saved-run.txt"
+cases+=("--program $work/saved-run.txt|saved-run.txt: it carries no build facts")
+for entry in "${cases[@]}"; do
+  IFS='|' read -r arguments says <<<"$entry"
+  name="arguments '$arguments'"
+  status=0
+  # shellcheck disable=SC2086  # the arguments are words on purpose
+  (cd "$work" && "$record" $arguments -o "$work/refused.json") >"$work/out" 2>"$work/err" || status=$?
+  ((status == 2)) || fail "status $status, expected 2"
+  grep -qF -- "$says" "$work/err" || fail "no message with '$says': $(cat "$work/err")"
+  [[ ! -e $work/refused.json ]] || fail "a result file was written"
+  rm -f "$work/refused.json"
+done
+((failed == 0)) || exit 1
+
+if [[ $cap_acts == no-start ]]; then
+  status=0
+  "$record" --runs 1 --answer -1 --program "$program" -o "$work/one.json" >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || { echo "no-start: status $status"; cat "$work/err"; exit 1; }
+  [[ $(jq '.runs[0].ending == "failed" and .build.first_order == 10 and (.build.target | length) > 0' "$work/one.json") == true ]] \
+    && grep -q 'run 1 ended in failure (exit status -1): could not be started: cannot run ' "$work/err" \
+    || { echo "no-start: the result does not say why:"; cat "$work/err"; jq -c '.build, .warnings' "$work/one.json"; exit 1; }
+  echo "plimbench-record ok: ${#cases[@]} wrong arguments refused; a run cannot start here: $(grep -o 'cannot run .*' "$work/err")"
+  exit 0
+fi
+
+# --- Three runs of the program at order 10 -----------------------------------------------------
+status=0
+"$record" --runs 3 --answer 0 --name "test box" --program "$program" -o "$work/three.json" \
+  >"$work/out" 2>"$work/err" || status=$?
+((status == 0)) || { echo "three runs: status $status"; cat "$work/err"; exit 1; }
+grep -q ' 10  PLIM ' "$work/out" || { echo "no summary line of order 10:"; cat "$work/out"; exit 1; }
+grep -q '3 runs written to' "$work/err" || { echo "no closing line:"; cat "$work/err"; exit 1; }
+# Not at a terminal: no progress.
+! grep -q 'run 1 of 3' "$work/err" || { echo "progress shown without a terminal"; exit 1; }
+
+# Each check: a jq expression over the file that must give true, and what it means.
+checks=(
+  '.format == "plimbench-result" and .version == 1|format and version'
+  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3}|settings'
+  '(.runs | length) == 3|three runs'
+  'all(.runs[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
+  'all(.runs[]; (.table | length) >= 1 and .table[0].order == 10)|every table starts at order 10'
+  'all(.runs[].table[]; (.plim_ms | type) == "number" and .plim_ms >= 0 and .laplace_ms == null)|PLIM times only'
+  'all(.runs[]; .console | startswith("Zeitgrenze (min) > ") and contains("10x10 | "))|console output kept'
+  'all(.runs[]; .console | contains("Abnormal") | not)|standard error kept apart'
+  '.build.first_order == 10 and .build.methods == ["plim"] and .build.version == $version|build facts of the program'
+  '.build.allocator == "pool" or .build.allocator == "platform"|allocator'
+  '(.build.compiler | length) > 0 and (.build.target | length) > 0 and .build.huge_pages == false|compiler, target, huge pages'
+  '.machine.name == "test box" and .machine.logical_cpus >= 1 and .machine.memory_bytes > 0|machine'
+  '(.machine.architecture | length) > 0 and .machine.page_size >= 4096|architecture and page size'
+  '(.warnings | type) == "array"|warnings'
+)
+for entry in "${checks[@]}"; do
+  expression=${entry%|*}
+  name=${entry##*|}
+  [[ $(jq --arg version "$version" "$expression" "$work/three.json") == true ]] || fail "not so: $expression"
+done
+((failed == 0)) || { jq 'del(.runs[].console)' "$work/three.json"; exit 1; }
+
+# --- The program beside plimbench-record, and the default file name ----------------------------
+if [[ -n $record_binary ]]; then
+  mkdir "$work/bin" "$work/here"
+  cp "$record_binary" "$work/bin/"
+  cp "$program" "$work/bin/"
+  status=0
+  (cd "$work/here" && "$work/bin/$(basename "$record_binary")" --runs 1 --answer -1 --name 'beside/box') \
+    >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || { echo "beside: status $status"; cat "$work/err"; exit 1; }
+  file=("$work/here"/beside_box-*.json)
+  [[ ${#file[@]} -eq 1 && -f ${file[0]} && $(basename "${file[0]}") =~ ^beside_box-[0-9]{4}-[0-9]{2}-[0-9]{2}\.json$ ]] \
+    || { echo "default file name: ${file[*]}"; exit 1; }
+  [[ $(jq '.build.first_order == 10 and (.runs | length) == 1' "${file[0]}") == true ]] \
+    || { echo "the program beside was not the one run"; exit 1; }
+fi
+
+# --- A run that the memory cap ends --------------------------------------------------------------
+if [[ $cap_acts == 1 ]]; then
+  # 96 MiB leave the program some passes of the memo tree, not those from order 20 on, which
+  # need more than the tree's two first slabs. With a limit of 1 minute only memory ends it.
+  status=0
+  "$record" --runs 1 --answer 1 --memory-cap 96M --program "$program" -o "$work/cap.json" \
+    >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || { echo "capped run: status $status"; cat "$work/err"; exit 1; }
+  checks=(
+    '.settings.memory_cap_bytes == 100663296|the cap in the settings'
+    '.runs[0].exit_status == 3 and .runs[0].ending == "memory_cap"|ended at the cap with status 3'
+    '(.runs[0].table | length) >= 1 and .runs[0].table[-1].order < 22|some lines, then the end'
+    '.runs[0].console | contains("Abnormal") | not|standard error kept apart'
+    'all(.warnings[]; contains("ended") | not)|no warning of a failed run'
+  )
+  for entry in "${checks[@]}"; do
+    expression=${entry%|*}
+    name=${entry##*|}
+    [[ $(jq "$expression" "$work/cap.json") == true ]] || fail "not so: $expression"
+  done
+  ((failed == 0)) || { jq 'del(.runs[].console)' "$work/cap.json"; exit 1; }
+fi
+echo "plimbench-record ok: ${#cases[@]} wrong arguments refused, three runs and their facts checked"
