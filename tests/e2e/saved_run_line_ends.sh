@@ -13,23 +13,26 @@ crlf_runs=(terminal_capture.txt windows_abnormal_end.txt run2.txt)
 
 count=0
 for runs in "${folders[@]}"; do
-for file in "$runs"/*.txt; do
-  name=${file##*/}
-  count=$((count + 1))
-  lines=$(wc -l <"$file")
-  crlf_lines=$(grep -c $'\r$' "$file" || true)
-  want=0
-  for crlf_run in "${crlf_runs[@]}"; do
-    [[ $name == "$crlf_run" ]] && want=$lines
+  for file in "$runs"/*.txt; do
+    name=${file##*/}
+    count=$((count + 1))
+    lines=$(wc -l <"$file")
+    crlf_lines=$(grep -c $'\r$' "$file" || true)
+    want=0
+    for crlf_run in "${crlf_runs[@]}"; do
+      [[ $name == "$crlf_run" ]] && want=$lines
+    done
+    ((crlf_lines == want)) || fail "$crlf_lines of its $lines lines end in CR LF, expected $want"
   done
-  ((crlf_lines == want)) || fail "$crlf_lines of its $lines lines end in CR LF, expected $want"
-done
 done
 ((count > 0)) || { echo "no saved runs in ${folders[*]}"; exit 1; }
 for crlf_run in "${crlf_runs[@]}"; do
   name=$crlf_run
-  found=$(for runs in "${folders[@]}"; do [[ -f $runs/$crlf_run ]] && echo "$runs/$crlf_run"; done)
-  [[ -n $found ]] || fail "missing"
+  found=
+  for runs in "${folders[@]}"; do
+    [[ -f $runs/$crlf_run ]] && found=$runs/$crlf_run
+  done
+  [[ -n $found ]] || { fail "missing"; continue; }
   [[ $(wc -l <"$found") -gt 0 ]] || fail "has no lines"
 done
 # In a git checkout, the attributes must keep every saved run out of line-end conversion; a
