@@ -46,8 +46,8 @@ if(PLIMBENCH_POOL_ALLOCATOR)
 else()
   set(_facts_allocator platform)
 endif()
-# Only the tree's own pool asks for huge pages.
-if(PLIMBENCH_HUGE_PAGES AND PLIMBENCH_POOL_ALLOCATOR)
+# Only the tree's own pool asks for huge pages, and only Linux takes the advice.
+if(PLIMBENCH_HUGE_PAGES AND PLIMBENCH_POOL_ALLOCATOR AND NOT WIN32)
   set(_facts_huge_pages on)
 else()
   set(_facts_huge_pages off)

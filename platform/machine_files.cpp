@@ -16,7 +16,7 @@ std::string_view trimmed(std::string_view text) {
 
 // The file's text, trimmed; nullopt when it cannot be read or holds nothing.
 std::optional<std::string> fileText(PLIM_fileReader read, const char* path, std::span<char> buffer) {
-  const std::string_view text = trimmed(read(path, buffer));
+  const std::string_view text = trimmed(read(path, 0, buffer));
   if (text.empty()) return std::nullopt;
   return std::string(text);
 }
@@ -126,7 +126,7 @@ PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read) {
 
   // The first processor's block is enough: the model and the flags are the same for all.
   std::optional<bool> hypervisorFlag;
-  const std::string_view cpuinfo = read("/proc/cpuinfo", buffer);
+  const std::string_view cpuinfo = read("/proc/cpuinfo", 0, buffer);
   for (const std::string_view key : {"model name", "Processor", "cpu model", "cpu"}) {
     if (const auto model = cpuinfoField(cpuinfo, key); model && !model->empty()) {
       facts.cpuModel = std::string(*model);
@@ -135,9 +135,9 @@ PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read) {
   }
   if (const auto flags = cpuinfoField(cpuinfo, "flags")) hypervisorFlag = hasWord(*flags, "hypervisor");
 
-  facts.logicalCpus = countCpuList(read("/sys/devices/system/cpu/online", buffer));
+  facts.logicalCpus = countCpuList(read("/sys/devices/system/cpu/online", 0, buffer));
 
-  if (const auto total = cpuinfoField(read("/proc/meminfo", buffer), "MemTotal")) {
+  if (const auto total = cpuinfoField(read("/proc/meminfo", 0, buffer), "MemTotal")) {
     if (total->ends_with(" kB")) {
       if (const auto kib = number(total->substr(0, total->size() - 3)); kib && *kib <= UINT64_MAX / 1024) {
         facts.memoryBytes = *kib * 1024;
@@ -145,13 +145,13 @@ PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read) {
     }
   }
 
-  facts.operatingSystem = osReleaseName(read("/etc/os-release", buffer));
-  if (!facts.operatingSystem) facts.operatingSystem = osReleaseName(read("/usr/lib/os-release", buffer));
+  facts.operatingSystem = osReleaseName(read("/etc/os-release", 0, buffer));
+  if (!facts.operatingSystem) facts.operatingSystem = osReleaseName(read("/usr/lib/os-release", 0, buffer));
   const std::optional<std::string> type = fileText(read, "/proc/sys/kernel/ostype", buffer);
   const std::optional<std::string> release = fileText(read, "/proc/sys/kernel/osrelease", buffer);
   if (release) facts.kernel = type.value_or("Linux") + " " + *release;
 
-  if (const auto mode = bracketedWord(read("/sys/kernel/mm/transparent_hugepage/enabled", buffer))) {
+  if (const auto mode = bracketedWord(read("/sys/kernel/mm/transparent_hugepage/enabled", 0, buffer))) {
     facts.hugePageMode = std::string(*mode);
   }
   facts.governor = fileText(read, "/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor", buffer);
@@ -170,7 +170,7 @@ PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read) {
 
 std::optional<double> loadAverageFromFiles(PLIM_fileReader read) {
   std::array<char, 256> buffer{};
-  const std::string_view text = trimmed(read("/proc/loadavg", buffer));
+  const std::string_view text = trimmed(read("/proc/loadavg", 0, buffer));
   const std::string_view first = text.substr(0, text.find(' '));
   double load = 0;
   const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), load);

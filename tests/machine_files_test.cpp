@@ -23,11 +23,13 @@ struct FixtureFile {
 
 std::span<const FixtureFile> servedFiles;
 
-std::string_view fixtureReader(const char* path, std::span<char> buffer) {
+std::string_view fixtureReader(const char* path, std::uint64_t offset, std::span<char> buffer) {
   for (const FixtureFile& file : servedFiles) {
     if (file.path != path) continue;
-    const std::size_t size = std::min(file.text.size(), buffer.size());
-    std::copy_n(file.text.begin(), size, buffer.begin());
+    if (offset >= file.text.size()) return {};
+    const std::string_view rest = file.text.substr(static_cast<std::size_t>(offset));
+    const std::size_t size = std::min(rest.size(), buffer.size());
+    std::copy_n(rest.begin(), size, buffer.begin());
     return {buffer.data(), size};
   }
   return {};

@@ -4,24 +4,19 @@
 
 #include <array>
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
+
+#include "platform/linux/kernel_files.hpp"
 
 namespace plimbench::platform {
 
 std::optional<std::size_t> hugePageBytes() {
   // The size of a page-middle-directory entry's page, x86-64's and most arm64 kernels' alike.
   constexpr std::size_t usual = std::size_t{2} << 20U;
-  const int file =
-      ::open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", O_RDONLY | O_CLOEXEC);
-  if (file < 0) return usual;
-  // One number of at most ten digits and a line end: one read gets it all.
+  // One number of at most ten digits and a line end.
   std::array<char, 32> buffer{};
-  const ::ssize_t got = ::read(file, buffer.data(), buffer.size());
-  ::close(file);
-  if (got <= 0) return usual;
-  return parseHugePageSize({buffer.data(), static_cast<std::size_t>(got)}).value_or(usual);
+  return parseHugePageSize(readKernelFile("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", 0, buffer))
+      .value_or(usual);
 }
 
 bool adviseHugePages(void* address, std::size_t bytes) noexcept {

@@ -3,40 +3,20 @@
 #include "platform/memory_ceiling.hpp"
 
 #include <array>
-#include <cerrno>
 #include <span>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/address_sanitizer.hpp"
 #include "platform/kernel_text.hpp"
+#include "platform/linux/kernel_files.hpp"
 #include "platform/linux/memory_ceiling.hpp"
 #include "platform/memory_room.hpp"
 
 namespace plimbench::platform {
 namespace {
-
-// Reads a file from `offset` on into `buffer`, without touching the heap: a block that a
-// reading left behind on the allocator's lists could keep the heap from shrinking. Empty when
-// the file cannot be read. The kernel's text files take an offset as they take a read: the
-// text is made afresh up to it.
-std::string_view readKernelFile(const char* path, std::uint64_t offset, std::span<char> buffer) {
-  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (file < 0) return {};
-  std::size_t filled = 0;
-  while (filled < buffer.size()) {
-    const ::ssize_t got = ::pread(file, buffer.data() + filled, buffer.size() - filled,
-                                  static_cast<::off_t>(offset + filled));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  ::close(file);
-  return {buffer.data(), filled};
-}
 
 // Where memoryRoomNow and memoryAllows read the kernel's files.
 PLIM_fileReader memoryFileReader = readKernelFile;

@@ -74,6 +74,10 @@ grep -q '3 runs written to' "$work/err" || { echo "no closing line:"; cat "$work
 # Not at a terminal: no progress.
 ! grep -q 'run 1 of 3' "$work/err" || { echo "progress shown without a terminal"; exit 1; }
 
+# The program of the test is built with the default settings: its tree's slabs on huge pages,
+# except on Windows, which takes no such advice.
+if [[ $target_system == windows ]]; then huge_pages=false; else huge_pages=true; fi
+
 # Each check: a jq expression over the file that must give true, and what it means.
 checks=(
   '.format == "plimbench-result" and .version == 1|format and version'
@@ -86,7 +90,7 @@ checks=(
   'all(.runs[]; .console | contains("Abnormal") | not)|standard error kept apart'
   '.build.first_order == 10 and .build.methods == ["plim"] and .build.version == $version|build facts of the program'
   '.build.allocator == "pool" or .build.allocator == "platform"|allocator'
-  '(.build.compiler | length) > 0 and (.build.target | length) > 0 and .build.huge_pages == false|compiler, target, huge pages'
+  '(.build.compiler | length) > 0 and (.build.target | length) > 0 and .build.huge_pages == $huge_pages|compiler, target, huge pages'
   '.machine.name == "test box" and .machine.logical_cpus >= 1 and .machine.memory_bytes > 0|machine'
   '(.machine.architecture | length) > 0 and .machine.page_size >= 4096|architecture and page size'
   '(.warnings | type) == "array"|warnings'
@@ -94,7 +98,7 @@ checks=(
 for entry in "${checks[@]}"; do
   expression=${entry%|*}
   name=${entry##*|}
-  [[ $(jq --arg version "$version" "$expression" "$work/three.json") == true ]] || fail "not so: $expression"
+  [[ $(jq --arg version "$version" --argjson huge_pages "$huge_pages" "$expression" "$work/three.json") == true ]] || fail "not so: $expression"
 done
 ((failed == 0)) || { jq 'del(.runs[].console)' "$work/three.json"; exit 1; }
 
