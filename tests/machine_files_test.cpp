@@ -3,9 +3,10 @@
 // run for every target.
 #include "platform/machine_files.hpp"
 
+#include "tests/support/fixture_files.hpp"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,24 +17,9 @@
 namespace plimbench::platform {
 namespace {
 
-struct FixtureFile {
-  std::string_view path;
-  std::string_view text;
-};
-
-std::span<const FixtureFile> servedFiles;
-
-std::string_view fixtureReader(const char* path, std::uint64_t offset, std::span<char> buffer) {
-  for (const FixtureFile& file : servedFiles) {
-    if (file.path != path) continue;
-    if (offset >= file.text.size()) return {};
-    const std::string_view rest = file.text.substr(static_cast<std::size_t>(offset));
-    const std::size_t size = std::min(rest.size(), buffer.size());
-    std::copy_n(rest.begin(), size, buffer.begin());
-    return {buffer.data(), size};
-  }
-  return {};
-}
+using plimbench::testing::FixtureFile;
+using plimbench::testing::readFixtureFile;
+using plimbench::testing::serveFixtureFiles;
 
 constexpr std::string_view x86Cpuinfo =
     "processor\t: 0\n"
@@ -144,8 +130,8 @@ const std::vector<MachineCase>& machineCases() {
 TEST(MachineFactsFromFiles, ReadsEachKindOfMachine) {
   for (const MachineCase& machine : machineCases()) {
     SCOPED_TRACE(machine.name);
-    servedFiles = machine.files;
-    const PLIM_machineFacts got = machineFactsFromFiles(fixtureReader);
+    serveFixtureFiles(machine.files);
+    const PLIM_machineFacts got = machineFactsFromFiles(readFixtureFile);
     const PLIM_machineFacts& want = machine.expected;
     EXPECT_EQ(got.hostName, want.hostName);
     EXPECT_EQ(got.cpuModel, want.cpuModel);
@@ -160,7 +146,7 @@ TEST(MachineFactsFromFiles, ReadsEachKindOfMachine) {
     EXPECT_EQ(got.architecture, std::nullopt);
     EXPECT_EQ(got.pageSize, std::nullopt);
   }
-  servedFiles = {};
+  serveFixtureFiles({});
 }
 
 TEST(LoadAverageFromFiles, TakesTheFirstFigure) {
@@ -175,10 +161,10 @@ TEST(LoadAverageFromFiles, TakesTheFirstFigure) {
   for (const Case& entry : cases) {
     SCOPED_TRACE(std::string(entry.text));
     const std::vector<FixtureFile> files{{"/proc/loadavg", entry.text}};
-    servedFiles = files;
-    EXPECT_EQ(loadAverageFromFiles(fixtureReader), entry.load);
+    serveFixtureFiles(files);
+    EXPECT_EQ(loadAverageFromFiles(readFixtureFile), entry.load);
   }
-  servedFiles = {};
+  serveFixtureFiles({});
 }
 
 TEST(CountCpuList, CountsRangesAndSingles) {
