@@ -122,7 +122,10 @@ std::string textReport(const PLIM_comparison& comparison) {
     table.add(row);
   }
   text += table.text();
-  text += "\nratio: the other machine's median over the base's (below 1 is faster); ~: its 95% interval holds 1, no clear difference\n";
+  // A machine alone (plimbench-record's summary) has no ratio to explain.
+  if (machines.size() > 1) {
+    text += "\nratio: the other machine's median over the base's (below 1 is faster); ~: its 95% interval holds 1, no clear difference\n";
+  }
 
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders both machines have:\n";

@@ -46,6 +46,22 @@ Warnings:
 )");
 }
 
+TEST(Report, TextOfOneMachineHasNoRatioToExplain) {
+  std::vector<PLIM_named_result> machines;
+  machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/pool.json"));
+  machines.back().source = "pool.json";
+  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), PLIM_format::text), R"(base   pool: 5 runs (pool.json)
+
+order  method     pool          least..most
+   22  PLIM    1005 ms            990..1020
+   23  PLIM    2000 ms           1980..2100
+   24  PLIM    4000 ms  3900..4100 (3 of 5)
+
+Warnings:
+  pool: the CPU frequency governor could not be read
+)");
+}
+
 TEST(Report, CsvHasExactlyTheAgreedColumns) {
   EXPECT_EQ(writeReport(poolAndPlatform(), PLIM_format::csv), R"(machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high
 pool,PLIM,22,5,1005,990,1020,,,
