@@ -10,15 +10,21 @@
 # else.
 set(_header_library_root ${PROJECT_BINARY_DIR}/header_libraries)
 
-# Defines the INTERFACE target `target` that reaches the folder of `header` (e.g. "CLI/CLI.hpp")
-# and nothing beside it, as a system folder so that the project's warnings stay its own.
-function(plimbench_header_library target header package)
+# Looks for `header` (e.g. "CLI/CLI.hpp"); adds the Debian package to PLIMBENCH_MISSING_HEADER_PACKAGES
+# when it is not there.
+function(plimbench_find_header_library target header package)
   string(MAKE_C_IDENTIFIER "PLIMBENCH_${target}_INCLUDE_DIR" _cache)
   find_path(${_cache} ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH
             DOC "Folder that holds ${header}")
   if(NOT ${_cache})
-    message(FATAL_ERROR "${header} not found: install the Debian package ${package}")
+    set(PLIMBENCH_MISSING_HEADER_PACKAGES ${PLIMBENCH_MISSING_HEADER_PACKAGES} ${package} PARENT_SCOPE)
   endif()
+endfunction()
+
+# Defines the INTERFACE target `target` that reaches the folder of `header` and nothing beside
+# it, as a system folder so that the project's warnings stay its own.
+function(plimbench_header_library target header)
+  string(MAKE_C_IDENTIFIER "PLIMBENCH_${target}_INCLUDE_DIR" _cache)
   get_filename_component(_folder ${header} DIRECTORY)
   set(_root ${_header_library_root}/${target})
   file(MAKE_DIRECTORY ${_root})
@@ -27,5 +33,6 @@ function(plimbench_header_library target header package)
   target_include_directories(${target} SYSTEM INTERFACE ${_root})
 endfunction()
 
-plimbench_header_library(plimbench_json nlohmann/json.hpp nlohmann-json3-dev)
-plimbench_header_library(plimbench_cli CLI/CLI.hpp libcli11-dev)
+set(PLIMBENCH_MISSING_HEADER_PACKAGES)
+plimbench_find_header_library(plimbench_json nlohmann/json.hpp nlohmann-json3-dev)
+plimbench_find_header_library(plimbench_cli CLI/CLI.hpp libcli11-dev)

@@ -25,7 +25,14 @@ function(plimbench_compressed_document source name)
   set(_installed_documents ${_installed_documents} ${copy}.gz PARENT_SCOPE)
 endfunction()
 
-foreach(_page plimbench plimbench-plot plimbench-compare)
+# The companion programs, which record, compare and draw the results of machines, where the
+# build has them.
+set(PLIMBENCH_COMPANIONS)
+if(PLIMBENCH_BUILD_COMPANIONS)
+  set(PLIMBENCH_COMPANIONS plimbench-record plimbench-compare plimbench-plot)
+endif()
+
+foreach(_page plimbench ${PLIMBENCH_COMPANIONS})
   plimbench_compressed_document(${PROJECT_SOURCE_DIR}/docs/${_page}.1 ${_page}.1)
   install(FILES ${PROJECT_BINARY_DIR}/doc/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
@@ -61,11 +68,11 @@ add_dependencies(plimbench plimbench_documents)
 
 install(TARGETS plimbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The companion programs, which compare and draw the results of machines.
-set(PLIMBENCH_COMPANIONS plimbench-compare plimbench-plot)
 install(TARGETS ${PLIMBENCH_COMPANIONS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Built with the program, as the documents are, so that the release presets' build installs whole.
-add_dependencies(plimbench ${PLIMBENCH_COMPANIONS})
+if(PLIMBENCH_COMPANIONS)
+  add_dependencies(plimbench ${PLIMBENCH_COMPANIONS})
+endif()
 # A stripped install (the package's) also drops the compilers' version notes, which plain strip
 # keeps, as Debian's own packaging does.
 if(CMAKE_STRIP)
@@ -79,25 +86,6 @@ if(CMAKE_STRIP)
       endif()")
   endforeach()
 endif()
-
-# plimbench-record, which writes the result files that the other companion programs read:
-# installed, built with the program and stripped as they are, with its manual page; from here
-# on one of them, so that the Windows zip carries it too.
-plimbench_compressed_document(${PROJECT_SOURCE_DIR}/docs/plimbench-record.1 plimbench-record.1)
-install(FILES ${PROJECT_BINARY_DIR}/doc/plimbench-record.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-add_custom_target(plimbench_record_documents ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/plimbench-record.1.gz)
-install(TARGETS plimbench-record RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-add_dependencies(plimbench plimbench-record plimbench_record_documents)
-if(CMAKE_STRIP)
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(
-        COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:plimbench-record>\"
-        COMMAND_ERROR_IS_FATAL ANY)
-    endif()")
-endif()
-list(APPEND PLIMBENCH_COMPANIONS plimbench-record)
 
 set(PLIMBENCH_PACKAGE_MAINTAINER
     "Seed 8d739ecb maintainers <maintainers@users.noreply.c-seed-8d739ecb.example>"

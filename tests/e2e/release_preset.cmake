@@ -1,6 +1,7 @@
 # The README's run command, `cmake --workflow --preset release`, works on a machine with only
-# cmake, ninja-build and g++: the release preset configures with GoogleTest and Google Benchmark
-# hidden, and every target its build preset names exists. Configures a scratch folder with the
+# cmake, ninja-build and g++: the release preset configures with GoogleTest, Google Benchmark and
+# the companion programs' header libraries (in /usr/include) hidden, and every target its build
+# preset names exists. Configures a scratch folder with the
 # preset and dry-runs the build of those targets; compiles nothing.
 #   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -P release_preset.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -28,11 +29,12 @@ endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} --preset release -B ${WORK_DIR} -DCMAKE_CXX_COMPILER=${CXX}
           -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+          -DCMAKE_IGNORE_PATH=/usr/include
   WORKING_DIRECTORY ${SOURCE_DIR}
   RESULT_VARIABLE _status OUTPUT_VARIABLE _output ERROR_VARIABLE _output)
 if(NOT _status EQUAL 0)
-  message(FATAL_ERROR "the release preset does not configure without GoogleTest and Google "
-                      "Benchmark (${_status}):\n${_output}")
+  message(FATAL_ERROR "the release preset does not configure without GoogleTest, Google "
+                      "Benchmark and the header libraries (${_status}):\n${_output}")
 endif()
 foreach(_target IN LISTS _targets)
   execute_process(
