@@ -44,6 +44,7 @@ std::string endingWords(PLIM_ending ending) {
     case PLIM_ending::memoryCap: return "at the memory cap";
     case PLIM_ending::outOfMemory: return "out of memory";
     case PLIM_ending::failed: return "in failure";
+    case PLIM_ending::timedOut: return "at its time limit";
   }
   return "in failure";
 }

@@ -25,6 +25,22 @@ enum class PLIM_ending {
   memoryCap,  // status 3 under the memory cap of the recording: the end the cap was set for
   outOfMemory,  // status 3 without a cap
   failed,     // any other status, a signal, or a run that could not be started
+  timedOut,   // ended by the recording at its time limit per run
+};
+
+// What one run took of the machine, as the system counted it for the program's process.
+struct PLIM_resources {
+  double wallSeconds = 0;
+  double userSeconds = 0;
+  double systemSeconds = 0;
+  std::uint64_t peakResidentBytes = 0;
+  std::uint64_t minorFaults = 0;
+  std::uint64_t majorFaults = 0;
+  std::uint64_t voluntarySwitches = 0;
+  std::uint64_t involuntarySwitches = 0;
+  // Linux: the share (0 to 1) of all the machine's processor time that its host took over the
+  // run (steal); absent where the system does not count it.
+  std::optional<double> stealShare;
 };
 
 struct PLIM_run {
@@ -33,6 +49,16 @@ struct PLIM_run {
   std::vector<PLIM_row> table;
   // The program's whole standard output, as it wrote it.
   std::string console;
+  // The signal that ended the run, where one did; exitStatus then means nothing.
+  std::optional<int> signal;
+  // Why the run failed or was ended, in words, for the failed and timed-out endings.
+  std::optional<std::string> failure;
+  // Absent in files of format version 1 and in saved console output.
+  std::optional<PLIM_resources> resources;
+  // With several copies of the program at once, the copies of one run are consecutive runs:
+  // this one's place among them (0 for the first) and the CPU it was pinned to, if any.
+  std::int32_t copy = 0;
+  std::optional<std::uint32_t> cpu;
 };
 
 // Facts of the machine a result was recorded on; a fact that could not be read is absent.
@@ -51,6 +77,14 @@ struct PLIM_machine {
   std::optional<bool> virtualMachine;
   std::optional<double> loadBefore;
   std::optional<double> loadAfter;
+  // The CPUs the runs may use (affinity, and a cgroup's CPU quota where it is lower), whether
+  // simultaneous multithreading is on, and the caches of the first CPU.
+  std::optional<std::uint32_t> usableCpus;
+  std::optional<double> cpuQuota;
+  std::optional<bool> smt;
+  std::optional<std::uint64_t> l1dCacheBytes;
+  std::optional<std::uint64_t> l2CacheBytes;
+  std::optional<std::uint64_t> l3CacheBytes;
 };
 
 // Facts of the build that was run, as the program itself carries them.
@@ -66,14 +100,28 @@ struct PLIM_build {
   bool hugePages = false;
 };
 
+// How many runs a recording made when it ran until its medians were precise.
+struct PLIM_runsRule {
+  double precision = 0.02;  // the 95% interval of every median within this share of it
+  std::int32_t maxRuns = 30;
+  std::int64_t maxTimeMs = 600000;
+  // "precise", "runs" or "time": what ended the runs.
+  std::string stoppedBy;
+};
+
 struct PLIM_settings {
   std::int32_t answer = 0;
   std::optional<std::uint64_t> memoryCapBytes;
   std::int32_t runs = 0;
+  std::optional<std::int64_t> timeoutMs;
+  // Copies of the program started together in each run, each with its own memory cap.
+  std::int32_t copies = 1;
+  // Set for --runs auto.
+  std::optional<PLIM_runsRule> runsRule;
 };
 
 inline constexpr const char* resultFormat = "plimbench-result";
-inline constexpr int resultVersion = 1;
+inline constexpr int resultVersion = 2;
 
 struct PLIM_result {
   PLIM_machine machine;
@@ -82,6 +130,11 @@ struct PLIM_result {
   std::optional<PLIM_settings> settings;
   std::vector<PLIM_run> runs;
   std::vector<std::string> warnings;
+  // When the recording started (UTC, ISO 8601) and what made it; absent in older files.
+  std::optional<std::string> recordedAt;
+  std::optional<std::string> recorderVersion;
+  // The recording was stopped by a signal; the runs are those that had finished.
+  bool interrupted = false;
 };
 
 // Input the library refuses to read (a malformed or foreign file, a table the program cannot

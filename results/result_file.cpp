@@ -18,11 +18,12 @@ namespace {
 // Written in this order, format and version first, so that a reader of the text finds them.
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::pair<PLIM_ending, std::string_view>, 4> endingNames{{
+constexpr std::array<std::pair<PLIM_ending, std::string_view>, 5> endingNames{{
     {PLIM_ending::normal, "normal"},
     {PLIM_ending::memoryCap, "memory_cap"},
     {PLIM_ending::outOfMemory, "out_of_memory"},
     {PLIM_ending::failed, "failed"},
+    {PLIM_ending::timedOut, "timed_out"},
 }};
 
 template <typename T>
@@ -303,7 +304,8 @@ PLIM_result readResultFile(std::string_view text) {
   if (!file["version"].is_number_integer()) {
     version.refuse("should be a whole number");
   }
-  if (file["version"] != resultVersion) {
+  // Version 1 files lack only fields that version 2 added, all optional here.
+  if (file["version"] != 1 && file["version"] != resultVersion) {
     const bool newer = file["version"].is_number_unsigned() && file["version"].get<std::uint64_t>() > resultVersion;
     throw PLIM_refused("version " + file["version"].dump() +
                        (newer ? " is newer than this plimbench reads (version " : " is unknown (this plimbench reads version ") +

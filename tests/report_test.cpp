@@ -13,6 +13,15 @@
 namespace plimbench::results {
 namespace {
 
+PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table, std::string console) {
+  PLIM_run run;
+  run.exitStatus = exitStatus;
+  run.ending = ending;
+  run.table = std::move(table);
+  run.console = std::move(console);
+  return run;
+}
+
 PLIM_comparison poolAndPlatform() {
   std::vector<PLIM_named_result> machines;
   for (const char* name : {"pool.json", "platform.json"}) {
@@ -121,7 +130,7 @@ TEST(Report, JsonForPrograms) {
 TEST(Report, CsvQuotesNamesThatHoldItsSeparators) {
   PLIM_named_result machine;
   machine.name = "lab \"B\", rack 2";
-  machine.result.runs.push_back(PLIM_run{0, PLIM_ending::normal, {{22, 1000, std::nullopt}}, ""});
+  machine.result.runs.push_back(madeRun(0, PLIM_ending::normal, {{22, 1000, std::nullopt}}, ""));
   const std::string csv = writeReport(compareMachines({machine}), PLIM_format::csv);
   EXPECT_NE(csv.find("\n\"lab \"\"B\"\", rack 2\",PLIM,22,1,1000,1000,1000,,,\n"), std::string::npos) << csv;
 }

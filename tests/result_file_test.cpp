@@ -10,6 +10,15 @@
 namespace plimbench::results {
 namespace {
 
+PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table, std::string console) {
+  PLIM_run run;
+  run.exitStatus = exitStatus;
+  run.ending = ending;
+  run.table = std::move(table);
+  run.console = std::move(console);
+  return run;
+}
+
 PLIM_result fullResult() {
   PLIM_result result;
   result.machine = PLIM_machine{"bench-1",
@@ -24,10 +33,16 @@ PLIM_result fullResult() {
                                 "performance",
                                 true,
                                 0.25,
-                                1.5};
+                                1.5,
+                                {},
+                                {},
+                                {},
+                                {},
+                                {},
+                                {}};
   result.build = PLIM_build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim"}, "pool", true};
-  result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5};
+  result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5, {}, 1, {}};
   PLIM_run normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
@@ -36,7 +51,7 @@ PLIM_result fullResult() {
   capped.ending = PLIM_ending::memoryCap;
   capped.table = {{9, 1, 30}, {10, std::nullopt, 298}, {11, -5, std::int64_t{1} << 40U}};
   capped.console = "quote \" backslash \\ tab \t CR \r\n";
-  result.runs = {normal, capped, PLIM_run{-1, PLIM_ending::failed, {}, ""}};
+  result.runs = {normal, capped, madeRun(-1, PLIM_ending::failed, {}, "")};
   result.warnings = {"load 1.50 per CPU at start", "order 23 spreads by 7% of its median"};
   return result;
 }
@@ -101,7 +116,7 @@ TEST(ResultFile, EveryFieldSurvivesTheRoundTrip) {
 TEST(ResultFile, AbsentFactsStayAbsent) {
   PLIM_result written;
   written.machine.name = "saved";
-  written.runs = {PLIM_run{0, PLIM_ending::normal, {{22, 1358, std::nullopt}}, ""}};
+  written.runs = {madeRun(0, PLIM_ending::normal, {{22, 1358, std::nullopt}}, "")};
   const std::string text = writeResultFile(written);
   expectSame(readResultFile(text), written);
   // The file says which facts are missing rather than leaving them out.
@@ -111,7 +126,7 @@ TEST(ResultFile, AbsentFactsStayAbsent) {
 
 TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt) {
   const std::string text = writeResultFile(fullResult());
-  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"plimbench-result\",\n  \"version\": 1,\n")) << text;
+  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"plimbench-result\",\n  \"version\": 2,\n")) << text;
   EXPECT_NE(text.find("\"order\": 22,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"plim_ms\": 1358,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"laplace_ms\": null\n"), std::string::npos) << text;
@@ -121,7 +136,7 @@ TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt
 
 TEST(ResultFile, ConsoleBytesThatAreNotUtf8AreReplacedNotFatal) {
   PLIM_result written;
-  written.runs = {PLIM_run{0, PLIM_ending::normal, {}, std::string("a\xff" "b")}};
+  written.runs = {madeRun(0, PLIM_ending::normal, {}, std::string("a\xff" "b"))};
   EXPECT_EQ(readResultFile(writeResultFile(written)).runs.at(0).console, "a\xEF\xBF\xBD" "b");
 }
 
@@ -145,11 +160,11 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"array", "[1, 2]", "not a plimbench result file: no \"format\" field"},
       {"another format", R"({"format": "bench-result", "version": 1})",
        "not a plimbench result file: format \"bench-result\", expected \"plimbench-result\""},
-      {"newer version", withField("\"version\": 1", "\"version\": 2"),
-       "version 2 is newer than this plimbench reads (version 1)"},
-      {"older version", withField("\"version\": 1", "\"version\": 0"),
-       "version 0 is unknown (this plimbench reads version 1)"},
-      {"version as text", withField("\"version\": 1", "\"version\": \"1\""), "version: should be a whole number"},
+      {"newer version", withField("\"version\": 2", "\"version\": 3"),
+       "version 3 is newer than this plimbench reads (version 2)"},
+      {"older version", withField("\"version\": 2", "\"version\": 0"),
+       "version 0 is unknown (this plimbench reads version 2)"},
+      {"version as text", withField("\"version\": 2", "\"version\": \"1\""), "version: should be a whole number"},
       {"no machine", R"({"format": "plimbench-result", "version": 1, "runs": [], "warnings": []})",
        "no field \"machine\""},
       {"order as text", withField("\"order\": 22", "\"order\": \"22\""), "runs[0].table[0].order: should be a whole number"},

@@ -50,7 +50,7 @@ refusals=(
   "$runs/empty.txt $runs/one_method.txt                       $runs/empty.txt: not a plimbench table: no table head"
   "$runs/one_method.txt $runs/missing.txt                     cannot read '$runs/missing.txt'"
   "$runs/one_method.txt $runs                                 $runs/empty.txt: not a plimbench table: no table head"
-  "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 2 is newer than this plimbench reads (version 1)"
+  "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 3 is newer than this plimbench reads (version 2)"
   "$files/pool.json $files/bad_order.json                     $files/bad_order.json: runs[0].table[0].order: should be a whole number"
 )
 for refusal in "${refusals[@]}"; do

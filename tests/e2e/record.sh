@@ -80,7 +80,7 @@ if [[ $target_system == windows ]]; then huge_pages=false; else huge_pages=true;
 
 # Each check: a jq expression over the file that must give true, and what it means.
 checks=(
-  '.format == "plimbench-result" and .version == 1|format and version'
+  '.format == "plimbench-result" and .version == 2|format and version'
   '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3}|settings'
   '(.runs | length) == 3|three runs'
   'all(.runs[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
