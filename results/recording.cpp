@@ -145,7 +145,7 @@ std::optional<std::string> firstRunWarning(const std::vector<PLIM_run>& runs) {
       }
     }
   }
-  if (times.size() < 3) return std::nullopt;
+  if (times.size() < 1 + firstRunOthers) return std::nullopt;
   std::vector<std::string> orders;
   double most = 0;
   for (const auto& [key, first] : times[0]) {
@@ -153,9 +153,12 @@ std::optional<std::string> firstRunWarning(const std::vector<PLIM_run>& runs) {
     for (std::size_t run = 1; run < times.size(); ++run) {
       if (const auto found = times[run].find(key); found != times[run].end()) rest.push_back(found->second);
     }
-    if (rest.size() < 2) continue;
+    if (rest.size() < firstRunOthers) continue;
     const PLIM_summary others = summarise(rest);
-    if (others.median < spreadFloorMs || first <= others.most ||
+    // Beyond the slowest later run by more than the later runs spread among themselves: where
+    // all runs are alike, that befalls the first of five by chance at 3 to 5% of orders, where
+    // merely being the slowest would at 20%.
+    if (others.median < spreadFloorMs || first - others.most <= others.most - others.least ||
         static_cast<double>(first) <= others.median * (1 + spreadLimit)) {
       continue;
     }

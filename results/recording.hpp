@@ -55,8 +55,9 @@ std::string defaultResultName(std::string_view name, std::string_view date,
 //   weighs too much in shorter ones): a run that waited for a CPU (its wall time more than
 //   waitLimit above its user and system time), steal above stealLimit of the machine's time, and
 //   system time above systemLimit of the run, with what the page faults tell of it;
-// - a first run slower than every other at some order, by more than spreadLimit over their
-//   median (with at least two others, under the same floors as the spread).
+// - a first run much slower than the later ones at some order: beyond the slowest of them by more
+//   than their own spread (most less least), and by more than spreadLimit over their median;
+//   with at least firstRunOthers later runs, and not for medians under spreadFloorMs.
 // With copies, a run is named with its copy ("run 2, copy 1") and the first run is all copies of
 // the first, timed by its slowest.
 inline constexpr double spreadLimit = 0.05;
@@ -65,6 +66,7 @@ inline constexpr double resourceFloorSeconds = 1.0;
 inline constexpr double waitLimit = 0.10;
 inline constexpr double stealLimit = 0.02;
 inline constexpr double systemLimit = 0.10;
+inline constexpr std::size_t firstRunOthers = 4;
 std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
                                      const std::vector<std::string>& standardErrors = {});
 

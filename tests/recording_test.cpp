@@ -239,17 +239,22 @@ TEST(RunWarnings, NameAFirstRunSlowerThanEveryLaterOne) {
     std::optional<std::string> warning;
   };
   const Case cases[] = {
-      {"a fifth slower than the median of the rest", times({1200, 1000, 1010, 990}),
+      {"a fifth slower than the median of the rest", times({1200, 1000, 1010, 990, 1000}),
        "run 1 was slower than every later run at order 22 PLIM, by up to 20%" + advice},
-      {"exactly 5% slower", times({1050, 1000, 1000, 1000}), std::nullopt},
-      {"just over 5% slower", times({1051, 1000, 1000, 1000}),
+      {"exactly 5% slower", times({1050, 1000, 1000, 1000, 1000}), std::nullopt},
+      {"just over 5% slower", times({1051, 1000, 1000, 1000, 1000}),
        "run 1 was slower than every later run at order 22 PLIM, by up to 5%" + advice},
-      {"a later run slower still", times({1200, 1000, 1300, 990}), std::nullopt},
-      {"one later run is no rest to speak of", times({1200, 1000}), std::nullopt},
-      {"too short to tell", times({90, 50, 50, 50}), std::nullopt},
-      {"copies: the first run's slowest against the later runs' slowest", times({1000, 1300, 1000, 1010, 1010, 990, 990, 1000}, 2),
+      {"a later run slower still", times({1200, 1000, 1300, 990, 1000}), std::nullopt},
+      {"beyond the slowest later run by exactly their own spread of 70 ms", times({1130, 1000, 1060, 990, 1000}),
+       std::nullopt},
+      {"just beyond the later runs' own spread", times({1131, 1000, 1060, 990, 1000}),
+       "run 1 was slower than every later run at order 22 PLIM, by up to 13%" + advice},
+      {"three later runs are too few to show their spread", times({1200, 1000, 1000, 1000}), std::nullopt},
+      {"too short to tell", times({90, 50, 50, 50, 50}), std::nullopt},
+      {"copies: the first run's slowest against the later runs' slowest",
+       times({1000, 1300, 1000, 1010, 1010, 990, 990, 1000, 1000, 1000}, 2),
        "run 1 was slower than every later run at order 22 PLIM, by up to 29%" + advice},
-      {"a first run that failed is told of as such", times({1200, 1000, 1010, 990}, 1, PLIM_ending::failed),
+      {"a first run that failed is told of as such", times({1200, 1000, 1010, 990, 1000}, 1, PLIM_ending::failed),
        std::nullopt},
   };
   for (const Case& entry : cases) {
