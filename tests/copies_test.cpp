@@ -224,7 +224,7 @@ TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
   EXPECT_EQ(table.rightAligned.size(), head.size());
   ASSERT_EQ(table.rows.size(), 3U);
   // The intervals were checked above; here only that they are there.
-  for (std::vector<std::string> row : table.rows) {
+  for (const std::vector<std::string>& row : table.rows) {
     if (row[0] != "10") {
       EXPECT_FALSE(row[5].empty()) << row[0];
     }
