@@ -39,16 +39,21 @@ grep -q 'Copies at once' "$work/out" || fail "no throughput in the summary: $(ca
 ((failed == 0)) || { jq -c 'del(.runs[].console)' "$work/two.json"; exit 1; }
 
 # --- More copies than the memory holds ----------------------------------------------------------
-# Each copy of the first order needs at least 64 MiB: enough copies for twice what is available.
+# Each copy of the first order needs at least 64 MiB: enough copies for twice what is available,
+# where --copies takes that many (up to 1024).
 available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
 many=$((available_mib * 2 / 64 + 1))
-status=0
-"$record" --runs 1 --copies "$many" --answer 0 --program "$program" -o "$work/many.json" >"$work/out" 2>"$work/err" \
-  || status=$?
-name="$many copies"
-((status == 2)) || fail "status $status, expected 2"
-grep -q "$many copies of the first order, 10, need about" "$work/err" || fail "no figures: $(cat "$work/err")"
-[[ ! -e $work/many.json ]] || fail "a result file was written"
+if ((many <= 1024)); then
+  status=0
+  "$record" --runs 1 --copies "$many" --answer 0 --program "$program" -o "$work/many.json" >"$work/out" 2>"$work/err" \
+    || status=$?
+  name="$many copies"
+  ((status == 2)) || fail "status $status, expected 2"
+  grep -q "$many copies of the first order, 10, need about" "$work/err" || fail "no figures: $(cat "$work/err")"
+  [[ ! -e $work/many.json ]] || fail "a result file was written"
+else
+  echo "more than 1024 copies fit the $available_mib MiB available: the refusal is not tried here"
+fi
 
 # --- One copy at its cap, the other to the end ---------------------------------------------------
 # The copy that makes the lock folder first ends as the program does at its memory cap.
