@@ -110,14 +110,27 @@ void resourceWarnings(const std::string& name, const PLIM_resources& used, std::
                        " more; other programs or the host took the CPU from it: close them, run fewer copies than "
                        "CPUs, or record on a quieter machine");
   }
-  if (used.stealShare && *used.stealShare > stealLimit) {
-    warnings.push_back("the host took " + percent(*used.stealShare) + " of the machine's time during " + name +
-                       " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
-                       "dedicated CPUs");
-  }
   if (used.systemSeconds > systemLimit * used.wallSeconds) {
     warnings.push_back("the system spent " + percent(used.systemSeconds / used.wallSeconds) + " of " + name + " (" +
                        seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used));
+  }
+}
+
+// Steal is the machine's, the same for every copy of a run: one warning a run, of its most.
+void stealWarnings(const std::vector<PLIM_run>& runs, std::vector<std::string>& warnings) {
+  const std::vector<std::size_t> starts = firstCopies(runs);
+  for (std::size_t s = 0; s < starts.size(); ++s) {
+    const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : runs.size();
+    std::optional<double> most;
+    for (std::size_t index = starts[s]; index < end; ++index) {
+      const std::optional<PLIM_resources>& used = runs[index].resources;
+      if (!used || used->wallSeconds < resourceFloorSeconds || !used->stealShare) continue;
+      most = std::max(most.value_or(0.0), *used->stealShare);
+    }
+    if (!most || *most <= stealLimit) continue;
+    warnings.push_back("the host took " + percent(*most) + " of the machine's time during run " + std::to_string(s + 1) +
+                       " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
+                       "dedicated CPUs");
   }
 }
 
@@ -255,6 +268,7 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
   for (std::size_t index = 0; index < runs.size(); ++index) {
     if (runs[index].resources) resourceWarnings(runName(runs, index), *runs[index].resources, warnings);
   }
+  stealWarnings(runs, warnings);
   if (std::optional<std::string> warning = firstRunWarning(runs)) warnings.push_back(std::move(*warning));
   return warnings;
 }

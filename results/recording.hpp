@@ -53,8 +53,9 @@ std::string defaultResultName(std::string_view name, std::string_view date,
 //   can make of a difference;
 // - from the resources of each run that took at least resourceFloorSeconds (starting a program
 //   weighs too much in shorter ones): a run that waited for a CPU (its wall time more than
-//   waitLimit above its user and system time), steal above stealLimit of the machine's time, and
-//   system time above systemLimit of the run, with what the page faults tell of it;
+//   waitLimit above its user and system time), steal above stealLimit of the machine's time (once
+//   a run, whatever its copies), and system time above systemLimit of the run, with what the page
+//   faults tell of it;
 // - a first run much slower than the later ones at some order: beyond the slowest of them by more
 //   than their own spread (most less least), and by more than spreadLimit over their median;
 //   with at least firstRunOthers later runs, and not for medians under spreadFloorMs.

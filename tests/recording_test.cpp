@@ -209,6 +209,13 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
        {"the system spent 18% of run 1 (0.45 s of 2.50 s) not in page faults (there were none): look for what else "
         "the system did for it, such as 3 voluntary and 40 involuntary context switches"}},
       {"a run under a second says nothing of this", {used(shortRun)}, {}},
+      {"steal once a run, however many copies saw it, after what each copy took",
+       {used(steal, 0), used(resources(2.5, 1.875, 0.125), 1), used(steal, 0), used(stealAtTheLimit, 1)},
+       {"run 1, copy 2" + waited,
+        "the host took 3% of the machine's time during run 1 (steal): other guests used its CPUs; record when the "
+        "host is quieter, or on a machine with dedicated CPUs",
+        "the host took 3% of the machine's time during run 2 (steal): other guests used its CPUs; record when the "
+        "host is quieter, or on a machine with dedicated CPUs"}},
       {"the second copy of the second run waited",
        {used(resources(2.5, 2.4, 0.1), 0), used(resources(2.5, 2.4, 0.1), 1), used(resources(2.5, 2.4, 0.1), 0),
         used(resources(2.5, 1.875, 0.125), 1)},
