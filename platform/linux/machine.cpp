@@ -24,6 +24,8 @@ PLIM_machineFacts machineFacts() {
   return facts;
 }
 
+std::vector<std::uint32_t> usableCpuList() { return {}; }
+
 std::optional<double> loadAverage() { return loadAverageFromFiles(readKernelFile); }
 
 }  // namespace plimbench::platform
