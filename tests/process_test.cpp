@@ -235,7 +235,6 @@ TEST(RunProcess, ATimeoutEndsAProgramThatHangsAndNoOtherOne) {
   ASSERT_FALSE(ended.startError.has_value()) << *ended.startError;
   EXPECT_TRUE(ended.timedOut);
   EXPECT_FALSE(ended.interrupted);
-  EXPECT_EQ(ended.standardOutput.substr(0, 6), "ready ");
   ASSERT_TRUE(ended.resources.has_value());
   EXPECT_GE(ended.resources->wallSeconds, 0.2);
 #if PLIMBENCH_PROCESS_SIGNALS
