@@ -465,7 +465,8 @@ std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method) {
 }
 
 bool runCounts(const PLIM_run& run) {
-  return !run.signal && (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap);
+  return !run.signal && (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap ||
+                         run.ending == PLIM_ending::outOfMemory);
 }
 
 PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs) {
