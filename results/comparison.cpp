@@ -255,6 +255,7 @@ std::vector<PLIM_machine_fact> factsOf(const std::vector<PLIM_named_result>& mac
   std::vector<PLIM_machine_fact> alike;
   for (const PLIM_fact_reader& reader : factReaders()) {
     PLIM_machine_fact fact;
+    fact.place = differing.size() + alike.size();
     fact.fact = reader.fact;
     fact.key = reader.key;
     fact.numeric = reader.numeric;

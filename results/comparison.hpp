@@ -156,6 +156,7 @@ struct PLIM_machine_fact {
   bool numeric = false;  // the exact values are numbers (or true and false where boolean)
   bool boolean = false;
   bool differs = false;  // two recorded values differ
+  std::size_t place = 0;  // its place in the one fixed order of facts, for columns that stay put
 };
 
 // A fact of the build or settings that is not the same for all inputs: its value for each
