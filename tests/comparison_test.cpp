@@ -314,5 +314,28 @@ TEST(Comparison, InputsOfOneNameAreToldApart) {
   }
 }
 
+// The copies of a run are consecutive entries, copy 0 first: a run with all its copies is one
+// run to the interval, and every copy's time is one of the cell's times. A failed copy is left
+// out, in the comparison and in the recording's warnings alike.
+TEST(Comparison, RunsAreCountedWithTheirCopies) {
+  PLIM_named_result copies = machine("copies", "b.json", 22, {{1000}, {1010}, {1001}, {1011}, {1002}, {1012}});
+  for (std::size_t i = 0; i < copies.result.runs.size(); ++i) {
+    copies.result.runs[i].copy = static_cast<std::int32_t>(i % 2);
+  }
+  failing(copies.result.runs[5], 9, PLIM_ending::failed);
+  const PLIM_counted_times counted = countedTimes(copies.result.runs);
+  EXPECT_EQ(counted.runs, 3U);
+  const auto& cell = counted.cells.at({22, PLIM_method::plim});
+  EXPECT_EQ(cell, (std::vector<PLIM_run_times>{{1000, 1010}, {1001, 1011}, {1002}}));
+  EXPECT_EQ(timesOf(copies.result.runs).at({22, PLIM_method::plim}), (std::vector<std::int64_t>{1000, 1010, 1001, 1011, 1002}));
+
+  const PLIM_comparison comparison = compareMachines({machine("base", "a.json", 22, five1000()), copies});
+  EXPECT_EQ(comparison.cells[0].summaries[1]->count, 5U);
+  EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [5 of 6]"}));
+  ASSERT_EQ(comparison.runs[1].failed.size(), 1U);
+  EXPECT_EQ(comparison.runs[1].failed[0].run, 3U);
+  EXPECT_EQ(comparison.runs[1].failed[0].copy, 1);
+}
+
 }  // namespace
 }  // namespace plimbench::results
