@@ -168,6 +168,17 @@ std::vector<PLIM_scaling> scalingOf(const PLIM_result& base, const PLIM_result& 
   return scalings;
 }
 
+// Why a throughput ratio has no interval: the runs of the side that has fewer.
+template <typename Throughputs, typename Key>
+std::string tooFewText(const Throughputs& throughputs, std::size_t m, const Key& key) {
+  const auto base = throughputs[0].find(key);
+  const auto other = throughputs[m].find(key);
+  if (base == throughputs[0].end() || other == throughputs[m].end()) return "";
+  const std::size_t fewest = std::min(base->second.slowest.size(), other->second.slowest.size());
+  if (fewest >= minimumRuns) return "";
+  return std::to_string(fewest) + (fewest == 1 ? " run" : " runs") + ": too few for an interval";
+}
+
 std::string scalingSummary(const PLIM_result& baseline, const PLIM_result& result) {
   std::string text;
   for (const PLIM_scaling& scaling : scalingOf(baseline, result)) {
@@ -236,7 +247,7 @@ PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& mach
       const bool found = scaling != scalings[m].end();
       const std::optional<PLIM_ratio> ratio = found ? scaling->second.throughput : std::nullopt;
       row.push_back(ratio ? twoPlaces(ratio->value) + "x" : "-");
-      row.push_back(ratio && ratio->interval ? rangeText(*ratio->interval, between) : "");
+      row.push_back(ratio && ratio->interval ? rangeText(*ratio->interval, between) : ratio ? tooFewText(throughputs, m, key) : "");
       row.push_back(ratio && ratio->interval && ratio->interval->holdsOne() ? unclear : "");
       row.push_back(found && scaling->second.copySlowdown ? twoPlaces(*scaling->second.copySlowdown) + "x" : "-");
     }

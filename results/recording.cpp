@@ -16,21 +16,6 @@
 namespace plimbench::results {
 namespace {
 
-// Each order and method's times over the runs, in the order of the runs.
-using PLIM_series = std::map<std::pair<std::int32_t, PLIM_method>, std::vector<std::int64_t>>;
-
-PLIM_series seriesOf(const std::vector<PLIM_run>& runs) {
-  PLIM_series series;
-  for (const PLIM_run& run : runs) {
-    for (const PLIM_row& row : run.table) {
-      for (const PLIM_method method : methods) {
-        if (const auto time = cellOf(row, method)) series[{row.order, method}].push_back(*time);
-      }
-    }
-  }
-  return series;
-}
-
 // The last line of a text that holds anything, without its line end.
 std::string lastLine(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
@@ -49,8 +34,6 @@ std::string endingWords(PLIM_ending ending) {
   return "in failure";
 }
 
-// The smallest difference that whole milliseconds tell from none.
-constexpr std::int64_t resolutionMs = 2;
 
 std::string warningFigure(const char* pattern, double value) {
   std::array<char, 64> text{};
@@ -251,11 +234,11 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
     }
     warnings.push_back(std::move(warning));
   }
-  for (const auto& [key, times] : seriesOf(runs)) {
+  for (const auto& [key, times] : timesOf(runs)) {
     if (times.size() < 2) continue;
     const PLIM_summary summary = summarise(times);
     // Short orders and a step of the clock are no spread worth a warning.
-    if (summary.median < spreadFloorMs || summary.most - summary.least < resolutionMs) continue;
+    if (summary.median < spreadFloorMs || static_cast<double>(summary.most - summary.least) < resolutionMs) continue;
     const auto spread = static_cast<double>(summary.most - summary.least);
     if (spread <= spreadLimit * summary.median) continue;
     std::array<char, 200> text{};

@@ -1,4 +1,4 @@
-// Medians, ratios and their bootstrap intervals.
+// Medians, ratios and their bootstrap intervals over whole runs.
 #include "results/statistics.hpp"
 
 #include <algorithm>
@@ -10,6 +10,9 @@ namespace {
 constexpr std::uint64_t seed = 0x706c696d62656e63U;  // "plimbenc"
 // The resampled ratios below the 2.5th percentile and above the 97.5th.
 constexpr std::size_t tail = resampleCount / 40;
+// A geometric mean's resample draws a machine's runs again where none of the drawn reaches an
+// order; with at least minimumRuns runs reaching each, this is seldom, and never endless.
+constexpr int redraws = 1000;
 
 double medianInPlace(std::vector<std::int64_t>& times) {
   const std::size_t middle = times.size() / 2;
@@ -22,12 +25,74 @@ double medianInPlace(std::vector<std::int64_t>& times) {
   return (lower + upper) / 2;
 }
 
-double resampledMedian(std::span<const std::int64_t> times, PLIM_random& random, std::vector<std::int64_t>& sample) {
-  sample.clear();
-  for (std::size_t i = 0; i < times.size(); ++i) {
-    sample.push_back(times[random.below(times.size())]);
+std::vector<std::int64_t> flattened(std::span<const PLIM_run_times> runs) {
+  std::vector<std::int64_t> times;
+  for (const PLIM_run_times& run : runs) {
+    times.insert(times.end(), run.begin(), run.end());
   }
-  return medianInPlace(sample);
+  return times;
+}
+
+// A side's runs made ready for resampling: its times sorted, and each run as the places of its
+// times among them. The median of drawn runs is then found by counting places, without sorting
+// times again: the bootstrap's inner loop.
+struct PLIM_ranked {
+  std::vector<std::int64_t> sorted;
+  std::vector<std::vector<std::uint32_t>> places;  // by run; empty for a run without a time
+};
+
+PLIM_ranked ranked(std::span<const PLIM_run_times> runs) {
+  std::vector<std::pair<std::int64_t, std::pair<std::size_t, std::size_t>>> times;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t c = 0; c < runs[r].size(); ++c) {
+      times.push_back({runs[r][c], {r, c}});
+    }
+  }
+  std::sort(times.begin(), times.end());
+  PLIM_ranked result;
+  result.places.resize(runs.size());
+  for (std::size_t place = 0; place < times.size(); ++place) {
+    result.sorted.push_back(times[place].first);
+    result.places[times[place].second.first].push_back(static_cast<std::uint32_t>(place));
+  }
+  return result;
+}
+
+// The median of the times of the `drawn` runs; NaN where none of them has a time.
+double medianOfDrawn(const PLIM_ranked& side, std::span<const std::size_t> drawn, std::vector<std::uint32_t>& counts) {
+  counts.assign(side.sorted.size(), 0);
+  std::size_t total = 0;
+  for (const std::size_t run : drawn) {
+    for (const std::uint32_t place : side.places[run]) {
+      ++counts[place];
+    }
+    total += side.places[run].size();
+  }
+  if (total == 0) {
+    return std::nan("");
+  }
+  // The times at positions (total - 1) / 2 and total / 2 of the drawn times, sorted.
+  const std::size_t lower = (total - 1) / 2;
+  const std::size_t upper = total / 2;
+  std::size_t seen = 0;
+  std::optional<std::int64_t> low;
+  for (std::size_t place = 0; place < counts.size(); ++place) {
+    seen += counts[place];
+    if (!low && seen > lower) {
+      low = side.sorted[place];
+    }
+    if (seen > upper) {
+      return (static_cast<double>(*low) + static_cast<double>(side.sorted[place])) / 2;
+    }
+  }
+  return std::nan("");
+}
+
+void draw(std::size_t runs, PLIM_random& random, std::vector<std::size_t>& drawn) {
+  drawn.clear();
+  for (std::size_t i = 0; i < runs; ++i) {
+    drawn.push_back(random.below(runs));
+  }
 }
 
 // The percentile interval of `resampled`, absent where a ratio in it is not a positive number.
@@ -36,8 +101,69 @@ std::optional<PLIM_interval> percentileInterval(std::vector<double> resampled) {
       !std::all_of(resampled.begin(), resampled.end(), [](double r) { return std::isfinite(r) && r > 0; })) {
     return std::nullopt;
   }
-  std::sort(resampled.begin(), resampled.end());
-  return PLIM_interval{resampled[tail - 1], resampled[resampleCount - tail]};
+  // The 250th and the 9751st of the sorted ratios, without sorting them all.
+  const auto low = resampled.begin() + static_cast<std::ptrdiff_t>(tail - 1);
+  std::nth_element(resampled.begin(), low, resampled.end());
+  const auto high = resampled.begin() + static_cast<std::ptrdiff_t>(resampleCount - tail);
+  std::nth_element(low + 1, high, resampled.end());
+  return PLIM_interval{*low, *high};
+}
+
+std::uint64_t seedOf(std::uint64_t stream) { return seed ^ (stream * 0x9e3779b97f4a7c15U); }
+
+std::vector<PLIM_run_times> singles(std::span<const std::int64_t> times) {
+  std::vector<PLIM_run_times> runs;
+  runs.reserve(times.size());
+  for (const std::int64_t time : times) {
+    runs.push_back({time});
+  }
+  return runs;
+}
+
+std::vector<PLIM_run_times> withTimes(std::span<const PLIM_run_times> runs) {
+  std::vector<PLIM_run_times> kept;
+  std::copy_if(runs.begin(), runs.end(), std::back_inserter(kept), [](const PLIM_run_times& run) { return !run.empty(); });
+  return kept;
+}
+
+// The runs of one machine at one order of a geometric mean: its times at that order by run.
+std::vector<PLIM_run_times> atOrder(const PLIM_runs_by_order& runs, std::size_t order) {
+  std::vector<PLIM_run_times> times;
+  for (const auto& run : runs) {
+    times.push_back(order < run.size() ? run[order] : PLIM_run_times{});
+  }
+  return times;
+}
+
+// One machine's runs at each order of a geometric mean, made ready for resampling.
+std::vector<PLIM_ranked> rankedByOrder(const PLIM_runs_by_order& runs, std::size_t orders) {
+  std::vector<PLIM_ranked> byOrder;
+  for (std::size_t order = 0; order < orders; ++order) {
+    byOrder.push_back(ranked(atOrder(runs, order)));
+  }
+  return byOrder;
+}
+
+// One resample of a machine for a geometric mean: as many whole runs drawn as it has, and each
+// order's median over the drawn runs that reach it, into `medians`. Where no drawn run reaches an
+// order, the runs are drawn again; false where that goes on and on.
+bool drawMedians(const std::vector<PLIM_ranked>& byOrder, std::size_t runs, PLIM_random& random,
+                 std::vector<std::size_t>& drawn, std::vector<std::uint32_t>& counts, std::vector<double>& medians) {
+  for (int attempt = 0; attempt < redraws; ++attempt) {
+    draw(runs, random, drawn);
+    medians.clear();
+    for (const PLIM_ranked& order : byOrder) {
+      const double median = medianOfDrawn(order, drawn, counts);
+      if (std::isnan(median)) {
+        break;
+      }
+      medians.push_back(median);
+    }
+    if (medians.size() == byOrder.size()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -67,52 +193,100 @@ PLIM_summary summarise(std::span<const std::int64_t> times) {
 
 std::optional<PLIM_ratio> ratioOfMedians(std::span<const std::int64_t> base, std::span<const std::int64_t> other,
                                          std::uint64_t stream) {
-  if (base.empty() || other.empty()) {
+  const std::vector<PLIM_run_times> baseRuns = singles(base);
+  const std::vector<PLIM_run_times> otherRuns = singles(other);
+  return ratioOfRunMedians(baseRuns, otherRuns, stream);
+}
+
+std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base, std::span<const PLIM_run_times> other,
+                                            std::uint64_t stream) {
+  const std::vector<PLIM_run_times> baseRuns = withTimes(base);
+  const std::vector<PLIM_run_times> otherRuns = withTimes(other);
+  if (baseRuns.empty() || otherRuns.empty()) {
     return std::nullopt;
   }
-  const double baseMedian = median(base);
-  const double otherMedian = median(other);
+  const double baseMedian = median(flattened(baseRuns));
+  const double otherMedian = median(flattened(otherRuns));
   if (baseMedian <= 0 || otherMedian <= 0) {
     return std::nullopt;
   }
   PLIM_ratio ratio{otherMedian / baseMedian, std::nullopt, {}};
-  if (base.size() < 2 || other.size() < 2) {
+  if (baseRuns.size() < minimumRuns || otherRuns.size() < minimumRuns) {
     return ratio;
   }
-  PLIM_random random(seed ^ (stream * 0x9e3779b97f4a7c15U));
-  std::vector<std::int64_t> sample;
+  PLIM_random random(seedOf(stream));
+  const PLIM_ranked baseRanked = ranked(baseRuns);
+  const PLIM_ranked otherRanked = ranked(otherRuns);
+  std::vector<std::size_t> drawn;
+  std::vector<std::uint32_t> counts;
   ratio.resampled.reserve(resampleCount);
   for (std::size_t i = 0; i < resampleCount; ++i) {
-    const double resampledBase = resampledMedian(base, random, sample);
-    const double resampledOther = resampledMedian(other, random, sample);
+    draw(baseRuns.size(), random, drawn);
+    const double resampledBase = medianOfDrawn(baseRanked, drawn, counts);
+    draw(otherRuns.size(), random, drawn);
+    const double resampledOther = medianOfDrawn(otherRanked, drawn, counts);
     ratio.resampled.push_back(resampledBase > 0 ? resampledOther / resampledBase : -1.0);
   }
   ratio.interval = percentileInterval(ratio.resampled);
-  if (!ratio.interval) {
-    ratio.resampled.clear();
-  }
   return ratio;
 }
 
-PLIM_ratio geometricMean(std::span<const PLIM_ratio> ratios) {
-  double logSum = 0;
-  bool resampled = true;
-  for (const PLIM_ratio& ratio : ratios) {
-    logSum += std::log(ratio.value);
-    resampled = resampled && ratio.interval.has_value();
+bool clearDifference(const PLIM_ratio& ratio, double baseMedian, double otherMedian) {
+  return ratio.interval && !ratio.interval->holdsOne() && std::fabs(otherMedian - baseMedian) >= resolutionMs;
+}
+
+std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PLIM_runs_by_order& other,
+                                        std::uint64_t stream) {
+  std::size_t orders = 0;
+  for (const auto* runs : {&base, &other}) {
+    for (const auto& run : *runs) {
+      orders = std::max(orders, run.size());
+    }
   }
-  const auto count = static_cast<double>(ratios.size());
+  if (orders == 0) {
+    return std::nullopt;
+  }
+  double logSum = 0;
+  bool interval = true;
+  for (std::size_t order = 0; order < orders; ++order) {
+    const std::vector<PLIM_run_times> baseRuns = withTimes(atOrder(base, order));
+    const std::vector<PLIM_run_times> otherRuns = withTimes(atOrder(other, order));
+    if (baseRuns.empty() || otherRuns.empty()) {
+      return std::nullopt;
+    }
+    const double baseMedian = median(flattened(baseRuns));
+    const double otherMedian = median(flattened(otherRuns));
+    if (baseMedian <= 0 || otherMedian <= 0) {
+      return std::nullopt;
+    }
+    logSum += std::log(otherMedian / baseMedian);
+    interval = interval && baseRuns.size() >= minimumRuns && otherRuns.size() >= minimumRuns;
+  }
+  const auto count = static_cast<double>(orders);
   PLIM_ratio mean{std::exp(logSum / count), std::nullopt, {}};
-  if (!resampled) {
+  if (!interval) {
     return mean;
   }
+  PLIM_random random(seedOf(stream));
+  const std::vector<PLIM_ranked> baseByOrder = rankedByOrder(base, orders);
+  const std::vector<PLIM_ranked> otherByOrder = rankedByOrder(other, orders);
+  std::vector<std::size_t> drawn;
+  std::vector<std::uint32_t> counts;
+  std::vector<double> baseMedians;
+  std::vector<double> otherMedians;
   mean.resampled.reserve(resampleCount);
   for (std::size_t i = 0; i < resampleCount; ++i) {
-    double resampledSum = 0;
-    for (const PLIM_ratio& ratio : ratios) {
-      resampledSum += std::log(ratio.resampled[i]);
+    if (!drawMedians(baseByOrder, base.size(), random, drawn, counts, baseMedians) ||
+        !drawMedians(otherByOrder, other.size(), random, drawn, counts, otherMedians)) {
+      return mean;
     }
-    mean.resampled.push_back(std::exp(resampledSum / count));
+    double resampledSum = 0;
+    bool positive = true;
+    for (std::size_t order = 0; order < orders; ++order) {
+      positive = positive && baseMedians[order] > 0 && otherMedians[order] > 0;
+      resampledSum += positive ? std::log(otherMedians[order] / baseMedians[order]) : 0;
+    }
+    mean.resampled.push_back(positive ? std::exp(resampledSum / count) : -1.0);
   }
   mean.interval = percentileInterval(mean.resampled);
   return mean;

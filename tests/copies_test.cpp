@@ -183,7 +183,14 @@ TEST(Scaling, OneCopyAgainstTwo) {
     EXPECT_EQ(got.order, want.order);
     EXPECT_EQ(got.baseCopies, 1);
     EXPECT_EQ(got.otherCopies, 2);
-    ASSERT_TRUE(got.copySlowdown && got.throughput && got.throughput->interval) << "order " << want.order;
+    ASSERT_TRUE(got.copySlowdown && got.throughput) << "order " << want.order;
+    if (want.order == 23) {
+      // Four runs of two copies reach it: too few for an interval.
+      EXPECT_FALSE(got.throughput->interval);
+      EXPECT_DOUBLE_EQ(got.throughput->value, want.throughput);
+      continue;
+    }
+    ASSERT_TRUE(got.throughput->interval) << "order " << want.order;
     EXPECT_DOUBLE_EQ(*got.copySlowdown, want.slowdown) << "order " << want.order;
     EXPECT_DOUBLE_EQ(got.throughput->value, want.throughput) << "order " << want.order;
     const PLIM_interval& interval = *got.throughput->interval;
@@ -223,12 +230,10 @@ TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
   EXPECT_EQ(table.head, head);
   EXPECT_EQ(table.rightAligned.size(), head.size());
   ASSERT_EQ(table.rows.size(), 3U);
-  // The intervals were checked above; here only that they are there.
-  for (const std::vector<std::string>& row : table.rows) {
-    if (row[0] != "10") {
-      EXPECT_FALSE(row[5].empty()) << row[0];
-    }
-  }
+  // The interval was checked above; here only that it is there, and where too few runs reach an
+  // order, why there is none.
+  ASSERT_FALSE(table.rows[1][5].empty());
+  EXPECT_EQ(table.rows[2][5], "4 runs: too few for an interval");
   const std::vector<std::vector<std::string>> rows{
       {"10", "PLIM", "-", "- (5 of 6)", "-", "", "", "-"},
       {"22", "PLIM", "3600", "5414 (5 of 6)", "1.50x", table.rows[1][5], "", "1.31x"},
@@ -242,7 +247,7 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
   const PLIM_comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
   const std::string text = writeReport(comparison, PLIM_format::text);
-  EXPECT_NE(text.find("other  both: 6 runs of 2 copies (both.json)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("other  both: 6 runs of 2 copies, 1 copy failed (both.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nCopies at once: the times above are of one copy.\norder  method  alone (1 copy)  both (2 copies)"),
             std::string::npos)
       << text;
