@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "results/result_check.hpp"
+
 namespace plimbench::results {
 namespace {
 
@@ -326,6 +328,7 @@ PLIM_result readResultFile(std::string_view text) {
   for (const PLIM_field& warning : root.member("warnings").elements()) {
     result.warnings.push_back(warning.text());
   }
+  checkResult(result);
   return result;
 }
 
