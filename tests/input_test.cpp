@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -49,7 +50,11 @@ TEST(Input, EachKindOfInputNamesItsMachine) {
 class InputFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("plimbench-input-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // Its own name for each test and each run: the tests run side by side in processes of their
+    // own, and so may other builds' tests.
+    folder_ = fs::temp_directory_path() / ("plimbench-input-test-" +
+                                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                           "-" + std::to_string(std::random_device{}()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "machine");
   }
