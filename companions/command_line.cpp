@@ -1,8 +1,13 @@
 // The companion programs' command lines.
 #include "command_line.hpp"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 
 namespace plimbench::companions {
 namespace {
@@ -21,7 +26,58 @@ class PLIM_help : public CLI::Formatter {
   std::string usage_;
 };
 
+// The program that guardedMain runs, for the terminate handler, which takes no argument.
+std::string guardedProgram;  // NOLINT: set once, before anything can terminate
+
+[[noreturn]] void endWithoutAbort() {
+  std::cerr << guardedProgram << ": internal failure: ended without finishing\n" << std::flush;
+  std::_Exit(failedStatus);
+}
+
 }  // namespace
+
+int fail(const std::string& program, int status, const std::string& message) {
+  std::cerr << program << ": " << message << '\n';
+  return status;
+}
+
+int guardedMain(const std::string& program, const std::function<int()>& body) {
+  guardedProgram = program;
+  std::set_terminate(endWithoutAbort);
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return fail(program, failedStatus, "out of memory");
+  } catch (const std::exception& error) {
+    return fail(program, failedStatus, error.what());
+  } catch (...) {
+    return fail(program, failedStatus, "failed for a reason it cannot name");
+  }
+}
+
+CLI::Validator memorySize() {
+  return CLI::Validator(
+      [](std::string& text) {
+        const std::string refusal = "'" + text + "' is no memory size (such as 2G, 512MiB or 1073741824)";
+        // The number before the unit, which CLI11 would take as the largest there is when it is
+        // larger still.
+        std::uint64_t number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc{} || end == text.data()) return refusal;
+        std::string bytes = text;
+        try {
+          if (!CLI::AsSizeValue(false)(bytes).empty()) return refusal;
+        } catch (const CLI::ValidationError&) {
+          return refusal;
+        }
+        // Without a unit the text stays as it is, a number of bytes.
+        const auto [bytesEnd, bytesError] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), number);
+        if (bytesError != std::errc{} || bytesEnd != bytes.data() + bytes.size() || number == 0) return refusal;
+        text = bytes;
+        return std::string();
+      },
+      "SIZE");
+}
 
 void describe(CLI::App& app, const std::string& usage, const std::string& footer) {
   app.formatter(std::make_shared<PLIM_help>(app.get_name() + " " + usage));

@@ -1,15 +1,30 @@
-// What the companion programs' command lines share: help that starts with the usage line, and
-// wrong arguments ending the program with status 2.
+// What the companion programs' command lines share: help that starts with the usage line, wrong
+// arguments ending the program with status 2, and any other failure with status 1 and a message.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace plimbench::companions {
 
+inline constexpr int failedStatus = 1;
 inline constexpr int badInputStatus = 2;
+
+// Writes "PROGRAM: MESSAGE" on standard error and gives `status`, for main to return.
+int fail(const std::string& program, int status, const std::string& message);
+
+// Runs a program's main as `body` and gives its status. Whatever escapes it (an exception, or a
+// terminate) ends the program with status 1 and a message on standard error that says what
+// failed, never with an abort.
+int guardedMain(const std::string& program, const std::function<int()>& body);
+
+// A memory size as an option's transform: a whole number of bytes, or one with a unit of 1024
+// (K, M, G, T, P, E, also written KB or KiB, in either case) as CLI11's AsSizeValue reads it,
+// turned into bytes. Refuses 0, sizes beyond 2^64, and anything that does not start with a digit.
+CLI::Validator memorySize();
 
 // Sets up `app` with the usage line (after "Usage: "), the exit status text for the end of the
 // help, and --version.

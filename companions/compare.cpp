@@ -11,17 +11,11 @@
 
 namespace {
 
+namespace companions = plimbench::companions;
+
 constexpr const char* program = "plimbench-compare";
-constexpr int lostOutputStatus = 1;
 
-int fail(int status, const std::string& message) {
-  std::cerr << program << ": " << message << '\n';
-  return status;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
+int compareMain(int argc, char** argv) {
   namespace results = plimbench::results;
   CLI::App app(
       "Puts the results of two or more machines side by side: per matrix order and method each\n"
@@ -30,7 +24,7 @@ int main(int argc, char** argv) {
       "Each input is a result file of plimbench-record, a folder of saved runs of one machine\n"
       "(one run per .txt file), or one saved run (- for standard input).\n",
       program);
-  plimbench::companions::describe(
+  companions::describe(
       app, "[--format text|csv|markdown|json] BASE OTHER...",
       "Exit status: 0 when the comparison was written, 1 when it could not be written, 2 when an\n"
       "input cannot be read or is refused, or the arguments are wrong.");
@@ -39,7 +33,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "csv", "markdown", "json"}));
   std::vector<std::string> inputs;
   app.add_option("inputs", inputs, "BASE, then the other machines")->required()->expected(2, -1);
-  if (const auto status = plimbench::companions::parse(app, argc, argv)) {
+  if (const auto status = companions::parse(app, argc, argv)) {
     return *status;
   }
 
@@ -49,14 +43,20 @@ int main(int argc, char** argv) {
       machines.push_back(results::readInput(input));
     }
   } catch (const results::PLIM_refused& refused) {
-    return fail(plimbench::companions::badInputStatus, refused.what());
+    return companions::fail(program, companions::badInputStatus, refused.what());
   }
 
   const auto format = results::formatNamed(formatName);
   const std::string report = results::writeReport(results::compareMachines(std::move(machines)), *format);
   std::cout << report << std::flush;
   if (!std::cout) {
-    return fail(lostOutputStatus, "the comparison could not be written to standard output");
+    return companions::fail(program, companions::failedStatus, "the comparison could not be written to standard output");
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return companions::guardedMain(program, [&] { return compareMain(argc, argv); });
 }

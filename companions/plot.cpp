@@ -17,27 +17,45 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace companions = plimbench::companions;
 
-constexpr int failedStatus = 1;
+constexpr const char* program = "plimbench-plot";
 
-int fail(const CLI::App& app, int status, const std::string& message) {
-  std::cerr << app.get_name() << ": " << message << '\n';
-  return status;
+// The variable that names the temporary folder, as "TMPDIR=/tmp", or nothing where none is set.
+std::string temporaryVariable() {
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+      return std::string(" (") + name + "=" + value + ")";
+    }
+  }
+  return {};
 }
 
-// A new folder of this run's own for gnuplot's script and picture, removed on the way out.
+// A new folder of this run's own for gnuplot's script and picture, removed on the way out;
+// where it cannot be made, `problem` says why.
 class PLIM_scratch {
  public:
   PLIM_scratch() {
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) {
+      problem_ = "no temporary folder for gnuplot's files" + temporaryVariable() + ": " + error.message();
+      return;
+    }
     std::random_device entropy;
-    const fs::path temporary = fs::temp_directory_path();
     for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
       const fs::path candidate = temporary / ("plimbench-plot-" + std::to_string(entropy()));
-      std::error_code error;
       if (fs::create_directory(candidate, error)) {
         folder_ = candidate;
       }
     }
+    if (folder_.empty()) {
+      problem_ = "cannot make a folder for gnuplot in " + temporary.string() + temporaryVariable() + ": " +
+                 error.message();
+    }
+    // A working folder that is gone has no path; the scratch folder's own parent takes its place.
+    home_ = fs::current_path(error);
+    if (error) home_ = temporary;
   }
   ~PLIM_scratch() {
     if (!folder_.empty()) {
@@ -50,24 +68,23 @@ class PLIM_scratch {
   PLIM_scratch& operator=(const PLIM_scratch&) = delete;
 
   const fs::path& folder() const { return folder_; }
+  const std::string& problem() const { return problem_; }
 
  private:
-  fs::path home_ = fs::current_path();
+  fs::path home_;
   fs::path folder_;
+  std::string problem_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int plotMain(int argc, char** argv) {
   namespace results = plimbench::results;
-  namespace companions = plimbench::companions;
   CLI::App app(
       "Draws the results of machines in one chart as a PNG: time against matrix order on a log\n"
       "scale, one series per machine and method, the medians joined and each with a bar from the\n"
       "least to the most time over the runs. Each input is a result file of plimbench-record, a\n"
       "folder of saved runs of one machine (one run per .txt file), or one saved run; without an\n"
       "input, or for -, a saved run is read from standard input. Needs gnuplot.\n",
-      "plimbench-plot");
+      program);
   companions::describe(app, "[-o PNG] [--title TEXT] [--throughput] [INPUT...]",
                        "Exit status: 0 when the picture was written, 1 when gnuplot failed or the picture could not\n"
                        "be written, 2 when an input cannot be read or is refused, there is nothing to draw, or the\n"
@@ -85,7 +102,16 @@ int main(int argc, char** argv) {
     return *status;
   }
   if (output.empty()) {
-    return fail(app, companions::badInputStatus, "the output path is empty");
+    return companions::fail(program, companions::badInputStatus, "the output path is empty");
+  }
+  // Where the picture goes, settled before anything is drawn: a relative path needs the working
+  // folder, which may have been deleted under the program.
+  std::error_code error;
+  const fs::path target = fs::absolute(output, error);
+  if (error) {
+    return companions::fail(program, companions::failedStatus,
+                            "cannot write '" + output + "': the working folder is gone (" + error.message() +
+                                "); give -o a full path");
   }
   if (inputs.empty()) {
     inputs.emplace_back("-");
@@ -94,7 +120,7 @@ int main(int argc, char** argv) {
   results::PLIM_chart chart;
   PLIM_scratch scratch;
   if (scratch.folder().empty()) {
-    return fail(app, failedStatus, "cannot make a folder for gnuplot in " + fs::temp_directory_path().string());
+    return companions::fail(program, companions::failedStatus, scratch.problem());
   }
   const fs::path picture = scratch.folder() / "chart.png";
   try {
@@ -106,24 +132,23 @@ int main(int argc, char** argv) {
     chart = throughput ? results::throughputChartScript(comparison, picture.string(), title)
                        : results::chartScript(comparison, picture.string(), title);
   } catch (const results::PLIM_refused& refused) {
-    return fail(app, companions::badInputStatus, refused.what());
+    return companions::fail(program, companions::badInputStatus, refused.what());
   }
   for (const std::string& warning : chart.warnings) {
-    std::cerr << app.get_name() << ": warning: " << warning << '\n';
+    std::cerr << program << ": warning: " << warning << '\n';
   }
 
   // gnuplot runs in the scratch folder on a script named there, so that the command holds no
   // path for a shell to read; it draws there first, so that a path it cannot open never sends
   // the picture to standard output and a failed run leaves no half-written file behind.
-  const fs::path target = fs::absolute(output);
   std::ofstream(scratch.folder() / "chart.gp", std::ios::binary) << chart.script;
-  std::error_code error;
   fs::current_path(scratch.folder(), error);
   if (error || std::system("gnuplot chart.gp") != 0) {
-    return fail(app, failedStatus, "gnuplot could not draw the chart (is it installed? Debian package gnuplot-nox)");
+    return companions::fail(program, companions::failedStatus,
+                            "gnuplot could not draw the chart (is it installed? Debian package gnuplot-nox)");
   }
-  if (!fs::exists(picture) || fs::file_size(picture, error) == 0) {
-    return fail(app, failedStatus, "gnuplot wrote no picture");
+  if (!fs::exists(picture, error) || fs::file_size(picture, error) == 0 || error) {
+    return companions::fail(program, companions::failedStatus, "gnuplot wrote no picture");
   }
   fs::rename(picture, target, error);
   if (error) {
@@ -132,7 +157,13 @@ int main(int argc, char** argv) {
     fs::copy_file(picture, target, fs::copy_options::overwrite_existing, error);
   }
   if (error) {
-    return fail(app, failedStatus, "cannot write '" + output + "'");
+    return companions::fail(program, companions::failedStatus, "cannot write '" + output + "'");
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return companions::guardedMain(program, [&] { return plotMain(argc, argv); });
 }

@@ -24,12 +24,9 @@ namespace results = plimbench::results;
 namespace platform = plimbench::platform;
 
 constexpr const char* program = "plimbench-record";
-constexpr int lostOutputStatus = 1;
+constexpr int lostOutputStatus = plimbench::companions::failedStatus;
 
-int fail(int status, const std::string& message) {
-  std::cerr << program << ": " << message << '\n';
-  return status;
-}
+int fail(int status, const std::string& message) { return plimbench::companions::fail(program, status, message); }
 
 void warn(const std::string& warning) { std::cerr << program << ": warning: " << warning << '\n'; }
 
@@ -56,9 +53,7 @@ void showProgress(std::int32_t run, std::int32_t runs, std::optional<std::int32_
   std::cerr << line << "    " << std::flush;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int recordMain(int argc, char** argv) {
   CLI::App app(
       "Runs plimbench several times with the same answer and writes one result file: the machine,\n"
       "the build (read from the program itself), the settings, every run's table and console output,\n"
@@ -70,26 +65,21 @@ int main(int argc, char** argv) {
       "arguments are wrong or the program carries no build facts.");
   results::PLIM_settings settings;
   settings.runs = 5;
-  std::string memoryCap;
+  std::uint64_t memoryCap = 0;
   std::string name;
   std::string programPath;
   std::string output;
   app.add_option("--runs", settings.runs, "How many times to run the program (default 5)")->check(CLI::Range(1, 1000));
   app.add_option("--answer", settings.answer, "The time limit in minutes that every run is given (default 0)");
   app.add_option("--memory-cap", memoryCap,
-                 "The memory each run may take (e.g. 2G, 512MiB): a run that needs more ends at the cap");
-  app.add_option("--name", name, "The machine's name in the result (default: the host's name)");
+                 "The memory each run may take (e.g. 2G, 512MiB): a run that needs more ends at the cap")
+      ->transform(plimbench::companions::memorySize());
+  app.add_option("--name", name, "The machine's name in the result (default: the host's name)")
+      ->check(CLI::Validator([](const std::string& given) { return given.empty() ? "the name is empty" : ""; }, "NAME"));
   app.add_option("--program", programPath, "The program to run (default: plimbench beside plimbench-record)");
   app.add_option("-o,--output", output, "The result file (default: NAME-DATE.json in this folder)");
   if (const auto status = plimbench::companions::parse(app, argc, argv)) return *status;
-  if (!memoryCap.empty()) {
-    settings.memoryCapBytes = results::parseMemorySize(memoryCap);
-    if (!settings.memoryCapBytes) {
-      return fail(plimbench::companions::badInputStatus,
-                  "--memory-cap: '" + memoryCap + "' is no memory size (such as 2G, 512MiB or 1073741824) (see " +
-                      program + " --help)");
-    }
-  }
+  if (app.count("--memory-cap") > 0) settings.memoryCapBytes = memoryCap;
   if (programPath.empty()) programPath = programBeside();
 
   results::PLIM_build build;
@@ -137,4 +127,10 @@ int main(int argc, char** argv) {
             << output << '\n';
   if (!std::cout) return fail(lostOutputStatus, "the summary could not be written to standard output");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return plimbench::companions::guardedMain(program, [&] { return recordMain(argc, argv); });
 }

@@ -10,6 +10,7 @@
 #include "driver/timed_call.hpp"
 #include "driver/working_state.hpp"
 #include "platform/console.hpp"
+#include "platform/table_layout.hpp"
 #include "solvers/memo_minor.hpp"
 #include "solvers/wrap32.hpp"
 
@@ -17,21 +18,17 @@ namespace plimbench {
 namespace {
 
 constexpr std::string_view prompt = "Zeitgrenze (min) > ";
-constexpr std::string_view tableHead =
-    "\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
-constexpr std::string_view columnBar = " | ";
-constexpr std::string_view plimCellOff = "          | ";
 constexpr std::string_view tableLost =
     "plimbench: the table could not be written to standard output: ";
 constexpr int tableLostStatus = 1;
 
 void writePlimCell(platform::PLIM_console& console) {
   if (!state.memoEnabled) {
-    console.write(plimCellOff);
+    console.write(platform::plimCellOff);
     return;
   }
   const bool staysOn = measureRun(console, memoMinor);
-  console.write(columnBar);
+  console.write(platform::columnBar);
   state.memoEnabled = staysOn;
 }
 
@@ -44,7 +41,11 @@ int runBenchmark(platform::PLIM_console& console, const PLIM_settings& settings)
   console.write(prompt);
   console.readInteger(state.timeLimit);
   state.timeLimit = wrapMul(state.timeLimit, 60);
-  console.write(tableHead);
+  console.write("\n\n");
+  console.write(platform::tableHead);
+  console.write("\n");
+  console.write(platform::tableRule);
+  console.write("\n");
 
   for (std::int32_t order = settings.firstOrder; state.memoEnabled || state.plainEnabled;
        ++order) {

@@ -2,19 +2,15 @@
 #include "driver/table_label.hpp"
 
 #include "platform/console.hpp"
+#include "platform/table_layout.hpp"
 
 namespace plimbench {
-namespace {
-
-constexpr int orderWidth = 2;
-
-}  // namespace
 
 void writeLabel(platform::PLIM_console& console, std::int32_t order) {
-  console.writeNumber(order, orderWidth);
+  console.writeNumber(order, platform::orderWidth);
   console.write("x");
-  console.writeNumber(order, orderWidth);
-  console.write(" | ");
+  console.writeNumber(order, platform::orderWidth);
+  console.write(platform::columnBar);
 }
 
 }  // namespace plimbench

@@ -4,11 +4,10 @@
 #include "driver/stamp.hpp"
 #include "driver/working_state.hpp"
 #include "platform/console.hpp"
+#include "platform/table_layout.hpp"
 
 namespace plimbench {
 namespace {
-
-constexpr int cellWidth = 9;
 
 // Keeps the discarded determinant observable so that no optimiser can drop the timed call.
 volatile std::int32_t determinantSink = 0;
@@ -20,7 +19,7 @@ bool measureRun(platform::PLIM_console& console, PLIM_solver solver) {
   const std::int32_t determinant = solver(0);
   state.endStamp = readStamp();
   determinantSink = determinant;
-  console.writeNumber(elapsedMillis(state.startStamp, state.endStamp), cellWidth);
+  console.writeNumber(elapsedMillis(state.startStamp, state.endStamp), platform::cellWidth);
   return !exceedsLimit(state.startStamp, state.endStamp, state.timeLimit);
 }
 

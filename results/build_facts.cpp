@@ -1,16 +1,22 @@
 // The facts of its build that a plimbench program carries.
 #include "results/build_facts.hpp"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <system_error>
 
 namespace plimbench::results {
 namespace {
 
 // Longer than any build's facts; a marker not followed by a NUL within it is no facts text.
 constexpr std::size_t mostFactsBytes = 8192;
+// Far more than any build of the program takes (a few MiB, tens with sanitizers): a file that
+// is larger is refused rather than read whole into memory.
+constexpr std::uintmax_t mostProgramBytes = std::uintmax_t{512} << 20U;
 
 std::int32_t firstOrderFact(const std::string& text) {
   std::int32_t order = 0;
@@ -90,10 +96,26 @@ PLIM_build findBuildFacts(std::string_view programBytes) {
 }
 
 PLIM_build readBuildFacts(const std::string& path) {
+  // A folder, a device or a pipe is no program; reading /dev/zero would never end.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) throw PLIM_refused(path + ": is a folder, not a program");
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw PLIM_refused(path + ": is no file but a device, pipe or socket, not a program");
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error && size > mostProgramBytes) {
+    throw PLIM_refused(path + ": holds " + std::to_string(size >> 20U) + " MiB, more than any plimbench program");
+  }
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw PLIM_refused(path + ": cannot be read");
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw PLIM_refused(path + ": cannot be read");
+  if (!file) {
+    const int reason = errno;
+    throw PLIM_refused(path + ": cannot be read" + (reason != 0 ? std::string(" (") + std::strerror(reason) + ")" : ""));
+  }
+  std::string bytes(static_cast<std::size_t>(error ? 0 : size), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (file.bad() || static_cast<std::size_t>(file.gcount()) != bytes.size()) throw PLIM_refused(path + ": cannot be read");
   try {
     return findBuildFacts(bytes);
   } catch (const PLIM_refused& refusal) {

@@ -1,12 +1,15 @@
 // Reading the inputs: files, folders and standard input.
 #include "results/input.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "results/result_file.hpp"
@@ -19,18 +22,45 @@ namespace fs = std::filesystem;
 
 constexpr const char* standardInput = "standard input";
 
-// The file's bytes as they are: the reader sees the CR of a CR LF line end on every system.
+// The file's bytes as they are: the reader sees the CR of a CR LF line end on every system. A
+// pipe (a FIFO, a process substitution) is read to its end like a file.
 std::string contentsOf(const fs::path& path, const std::string& shown) {
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf()) || file.bad()) {
-    // An empty file reads no character, which the stream takes for a failure too.
-    if (file && fs::is_empty(path)) {
-      return {};
-    }
+  if (!file) {
     throw PLIM_refused("cannot read '" + shown + "'");
   }
-  return text.str();
+  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (file.bad()) {
+    throw PLIM_refused("cannot read '" + shown + "'");
+  }
+  return text;
+}
+
+// What JSON text that is no object holds ("an array", "a number"), nullopt for text that is
+// not JSON at all.
+std::optional<std::string> otherJson(std::string_view text) {
+  if (!nlohmann::json::accept(text)) {
+    return std::nullopt;
+  }
+  const std::string kind = nlohmann::json::parse(text).type_name();
+  return (kind == "array" ? "an " : "a ") + kind;
+}
+
+// The text without a UTF-8 byte-order mark, which Windows editors and PowerShell write first;
+// refused when it is UTF-16 (what Windows PowerShell 5 writes with >), which no reader here
+// takes, and when it holds nothing but white space.
+std::string_view readableText(std::string_view text) {
+  constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    throw PLIM_refused("UTF-16 text: save it as UTF-8 (PowerShell: `| Out-File -Encoding utf8`)");
+  }
+  if (text.starts_with(utf8Mark)) {
+    text.remove_prefix(utf8Mark.size());
+  }
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    throw PLIM_refused("empty: neither a result file nor a saved run");
+  }
+  return text;
 }
 
 // The text with the file named in front of any refusal.
@@ -43,10 +73,14 @@ auto refusedAs(const std::string& shown, Read read) {
   }
 }
 
-PLIM_named_result fromText(const std::string& text, std::string name, const std::string& shown) {
+PLIM_named_result fromText(const std::string& whole, std::string name, const std::string& shown) {
+  const std::string_view text = refusedAs(shown, [&] { return readableText(whole); });
   if (isResultFileText(text)) {
     PLIM_result result = refusedAs(shown, [&] { return readResultFile(text); });
     return PLIM_named_result{result.machine.name, shown, std::move(result)};
+  }
+  if (const auto json = otherJson(text)) {
+    throw PLIM_refused(shown + ": " + *json + " in JSON, not a plimbench result file (a JSON object)");
   }
   PLIM_result result;
   result.machine.name = name;
@@ -88,7 +122,7 @@ PLIM_named_result fromFolder(const fs::path& folder, const std::string& shown) {
     const std::string fileShown = shown + (shown.ends_with('/') || shown.ends_with('\\') ? "" : separatorOf(shown)) +
                                   file.filename().string();
     const std::string text = contentsOf(file, fileShown);
-    result.runs.push_back(refusedAs(fileShown, [&] { return readSavedRun(text); }));
+    result.runs.push_back(refusedAs(fileShown, [&] { return readSavedRun(readableText(text)); }));
   }
   std::string name = result.machine.name;
   return PLIM_named_result{std::move(name), shown, std::move(result)};
@@ -107,8 +141,11 @@ PLIM_named_result readInput(const std::string& path) {
   if (fs::is_directory(status)) {
     return fromFolder(file, path);
   }
-  if (!fs::is_regular_file(status)) {
-    throw PLIM_refused("cannot read '" + path + "'");
+  if (error || !fs::exists(status)) {
+    throw PLIM_refused("cannot read '" + path + "': " + (error ? error.message() : "no such file or folder"));
+  }
+  if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
+    throw PLIM_refused("cannot read '" + path + "': neither a file, a folder nor a pipe");
   }
   std::string name = file.filename().string();
   if (file.extension() == ".txt") {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -189,22 +188,6 @@ std::optional<std::int32_t> orderUnderWay(std::string_view console) {
   } catch (const PLIM_refused&) {
     return std::nullopt;
   }
-}
-
-std::optional<std::uint64_t> parseMemorySize(std::string_view text) {
-  std::uint64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc{} || end == text.data()) return std::nullopt;
-  std::string unit(end, text.data() + text.size());
-  std::transform(unit.begin(), unit.end(), unit.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-  static constexpr std::array<std::pair<const char*, unsigned>, 9> units{{
-      {"", 0}, {"K", 10}, {"M", 20}, {"G", 30}, {"T", 40}, {"KIB", 10}, {"MIB", 20}, {"GIB", 30}, {"TIB", 40}}};
-  for (const auto& [name, shift] : units) {
-    if (unit != name) continue;
-    if (number == 0 || number > (UINT64_MAX >> shift)) return std::nullopt;
-    return number << shift;
-  }
-  return std::nullopt;
 }
 
 std::string defaultResultName(std::string_view name, std::string_view date,

@@ -35,10 +35,6 @@ PLIM_ending runEnding(int exitStatus, bool endedBySignal, bool capped);
 // for output that the saved-run reader refuses.
 std::optional<std::int32_t> orderUnderWay(std::string_view console);
 
-// A memory size: a whole number of bytes, or one with a binary unit K, M, G or T (also written
-// KiB, MiB, GiB, TiB, and in lower case); nullopt for anything else, 0 and sizes beyond 2^64.
-std::optional<std::uint64_t> parseMemorySize(std::string_view text);
-
 // The file name a result is written to by default: `name`-`date`.json, where characters other
 // than letters, digits, '.', '_' and '-' in the name become '_', with -2, -3 and so on before
 // .json while `taken` says the name is taken.

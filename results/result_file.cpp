@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "results/result_check.hpp"
+
 namespace plimbench::results {
 namespace {
 
@@ -342,6 +344,7 @@ PLIM_result readResultFile(std::string_view text) {
   for (const PLIM_field& warning : root.member("warnings").elements()) {
     result.warnings.push_back(warning.text());
   }
+  checkResult(result);
   return result;
 }
 

@@ -14,7 +14,8 @@ std::string writeResultFile(const PLIM_result& result);
 
 // The result that `text` holds. Throws PLIM_refused for text that is not JSON, for another format,
 // for a version this library does not read, and for a field that is missing or holds the wrong
-// kind of value; the message names the field by its path ("runs[1].table[0].order"). Fields this
+// kind of value, and for runs and tables the program and the recording cannot have written
+// (checkResult); the message names the field by its path ("runs[1].table[0].order"). Fields this
 // version does not know are ignored. A fact written as null or left out is absent.
 PLIM_result readResultFile(std::string_view text);
 

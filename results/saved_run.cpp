@@ -8,16 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/table_layout.hpp"
+#include "results/result_check.hpp"
+
 namespace plimbench::results {
 namespace {
 
-constexpr std::string_view tableHead = "      |    PLIM   |  Laplace";
-constexpr std::string_view tableRule = "------+-----------+----------";
+using platform::columnBar;
+using platform::plimCellOff;
+using platform::tableHead;
+using platform::tableRule;
 constexpr std::string_view abnormalEnd = "Abnormal program termination";
-constexpr std::string_view plimCellOff = "          | ";
-constexpr std::string_view columnBar = " | ";
-constexpr std::size_t cellWidth = 9;
-constexpr int outOfMemoryStatus = 3;
+constexpr auto cellWidth = static_cast<std::size_t>(platform::cellWidth);
 
 [[noreturn]] void refuse(const std::string& why) { throw PLIM_refused("not a plimbench table: " + why); }
 
@@ -47,10 +49,11 @@ std::optional<std::int64_t> alignedNumber(std::string_view text) {
 // " 9x 9 | ", "22x22 | ", "100x100 | ": the order in two places at least, twice.
 std::string orderLabel(std::int32_t order) {
   std::string number = std::to_string(order);
-  if (number.size() < 2) {
-    number.insert(0, 1, ' ');
+  constexpr auto orderWidth = static_cast<std::size_t>(platform::orderWidth);
+  if (number.size() < orderWidth) {
+    number.insert(0, orderWidth - number.size(), ' ');
   }
-  return number + "x" + number + " | ";
+  return number + "x" + number + std::string(columnBar);
 }
 
 class PLIM_saved_run_reader {
@@ -113,7 +116,7 @@ class PLIM_saved_run_reader {
   void endTable(std::string_view line) {
     stage_ = Stage::afterTable;
     if (line == abnormalEnd) {
-      run_.exitStatus = outOfMemoryStatus;
+      run_.exitStatus = outOfMemoryExitStatus;
       run_.ending = PLIM_ending::outOfMemory;
     }
   }
@@ -129,9 +132,6 @@ class PLIM_saved_run_reader {
     const std::string label = parsed ? orderLabel(row.order) : std::string();
     if (!parsed || !line.starts_with(label)) {
       refuseLine("has a malformed order label");
-    }
-    if (!run_.table.empty() && row.order != run_.table.back().order + 1) {
-      refuseLine("skips from order " + std::to_string(run_.table.back().order));
     }
     std::string_view rest = line.substr(label.size());
 
@@ -152,18 +152,22 @@ class PLIM_saved_run_reader {
       }
     }
 
-    if (!row.plimMs && !row.laplaceMs) {
-      refuseLine("measures no method");
+    const std::optional<PLIM_row> previous =
+        run_.table.empty() ? std::nullopt : std::optional<PLIM_row>(run_.table.back());
+    switch (lineFault(previous, row)) {
+      case PLIM_line_fault::none: break;
+      case PLIM_line_fault::firstOrderOutOfRange:
+        refuseLine("starts at order " + std::to_string(row.order) + ", where no build starts (" +
+                   std::to_string(leastFirstOrder) + " to " + std::to_string(mostFirstOrder) + ")");
+      case PLIM_line_fault::orderNotNext: refuseLine("skips from order " + std::to_string(previous->order));
+      case PLIM_line_fault::noMethod: refuseLine("measures no method");
+      case PLIM_line_fault::plimBack: refuseLine("measures PLIM again after it was dropped");
+      case PLIM_line_fault::laplaceBack: refuseLine("measures Laplace again after it was dropped");
     }
-    // A method that has been dropped stays dropped: the program never measures it again.
-    if (!run_.table.empty()) {
-      const PLIM_row& last = run_.table.back();
-      if (row.plimMs && !last.plimMs) {
-        refuseLine("measures PLIM again after it was dropped");
-      }
-      if (row.laplaceMs && !last.laplaceMs) {
-        refuseLine("measures Laplace again after it was dropped");
-      }
+    // A clock set back gives a negative time, which the program prints as it is; no clock
+    // gives one of decades.
+    if (row.plimMs.value_or(0) >= timeBoundMs || row.laplaceMs.value_or(0) >= timeBoundMs) {
+      refuseLine("has a time of 10^12 ms or more");
     }
     run_.table.push_back(row);
   }

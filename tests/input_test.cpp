@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -49,7 +50,11 @@ TEST(Input, EachKindOfInputNamesItsMachine) {
 class InputFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("plimbench-input-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    // Its own name for each test and each run: the tests run side by side in processes of their
+    // own, and so may other builds' tests.
+    folder_ = fs::temp_directory_path() / ("plimbench-input-test-" +
+                                           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                           "-" + std::to_string(std::random_device{}()));
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "machine");
   }
@@ -77,7 +82,8 @@ TEST_F(InputFolder, RefusalsNameTheFile) {
   };
   expectRefused({"missing file", fixture("saved_runs/missing.txt"), "cannot read '" + fixture("saved_runs/missing.txt") + "'"});
   expectRefused({"folder without runs", machine, machine + ": no saved runs (files ending in .txt) in the folder"});
-  expectRefused({"empty file", fixture("saved_runs/empty.txt"), fixture("saved_runs/empty.txt") + ": not a plimbench table: no table head"});
+  expectRefused({"empty file", fixture("saved_runs/empty.txt"),
+                 fixture("saved_runs/empty.txt") + ": empty: neither a result file nor a saved run"});
   expectRefused({"result file of another version", fixture("result_files/newer_version.json"),
                  fixture("result_files/newer_version.json") + ": version 3 is newer than this plimbench reads"});
   expectRefused({"result file with a bad field", fixture("result_files/bad_order.json"),
@@ -89,6 +95,42 @@ TEST_F(InputFolder, RefusalsNameTheFile) {
   write("a.txt", goodText.str());
   write("b.txt", "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------\n22x22 |      2905 | \n24x24 |     14941 | \n");
   expectRefused({"bad run in a folder", machine, (fs::path(machine) / "b.txt").string() + ": not a plimbench table: line 6 skips from order 22"});
+}
+
+// Files as editors and shells write them: a byte-order mark, UTF-16, nothing, or JSON of
+// another shape.
+TEST_F(InputFolder, SaysWhatAFileHoldsWhereItIsNoResult) {
+  std::ifstream pool(fixture("result_files/pool.json"), std::ios::binary);
+  std::ostringstream poolText;
+  poolText << pool.rdbuf();
+  const std::string utf16 = "UTF-16 text: save it as UTF-8 (PowerShell: `| Out-File -Encoding utf8`)";
+  struct Case {
+    const char* file;
+    std::string text;
+    std::string message;  // empty: read as the pool machine's result
+  };
+  const Case cases[] = {
+      {"marked.json", "\xEF\xBB\xBF" + poolText.str(), ""},
+      {"utf16le.json", std::string("\xFF\xFE{\0\n\0", 6), utf16},
+      {"utf16be.txt", std::string("\xFE\xFF\0Z\0e", 6), utf16},
+      {"empty.json", "", "empty: neither a result file nor a saved run"},
+      {"blank.txt", " \r\n\t\n", "empty: neither a result file nor a saved run"},
+      {"mark only.json", "\xEF\xBB\xBF", "empty: neither a result file nor a saved run"},
+      {"array.json", "[{\"format\": \"plimbench-result\"}]", "an array in JSON, not a plimbench result file (a JSON object)"},
+      {"text.json", "\"plimbench\"", "a string in JSON, not a plimbench result file (a JSON object)"},
+      {"object.json", "{}", "not a plimbench result file: no \"format\" field"},
+  };
+  for (const Case& c : cases) {
+    write(c.file, c.text);
+    const std::string path = (folder_ / "machine" / c.file).string();
+    try {
+      const PLIM_named_result input = readInput(path);
+      EXPECT_EQ(c.message, "") << c.file << ": read";
+      EXPECT_EQ(input.name, "pool") << c.file;
+    } catch (const PLIM_refused& refused) {
+      EXPECT_EQ(refused.what(), path + ": " + c.message) << c.file;
+    }
+  }
 }
 
 }  // namespace

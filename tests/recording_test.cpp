@@ -60,24 +60,6 @@ TEST(OrderUnderWay, FollowsTheLinesAsTheyArrive) {
   }
 }
 
-TEST(ParseMemorySize, ReadsBytesAndBinaryUnits) {
-  struct Case {
-    std::string_view text;
-    std::optional<std::uint64_t> bytes;
-  };
-  constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
-  const Case cases[] = {
-      {"1073741824", std::uint64_t{1} << 30U}, {"512M", 512 * MiB}, {"512MiB", 512 * MiB}, {"2g", std::uint64_t{2} << 30U},
-      {"2GiB", std::uint64_t{2} << 30U},       {"64k", 64 * 1024},  {"1T", std::uint64_t{1} << 40U},
-      {"", std::nullopt},                      {"0", std::nullopt}, {"0G", std::nullopt},  {"-1G", std::nullopt},
-      {"2 G", std::nullopt},                   {"2GB", std::nullopt}, {"1.5G", std::nullopt}, {"G", std::nullopt},
-      {"16777216T", std::nullopt},             {"99999999999999999999", std::nullopt},
-  };
-  for (const Case& entry : cases) {
-    EXPECT_EQ(parseMemorySize(entry.text), entry.bytes) << "'" << entry.text << "'";
-  }
-}
-
 TEST(DefaultResultName, IsNameAndDateAndTakesNoOtherFile) {
   std::set<std::string> files;
   const auto taken = [&files](const std::string& file) { return files.contains(file); };

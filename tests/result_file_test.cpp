@@ -41,7 +41,7 @@ PLIM_result fullResult() {
   result.machine.l2CacheBytes = 2 << 20;
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
   result.build = PLIM_build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
-                            "x86_64-linux-gnu", 22, {"plim"}, "pool", true};
+                            "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
   result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5, {}, 1, {}};
   PLIM_run normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
@@ -49,7 +49,7 @@ PLIM_result fullResult() {
   PLIM_run capped;
   capped.exitStatus = 3;
   capped.ending = PLIM_ending::memoryCap;
-  capped.table = {{9, 1, 30}, {10, std::nullopt, 298}, {11, -5, std::int64_t{1} << 40U}};
+  capped.table = {{22, 1, 30}, {23, 0, 298}, {24, std::nullopt, 999'999'999'999}};
   capped.console = "quote \" backslash \\ tab \t CR \r\n";
   result.runs = {normal, capped, madeRun(-1, PLIM_ending::failed, {}, "")};
   result.warnings = {"load 1.50 per CPU at start", "order 23 spreads by 7% of its median"};
@@ -136,7 +136,10 @@ TEST(ResultFile, AVersionOneFileReadsWithoutTheNewerMachineFacts) {
                 "operating_system": null, "kernel": null, "architecture": "x86_64", "page_size": 4096,
                 "huge_page_mode": null, "governor": null, "virtual_machine": false, "load_before": 0.1,
                 "load_after": null},
-    "build": null, "settings": null, "runs": [], "warnings": []})");
+    "build": null, "settings": null,
+    "runs": [{"exit_status": 0, "ending": "normal", "table": [{"order": 22, "plim_ms": 1358, "laplace_ms": null}],
+              "console": ""}],
+    "warnings": []})");
   EXPECT_EQ(read.machine.name, "old");
   EXPECT_EQ(read.machine.logicalCpus, 2U);
   EXPECT_EQ(read.machine.virtualMachine, false);
@@ -168,7 +171,7 @@ TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt
 
 TEST(ResultFile, ConsoleBytesThatAreNotUtf8AreReplacedNotFatal) {
   PLIM_result written;
-  written.runs = {madeRun(0, PLIM_ending::normal, {}, std::string("a\xff" "b"))};
+  written.runs = {madeRun(0, PLIM_ending::normal, {{22, 1358, std::nullopt}}, std::string("a\xff" "b"))};
   EXPECT_EQ(readResultFile(writeResultFile(written)).runs.at(0).console, "a\xEF\xBF\xBD" "b");
 }
 

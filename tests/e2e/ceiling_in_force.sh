@@ -7,31 +7,37 @@
 source "$(dirname "$0")/lib.sh" || exit 1
 program=$1
 pid=
-on_exit 'exec 3>&- 2>/dev/null; [[ -z $pid ]] || kill "$pid" 2>/dev/null'
+on_exit 'exec 3>&- 4<&- 2>/dev/null; [[ -z $pid ]] || kill "$pid" 2>/dev/null'
 
 mem_total=$(($(awk '/^MemTotal:/ { print $2 }' /proc/meminfo) * 1024))
 # What this shell hands down when nothing is set: "unlimited" or a number of bytes.
 read -r inherited_soft inherited_hard < <(awk '/^Max address space/ { print $4, $5 }' /proc/self/limits)
 
 # Starts the program with the given command prefix, waits for its prompt, and sets `soft` and
-# `hard` to the address-space limits it then runs under.
+# `hard` to the address-space limits it then runs under. Its standard output is a pipe that this
+# script reads: the read of the prompt returns when the program has written it and waits for its
+# answer, however slowly it starts. The time bound is only a safety net for a program that never
+# prompts.
 limits_at_prompt() {
-  rm -f "$work/in"
-  mkfifo "$work/in"
+  rm -f "$work/in" "$work/out"
+  mkfifo "$work/in" "$work/out"
   "$@" "$program" <"$work/in" >"$work/out" 2>"$work/err" &
   pid=$!
-  exec 3>"$work/in"
-  for ((i = 0; i < 100; i++)); do
-    [[ $(cat "$work/out") == 'Zeitgrenze (min) > ' ]] && break
-    sleep 0.1
-  done
-  [[ $(cat "$work/out") == 'Zeitgrenze (min) > ' ]] || { echo "no prompt alone: '$(cat "$work/out")'"; exit 1; }
+  exec 3>"$work/in" 4<"$work/out"
+  local shown=
+  IFS= read -r -N "${#prompt}" -t 50 -u 4 shown || true
+  [[ $shown == "$prompt" ]] || { echo "no prompt alone: '$shown'"; exit 1; }
   [[ ! -s $work/err ]] || { echo "standard error: $(cat "$work/err")"; exit 1; }
   read -r soft hard < <(awk '/^Max address space/ { print $4, $5 }' "/proc/$pid/limits")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
   exec 3>&-
+  # Whatever the program wrote after its prompt, before it was stopped, is still in the pipe.
+  local rest
+  rest=$(cat <&4)
+  exec 4<&-
+  [[ -z $rest ]] || { echo "more than the prompt: '$shown$rest'"; exit 1; }
 }
 
 # A limit the program set itself: a number below the physical memory, and no higher than what

@@ -47,9 +47,9 @@ refusals=(
   "$runs/two_runs.txt $runs/one_method.txt                    $runs/two_runs.txt: not a plimbench table: line 6 is not a table line"
   "$runs/one_method.txt $runs/skipped_order.txt               $runs/skipped_order.txt: not a plimbench table: line 6 skips from order 22"
   "$runs/one_method.txt $runs/method_back.txt                 $runs/method_back.txt: not a plimbench table: line 7 measures Laplace again after it was dropped"
-  "$runs/empty.txt $runs/one_method.txt                       $runs/empty.txt: not a plimbench table: no table head"
+  "$runs/empty.txt $runs/one_method.txt                       $runs/empty.txt: empty: neither a result file nor a saved run"
   "$runs/one_method.txt $runs/missing.txt                     cannot read '$runs/missing.txt'"
-  "$runs/one_method.txt $runs                                 $runs/empty.txt: not a plimbench table: no table head"
+  "$runs/one_method.txt $runs                                 $runs/empty.txt: empty: neither a result file nor a saved run"
   "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 3 is newer than this plimbench reads (version 2)"
   "$files/pool.json $files/bad_order.json                     $files/bad_order.json: runs[0].table[0].order: should be a whole number"
 )

@@ -171,7 +171,7 @@ cases=(
   "misaligned_cell    misaligned_cell                    2  ${fixtures}/misaligned_cell.txt: not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
   "two_runs           two_runs                           2  ${fixtures}/two_runs.txt: not a plimbench table: line 6 is not a table line: \"Zeitgrenze (min) > \""
   "bad_second_run     one_method,misaligned_cell         2  ${fixtures}/misaligned_cell.txt: not a plimbench table: line 6"
-  "empty_third_run    one_method,both_methods,empty      2  ${fixtures}/empty.txt: not a plimbench table: no table head"
+  "empty_third_run    one_method,both_methods,empty      2  ${fixtures}/empty.txt: empty: neither a result file nor a saved run"
   "missing_run        one_method,missing                 2  cannot read '${fixtures}/missing.txt'"
 )
 
@@ -227,7 +227,7 @@ usage_errors=(
   "-o                                            -o: 1 required TEXT missing"
   "--title                                       --title: 1 required TEXT missing"
   "--colour=red ${fixtures}/one_method.txt       The following argument was not expected: --colour=red"
-  "-o ${work}/x.png ${fixtures}                  ${fixtures}/empty.txt: not a plimbench table: no table head"
+  "-o ${work}/x.png ${fixtures}                  ${fixtures}/empty.txt: empty: neither a result file nor a saved run"
 )
 for usage_error in "${usage_errors[@]}"; do
   read -r -a arguments <<<"${usage_error%%  *}"

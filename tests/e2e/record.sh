@@ -34,6 +34,12 @@ cases=(
   "--answer soon|--answer"
   "--memory-cap 12X|is no memory size"
   "--memory-cap 0|is no memory size"
+  "--memory-cap 0G|is no memory size"
+  "--memory-cap -1G|is no memory size"
+  "--memory-cap 1.5G|is no memory size"
+  "--memory-cap G|is no memory size"
+  "--memory-cap 16777216T|is no memory size"
+  "--memory-cap 99999999999999999999|is no memory size"
   "--colour|--colour"
   "extra|extra"
   "--program $work/not-a-program|not-a-program: cannot be read"
@@ -51,6 +57,12 @@ for entry in "${cases[@]}"; do
   [[ ! -e $work/refused.json ]] || fail "a result file was written"
   rm -f "$work/refused.json"
 done
+# An empty name, which a list of words cannot hold.
+name="--name ''"
+status=0
+"$record" --name "" --program "$program" -o "$work/refused.json" >"$work/out" 2>"$work/err" || status=$?
+((status == 2)) && grep -qF -- '--name: the name is empty' "$work/err" || fail "status $status: $(cat "$work/err")"
+[[ ! -e $work/refused.json ]] || fail "a result file was written"
 ((failed == 0)) || exit 1
 
 if [[ $cap_acts == no-start ]]; then
@@ -101,6 +113,18 @@ for entry in "${checks[@]}"; do
   [[ $(jq --arg version "$version" --argjson huge_pages "$huge_pages" "$expression" "$work/three.json") == true ]] || fail "not so: $expression"
 done
 ((failed == 0)) || { jq 'del(.runs[].console)' "$work/three.json"; exit 1; }
+
+# --- Memory sizes as they are written: units of 1024 in either case, with or without B or iB ----
+for entry in 512MiB=536870912 2g=2147483648 2GB=2147483648 1T=1099511627776; do
+  name="--memory-cap ${entry%=*}"
+  status=0
+  "$record" --runs 1 --answer -1 --memory-cap "${entry%=*}" --program "$program" -o "$work/size.json" \
+    >"$work/out" 2>"$work/err" || status=$?
+  ((status == 0)) || { fail "status $status: $(cat "$work/err")"; continue; }
+  [[ $(jq '.settings.memory_cap_bytes' "$work/size.json") == "${entry#*=}" ]] \
+    || fail "memory_cap_bytes $(jq '.settings.memory_cap_bytes' "$work/size.json"), expected ${entry#*=}"
+done
+((failed == 0)) || exit 1
 
 # --- The program beside plimbench-record, and the default file name ----------------------------
 if [[ -n $record_binary ]]; then

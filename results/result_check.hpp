@@ -1,0 +1,41 @@
+// The rules every run's table keeps, as the program writes it: checked on saved console output
+// by the saved-run reader and on a result file as a whole, so that neither reads on trust what
+// the program cannot have written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "results/result.hpp"
+
+namespace plimbench::results {
+
+// The orders a build may start at, as the build's settings allow them.
+inline constexpr std::int32_t leastFirstOrder = 2;
+inline constexpr std::int32_t mostFirstOrder = 9999;
+
+// The program's status when memory ran out: the status of the memory-cap and out-of-memory endings.
+inline constexpr int outOfMemoryExitStatus = 3;
+
+// Times at or above this (some 31 years) are no time a run can have taken: a damaged file.
+inline constexpr std::int64_t timeBoundMs = 1'000'000'000'000;
+
+// What is wrong with a table line after the line before it (none before the first line).
+enum class PLIM_line_fault {
+  none,
+  firstOrderOutOfRange,  // the first line's order is not from leastFirstOrder to mostFirstOrder
+  orderNotNext,          // the order is not the one after the line before's
+  noMethod,              // the line measures neither method
+  plimBack,              // PLIM measured again after a line without it
+  laplaceBack,           // Laplace measured again after a line without it
+};
+PLIM_line_fault lineFault(const std::optional<PLIM_row>& previous, const PLIM_row& row);
+
+// Checks what a result file holds beyond the kind of each field: at least one run; each run's
+// exit status, signal and ending agree; its table keeps the rules of lineFault, starts at the
+// build's first order where the build is known, measures no method the build lacks, has times
+// from 0 to below timeBoundMs, and holds at least one line where the run ended normally. Throws
+// PLIM_refused naming the field by its JSON path: "runs[2].table[4].order: 23 after 21".
+void checkResult(const PLIM_result& result);
+
+}  // namespace plimbench::results
