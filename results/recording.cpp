@@ -86,6 +86,22 @@ std::optional<std::uint64_t> parseMemorySize(std::string_view text) {
   return std::nullopt;
 }
 
+std::uint64_t memoryNeedEstimate(std::int32_t order) {
+  constexpr std::uint64_t mib = std::uint64_t{1} << 20U;
+  constexpr std::uint64_t firstSlabs = 2 * 32 * mib;
+  constexpr std::uint64_t peakAt22 = 211 * mib;
+  constexpr std::int32_t measured = 22;
+  std::uint64_t need = peakAt22;
+  if (order >= measured) {
+    // Beyond order 61 no machine has the memory: the figure stays at its largest.
+    const auto doublings = static_cast<unsigned>(std::min(order - measured, 34));
+    need = peakAt22 << doublings;
+  } else {
+    need = peakAt22 >> static_cast<unsigned>(std::min(measured - order, 63));
+  }
+  return std::max(need, firstSlabs);
+}
+
 std::string defaultResultName(std::string_view name, std::string_view date,
                               const std::function<bool(const std::string&)>& taken) {
   std::string stem;

@@ -39,6 +39,15 @@ std::optional<std::int32_t> orderUnderWay(std::string_view console);
 // KiB, MiB, GiB, TiB, and in lower case); nullopt for anything else, 0 and sizes beyond 2^64.
 std::optional<std::uint64_t> parseMemorySize(std::string_view text);
 
+// About how much memory a PLIM pass of `order` takes at its peak, in bytes: 211 MiB at order 22
+// (the peak that bench/plimbench_pass_memory measures for the tree's own allocation layer, the
+// default build: 24 bytes a node and 4 a cached value, with 2^(n+1) nodes and 2^n values), twice
+// that for each further order and half for each order less, but never below the two 32 MiB slabs
+// (one of nodes, one of values) that every pass maps first and the program's memory ceiling
+// counts whole. The platform allocator's build needs nearly twice as much; this is a floor, for
+// telling a cap or a number of copies that cannot work, not a promise that more will.
+std::uint64_t memoryNeedEstimate(std::int32_t order);
+
 // The file name a result is written to by default: `name`-`date`.json, where characters other
 // than letters, digits, '.', '_' and '-' in the name become '_', with -2, -3 and so on before
 // .json while `taken` says the name is taken.
