@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plimbench::platform {
 
@@ -24,10 +25,23 @@ struct PLIM_machineFacts {
   // The CPU frequency governor of the first CPU, where the system has one and lets it be read.
   std::optional<std::string> governor;
   std::optional<bool> virtualMachine;
+  // The CPUs this process may use: its affinity, lowered to a CPU quota (rounded up) where one
+  // is set; the quota itself in CPUs (Linux: a cgroup's cpu.max or cfs quota over its period).
+  std::optional<std::uint32_t> usableCpus;
+  std::optional<double> cpuQuota;
+  // Whether simultaneous multithreading is on.
+  std::optional<bool> smt;
+  // The caches of the first CPU.
+  std::optional<std::uint64_t> l1dCacheBytes;
+  std::optional<std::uint64_t> l2CacheBytes;
+  std::optional<std::uint64_t> l3CacheBytes;
 };
 
 // What this machine tells of itself now: Linux's kernel files, Windows' own calls.
 PLIM_machineFacts machineFacts();
+
+// The CPUs this process may run on, by number, in order; empty when the system does not tell.
+std::vector<std::uint32_t> usableCpuList();
 
 // The load average over the last minute; nullopt where the system keeps none (Windows).
 std::optional<double> loadAverage();

@@ -3,6 +3,7 @@
 // or argument is never read as a command.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +12,23 @@
 #include <vector>
 
 namespace plimbench::platform {
+
+// What one process took, as the system counted it (Linux: wait4's rusage; Windows: the
+// process's times and memory counters and the job's accounting).
+struct PLIM_resourceUse {
+  // From start to end, by a monotonic clock.
+  double wallSeconds = 0;
+  double userSeconds = 0;
+  double systemSeconds = 0;
+  std::uint64_t peakResidentBytes = 0;
+  std::uint64_t minorFaults = 0;
+  std::uint64_t majorFaults = 0;
+  std::uint64_t voluntarySwitches = 0;
+  std::uint64_t involuntarySwitches = 0;
+  // Linux: the share (0 to 1) of all the machine's processor time that its host took (the steal
+  // column of /proc/stat) between start and end; absent elsewhere.
+  std::optional<double> stealShare;
+};
 
 struct PLIM_processRequest {
   // The program's path first, then its arguments, each passed as it is.
@@ -23,6 +41,10 @@ struct PLIM_processRequest {
   // Given each piece of standard output as it arrives, for progress; on Windows from a thread of
   // its own, while the caller waits.
   std::function<void(std::string_view)> onStandardOutput;
+  // The program is killed once it has run this long.
+  std::optional<std::chrono::milliseconds> timeout;
+  // The CPU to pin the program to.
+  std::optional<std::uint32_t> cpu;
 };
 
 struct PLIM_processOutcome {
@@ -34,11 +56,37 @@ struct PLIM_processOutcome {
   bool endedBySignal = false;
   std::string standardOutput;
   std::string standardError;
+  // Killed at its timeout.
+  bool timedOut = false;
+  // Killed because this process was asked to stop (see stopRequested).
+  bool interrupted = false;
+  // Absent when the program could not be started.
+  std::optional<PLIM_resourceUse> resources;
+  // Set when pinning to the request's CPU worked; otherwise pinError says why it did not.
+  std::optional<std::uint32_t> pinnedCpu;
+  std::optional<std::string> pinError;
 };
 
 // Runs the program and waits for its end. Standard output and standard error are read while the
 // input is written, so a program that writes much before it reads cannot block either side.
+// The programs started die with this process (Linux: the parent-death signal, SIGKILL; Windows:
+// their job, which closes with this process).
 PLIM_processOutcome runProcess(const PLIM_processRequest& request);
+
+// Starts every program at (as near as possible) the same moment and waits for all; each one's
+// pipes are fed and drained while they all run, so that none blocks another. The outcomes are in
+// the order of the requests.
+std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequest>& requests);
+
+// SIGINT and SIGTERM (Windows: Ctrl-C, Ctrl-Break, closing the console) no longer end this
+// process at once: they set a flag; a running runProcess(es) then kills its programs and returns
+// with `interrupted`. Install once, early in main.
+void installStopHandler();
+// The signal that asked this process to stop (SIGINT 2, SIGTERM 15), if any yet.
+std::optional<int> stopRequested();
+
+// "SIGSEGV" for 11 and so on; "signal N" for a number without a name.
+std::string signalName(int signal);
 
 // The path of this process's own program; nullopt when the system does not tell.
 std::optional<std::string> ownProgramPath();

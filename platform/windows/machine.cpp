@@ -114,6 +114,8 @@ PLIM_machineFacts machineFacts() {
   return facts;
 }
 
+std::vector<std::uint32_t> usableCpuList() { return {}; }
+
 std::optional<double> loadAverage() { return std::nullopt; }
 
 }  // namespace plimbench::platform

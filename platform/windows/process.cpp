@@ -194,6 +194,16 @@ PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
   return outcome;
 }
 
+std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequest>& requests) {
+  std::vector<PLIM_processOutcome> outcomes;
+  for (const PLIM_processRequest& request : requests) outcomes.push_back(runProcess(request));
+  return outcomes;
+}
+
+void installStopHandler() {}
+
+std::optional<int> stopRequested() { return std::nullopt; }
+
 std::optional<std::string> ownProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
