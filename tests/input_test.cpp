@@ -79,7 +79,7 @@ TEST_F(InputFolder, RefusalsNameTheFile) {
   expectRefused({"folder without runs", machine, machine + ": no saved runs (files ending in .txt) in the folder"});
   expectRefused({"empty file", fixture("saved_runs/empty.txt"), fixture("saved_runs/empty.txt") + ": not a plimbench table: no table head"});
   expectRefused({"result file of another version", fixture("result_files/newer_version.json"),
-                 fixture("result_files/newer_version.json") + ": version 2 is newer than this plimbench reads"});
+                 fixture("result_files/newer_version.json") + ": version 3 is newer than this plimbench reads"});
   expectRefused({"result file with a bad field", fixture("result_files/bad_order.json"),
                  fixture("result_files/bad_order.json") + ": runs[0].table[0].order: should be a whole number"});
 
