@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/memory_room.hpp"
+
 namespace plimbench::platform {
 
 // Bytes per huge page that adviseHugePages can bring. On Linux the transparent huge pages'
@@ -13,6 +15,10 @@ namespace plimbench::platform {
 // 512 MiB on arm64, by its base page), or 2 MiB when that file cannot be read. Nullopt on
 // Windows, whose large pages need a privilege that ordinary users lack. Uses no heap.
 std::optional<std::size_t> hugePageBytes();
+
+// The size that hugePageBytes gives on Linux, from the file as `read` serves it: the file's
+// figure, or 2 MiB when it cannot be read or holds no size.
+std::size_t hugePageBytesFrom(PLIM_fileReader read);
 
 // Asks the system to back `bytes` from `address` with huge pages; both should be multiples of
 // hugePageBytes(). False when the system refuses or takes no such advice; the memory stays

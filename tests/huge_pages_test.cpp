@@ -2,11 +2,14 @@
 // is tested in <system>/huge_pages_test.cpp.
 #include "platform/huge_pages.hpp"
 
+#include "tests/support/fixture_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plimbench::platform {
 namespace {
@@ -37,6 +40,28 @@ TEST(HugePages, ReadsThePageSizeAsAPowerOfTwoAloneOnItsLine) {
   for (const Case& c : cases) {
     EXPECT_EQ(parseHugePageSize(c.text), c.bytes) << c.name;
   }
+}
+
+TEST(HugePages, SizeIsTheFilesOrTwoMebibytesWhenItTellsNone) {
+  using plimbench::testing::FixtureFile;
+  constexpr const char* path = "/sys/kernel/mm/transparent_hugepage/hpage_pmd_size";
+  struct Case {
+    const char* name;
+    std::vector<FixtureFile> files;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {"the file's 32 MiB", {{path, "33554432\n"}}, 32 * MiB},
+      {"the file's 2 MiB", {{path, "2097152\n"}}, 2 * MiB},
+      {"no such file", {}, 2 * MiB},
+      {"an empty file", {{path, ""}}, 2 * MiB},
+      {"no size in it", {{path, "madvise\n"}}, 2 * MiB},
+  };
+  for (const Case& c : cases) {
+    plimbench::testing::serveFixtureFiles(c.files);
+    EXPECT_EQ(hugePageBytesFrom(plimbench::testing::readFixtureFile), c.bytes) << c.name;
+  }
+  plimbench::testing::serveFixtureFiles({});
 }
 
 }  // namespace

@@ -181,6 +181,186 @@ TEST(CountCpuList, CountsRangesAndSingles) {
   }
 }
 
+// The CPUs the process may use, the cgroup's quota over them, SMT and the caches of the first CPU.
+struct CpuCase {
+  const char* name;
+  std::vector<FixtureFile> files;
+  std::optional<std::uint32_t> usableCpus;
+  std::optional<double> cpuQuota;
+  std::optional<bool> smt;
+  std::optional<std::uint64_t> l1d;
+  std::optional<std::uint64_t> l2;
+  std::optional<std::uint64_t> l3;
+};
+
+constexpr std::string_view cgroup2Mount =
+    "24 30 0:22 / /sys/kernel/security rw,nosuid - securityfs securityfs rw\n"
+    "25 30 0:23 / /sys/fs/cgroup rw,nosuid,nodev - cgroup2 cgroup2 rw,nsdelegate\n";
+constexpr std::uint64_t KiB = 1024;
+
+const std::vector<CpuCase>& cpuCases() {
+  static const std::vector<CpuCase> cases{
+      {"cgroup v2 quota of 1.5 CPUs at the process's level, none above; caches of a desktop",
+       {{"/proc/self/cgroup", "0::/user.slice/job\n"},
+        {"/proc/self/mountinfo", cgroup2Mount},
+        {"/sys/fs/cgroup/user.slice/job/cpu.max", "150000 100000\n"},
+        {"/sys/fs/cgroup/user.slice/cpu.max", "max 100000\n"},
+        {"/proc/self/status", "Name:\tplimbench\nCpus_allowed:\tff\nCpus_allowed_list:\t0-7\n"},
+        {"/sys/devices/system/cpu/smt/active", "1\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index0/level", "1\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index0/type", "Data\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index0/size", "32K\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index1/level", "1\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index1/type", "Instruction\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index1/size", "64K\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index2/level", "2\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index2/type", "Unified\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index2/size", "512K\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index3/level", "3\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index3/type", "Unified\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index3/size", "32768K\n"}},
+       2, 1.5, true, 32 * KiB, 512 * KiB, 32768 * KiB},
+      {"cgroup v2: a level above is tighter than the process's own",
+       {{"/proc/self/cgroup", "0::/a/b\n"},
+        {"/proc/self/mountinfo", cgroup2Mount},
+        {"/sys/fs/cgroup/a/b/cpu.max", "400000 100000\n"},
+        {"/sys/fs/cgroup/a/cpu.max", "100000 100000\n"},
+        {"/proc/self/status", "Cpus_allowed_list:\t0-3\n"}},
+       1, 1.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"cgroup v2 mounted elsewhere, half a CPU: one usable",
+       {{"/proc/self/cgroup", "0::/\n"},
+        {"/proc/self/mountinfo", "30 1 0:26 / /run/cg2 rw - cgroup2 none rw\n"},
+        {"/run/cg2/cpu.max", "50000 100000\n"},
+        {"/proc/self/status", "Cpus_allowed_list:\t0-3\n"}},
+       1, 0.5, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"cgroup v1 cpu controller: 2.5 CPUs, more than the affinity's 2; SMT off",
+       {{"/proc/self/cgroup", "5:memory:/docker/abc\n4:cpu,cpuacct:/docker/abc\n0::/\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "250000\n"},
+        {"/sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n"},
+        {"/proc/self/status", "Cpus_allowed_list:\t2-3\n"},
+        {"/sys/devices/system/cpu/smt/active", "0\n"}},
+       2, 2.5, false, std::nullopt, std::nullopt, std::nullopt},
+      {"cgroup v1 without a quota (-1); SMT not supported; a cache without its type",
+       {{"/proc/self/cgroup", "1:cpu:/\n"},
+        {"/sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n"},
+        {"/sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"},
+        {"/proc/self/status", "Cpus_allowed_list:\t0,2,4\n"},
+        {"/sys/devices/system/cpu/smt/active", "notsupported\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index0/level", "1\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index0/size", "32K\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index2/level", "2\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index2/type", "Unified\n"},
+        {"/sys/devices/system/cpu/cpu0/cache/index2/size", "1M\n"}},
+       3, std::nullopt, std::nullopt, std::nullopt, 1024 * KiB, std::nullopt},
+      {"a cgroup path that climbs out of the namespace: no quota read",
+       {{"/proc/self/cgroup", "0::/../../elsewhere\n"},
+        {"/proc/self/mountinfo", cgroup2Mount},
+        {"/sys/fs/cgroup/cpu.max", "100000 100000\n"},
+        {"/proc/self/status", "Cpus_allowed_list:\t0-1\n"}},
+       2, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"nothing readable", {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+  };
+  return cases;
+}
+
+TEST(MachineFactsFromFiles, ReadsTheUsableCpusTheirQuotaAndTheCaches) {
+  for (const CpuCase& machine : cpuCases()) {
+    SCOPED_TRACE(machine.name);
+    serveFixtureFiles(machine.files);
+    const PLIM_machineFacts got = machineFactsFromFiles(readFixtureFile);
+    EXPECT_EQ(got.usableCpus, machine.usableCpus);
+    EXPECT_EQ(got.cpuQuota, machine.cpuQuota);
+    EXPECT_EQ(got.smt, machine.smt);
+    EXPECT_EQ(got.l1dCacheBytes, machine.l1d);
+    EXPECT_EQ(got.l2CacheBytes, machine.l2);
+    EXPECT_EQ(got.l3CacheBytes, machine.l3);
+  }
+  serveFixtureFiles({});
+}
+
+TEST(CpuTimes, TakeTheCpuLineAndItsStealColumn) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    std::optional<std::uint64_t> total;
+    std::optional<std::uint64_t> steal;
+  };
+  const Case cases[] = {
+      {"ten columns: guest time is in user and nice already",
+       "cpu  100 2 30 4000 5 6 7 80 50 1\ncpu0 50 1 15 2000 2 3 3 40 25 0\n", 4230, 80},
+      {"eight columns", "cpu  1 1 1 1 1 1 1 9\n", 16, 9},
+      {"seven columns: no steal counted", "cpu  1 1 1 1 1 1 1\n", std::nullopt, std::nullopt},
+      {"a CPU's line first", "cpu0 1 1 1 1 1 1 1 1\n", std::nullopt, std::nullopt},
+      {"cut short before its line end", "cpu  1 1 1 1 1 1 1 1", std::nullopt, std::nullopt},
+      {"a word among the figures", "cpu  1 1 1 x 1 1 1 1\n", std::nullopt, std::nullopt},
+      {"empty", "", std::nullopt, std::nullopt},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    const std::optional<PLIM_cpuTimes> times = parseCpuTimes(entry.text);
+    ASSERT_EQ(times.has_value(), entry.total.has_value());
+    if (!times) continue;
+    EXPECT_EQ(times->total, entry.total);
+    EXPECT_EQ(times->steal, entry.steal);
+  }
+  const std::vector<FixtureFile> files{{"/proc/stat", "cpu  10 0 10 70 0 0 0 10 0 0\nintr 1\n"}};
+  serveFixtureFiles(files);
+  const std::optional<PLIM_cpuTimes> fromFile = cpuTimesFromFiles(readFixtureFile);
+  serveFixtureFiles({});
+  ASSERT_TRUE(fromFile.has_value());
+  EXPECT_EQ(fromFile->total, 100U);
+  EXPECT_EQ(fromFile->steal, 10U);
+}
+
+TEST(StealShare, IsTheStolenPartOfTheTimeBetweenTwoReadings) {
+  struct Case {
+    PLIM_cpuTimes before;
+    PLIM_cpuTimes after;
+    std::optional<double> share;
+  };
+  const Case cases[] = {
+      {{1000, 10}, {1200, 15}, 0.025},
+      {{1000, 10}, {1400, 10}, 0.0},
+      {{1000, 10}, {1100, 110}, 1.0},
+      {{1000, 10}, {1000, 10}, 0.0},  // no tick passed
+      {{1000, 10}, {900, 10}, std::nullopt},
+      {{1000, 10}, {1100, 5}, std::nullopt},
+  };
+  for (const Case& entry : cases) {
+    EXPECT_EQ(stealShare(entry.before, entry.after), entry.share)
+        << entry.before.total << "/" << entry.before.steal << " to " << entry.after.total << "/" << entry.after.steal;
+  }
+}
+
+TEST(CpuFigures, ParseQuotasListsAndCacheSizes) {
+  EXPECT_EQ(parseCpuMax("150000 100000\n"), 1.5);
+  EXPECT_EQ(parseCpuMax("max 100000\n"), std::nullopt);
+  EXPECT_EQ(parseCpuMax("0 100000\n"), std::nullopt);
+  EXPECT_EQ(parseCpuMax("100000\n"), std::nullopt);
+  EXPECT_EQ(parseCpuMax("100000 0\n"), std::nullopt);
+
+  EXPECT_EQ(cpusWithinQuota(8, 1.5), 2U);
+  EXPECT_EQ(cpusWithinQuota(8, 2.0), 2U);
+  EXPECT_EQ(cpusWithinQuota(8, 0.25), 1U);
+  EXPECT_EQ(cpusWithinQuota(2, 3.0), 2U);
+  EXPECT_EQ(cpusWithinQuota(8, std::nullopt), 8U);
+
+  EXPECT_EQ(parseCpuList("0-2,5\n"), (std::vector<std::uint32_t>{0, 1, 2, 5}));
+  EXPECT_EQ(parseCpuList("7"), (std::vector<std::uint32_t>{7}));
+  EXPECT_EQ(parseCpuList("3,1"), std::vector<std::uint32_t>{});
+  EXPECT_EQ(parseCpuList("0-"), std::vector<std::uint32_t>{});
+  EXPECT_EQ(parseCpuList(""), std::vector<std::uint32_t>{});
+
+  struct Size {
+    std::string_view text;
+    std::optional<std::uint64_t> bytes;
+  };
+  const Size sizes[] = {{"32K\n", 32 * KiB}, {"8M", 8 * KiB * KiB}, {"1G", KiB * KiB * KiB}, {"4096", 4096},
+                        {"K", std::nullopt},  {"", std::nullopt},    {"0K", std::nullopt},    {"12Q", std::nullopt},
+                        {"-1K", std::nullopt}};
+  for (const Size& size : sizes) EXPECT_EQ(parseCacheSize(size.text), size.bytes) << size.text;
+}
+
 TEST(BracketedWord, TakesTheChosenWordOnly) {
   EXPECT_EQ(bracketedWord("always [madvise] never\n"), "madvise");
   EXPECT_EQ(bracketedWord("[always] madvise never"), "always");

@@ -160,6 +160,8 @@ TEST(PlimPool, HugePageSlabsStartOnAHugePageAndSpanWholeOnes) {
   const Case cases[] = {
       {"huge pages, a slab of no whole number of them", PLIM_slabPages::huge, 3 * MiB + 1000},
       {"huge pages, a slab of the tree's size", PLIM_slabPages::huge, largeSlab},
+      // Not larger than the slab, so still aligned and advised.
+      {"huge pages, a slab of exactly one", PLIM_slabPages::huge, page.value_or(2 * MiB)},
       {"ordinary pages", PLIM_slabPages::ordinary, 3 * MiB + 1000},
   };
   const BlockKind& node = blockKinds[1];

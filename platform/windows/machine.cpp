@@ -3,6 +3,9 @@
 #include "platform/machine.hpp"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 #include <windows.h>
 
@@ -81,7 +84,46 @@ bool hypervisorBit() {
 #endif
 }
 
+// SMT and the caches of the first core, from the system's list of its processors.
+void readProcessors(PLIM_machineFacts& facts) {
+  DWORD bytes = 0;
+  GetLogicalProcessorInformation(nullptr, &bytes);
+  if (bytes == 0) return;
+  std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> entries(bytes / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION) + 1);
+  bytes = static_cast<DWORD>(entries.size() * sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+  if (GetLogicalProcessorInformation(entries.data(), &bytes) == 0) return;
+  entries.resize(bytes / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+  bool anyCore = false;
+  bool sharedCore = false;
+  for (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION& entry : entries) {
+    if (entry.Relationship == RelationProcessorCore) {
+      anyCore = true;
+      // More than one logical processor on a core: its threads share it.
+      if (std::popcount(static_cast<std::uint64_t>(entry.ProcessorMask)) > 1) sharedCore = true;
+    }
+    // The caches that the first processor uses, as Linux's cpu0 tells them.
+    if (entry.Relationship != RelationCache || (entry.ProcessorMask & 1U) == 0) continue;
+    const CACHE_DESCRIPTOR& cache = entry.Cache;
+    if (cache.Type == CacheInstruction || cache.Type == CacheTrace) continue;
+    if (cache.Level == 1) facts.l1dCacheBytes = cache.Size;
+    if (cache.Level == 2) facts.l2CacheBytes = cache.Size;
+    if (cache.Level == 3) facts.l3CacheBytes = cache.Size;
+  }
+  if (anyCore) facts.smt = sharedCore;
+}
+
 }  // namespace
+
+std::vector<std::uint32_t> usableCpuList() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == 0) return {};
+  std::vector<std::uint32_t> cpus;
+  for (std::uint32_t cpu = 0; cpu < 8 * sizeof process; ++cpu) {
+    if (((process >> cpu) & 1U) != 0) cpus.push_back(cpu);
+  }
+  return cpus;
+}
 
 PLIM_machineFacts machineFacts() {
   PLIM_machineFacts facts;
@@ -111,10 +153,14 @@ PLIM_machineFacts machineFacts() {
     }
   }
   facts.virtualMachine = virtualMachine;
+
+  // The process's affinity; a job's CPU rate, the nearest thing to a quota, is not read.
+  if (const std::vector<std::uint32_t> cpus = usableCpuList(); !cpus.empty()) {
+    facts.usableCpus = static_cast<std::uint32_t>(cpus.size());
+  }
+  readProcessors(facts);
   return facts;
 }
-
-std::vector<std::uint32_t> usableCpuList() { return {}; }
 
 std::optional<double> loadAverage() { return std::nullopt; }
 

@@ -1,13 +1,20 @@
-// Starting a program on Windows: CreateProcess with pipes for the three standard streams, the
-// program started suspended, put into a job that carries the memory cap, then resumed, so that
-// it never runs a single instruction outside the cap.
+// Starting programs on Windows: CreateProcess with pipes for the three standard streams, each
+// program started suspended, put into a job of its own that carries the memory cap and ends with
+// this process, pinned where asked, then resumed, so that it never runs a single instruction
+// outside the cap. Threads feed and drain the pipes; this thread waits for the programs' ends,
+// their deadlines and a stop request.
 #include "platform/process.hpp"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
 
 #include <windows.h>
+// After windows.h; version 2 takes the memory counters from kernel32, with no further library.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
 namespace plimbench::platform {
 namespace {
@@ -102,34 +109,99 @@ DWORD WINAPI drain(void* argument) {
   return 0;
 }
 
-}  // namespace
+struct PLIM_feed {
+  HANDLE pipe;
+  const std::string* text;
+};
 
-PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
+// Writes the input on a thread of its own, so that a program that reads late holds up neither
+// the others nor its own outputs; closes the pipe at the end.
+DWORD WINAPI feed(void* argument) {
+  const auto* job = static_cast<const PLIM_feed*>(argument);
+  std::size_t written = 0;
+  while (written < job->text->size()) {
+    DWORD sent = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(job->text->size() - written, 65536));
+    // A program that has stopped reading gets no more input.
+    if (WriteFile(job->pipe, job->text->data() + written, chunk, &sent, nullptr) == 0) break;
+    written += sent;
+  }
+  CloseHandle(job->pipe);
+  return 0;
+}
+
+// The stop request: set by the console's handler, which runs on a thread of its own, and told to
+// a waiting runProcesses by the event.
+std::atomic<int> stopSignal{0};
+HANDLE stopEvent = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT: stopSignal.store(2); break;          // as SIGINT
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT: stopSignal.store(15); break;     // as SIGTERM
+    default: return FALSE;
+  }
+  if (stopEvent != nullptr) SetEvent(stopEvent);
+  return TRUE;
+}
+
+double secondsOf(const FILETIME& time) {
+  return static_cast<double>((std::uint64_t{time.dwHighDateTime} << 32U) | time.dwLowDateTime) * 1e-7;
+}
+
+// One program being run, from its start to its end and the end of its outputs.
+struct PLIM_running {
+  const PLIM_processRequest* request = nullptr;
   PLIM_processOutcome outcome;
+  PLIM_handle job;
+  PLIM_handle process;
+  PLIM_handle outputRead;
+  PLIM_handle errorRead;
+  PLIM_drain outputDrain{};
+  PLIM_drain errorDrain{};
+  PLIM_feed inputFeed{};
+  std::array<PLIM_handle, 3> threads;
+  std::chrono::steady_clock::time_point start;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  bool running = false;
+  bool killed = false;
+};
+
+void kill(PLIM_running& program) {
+  if (!program.running || program.killed) return;
+  TerminateJobObject(program.job.get(), 1);
+  program.killed = true;
+}
+
+// Starts the program suspended, in a job that carries its cap and ends with this process, pinned
+// where asked, then lets it run.
+void start(PLIM_running& program) {
+  const PLIM_processRequest& request = *program.request;
+  PLIM_processOutcome& outcome = program.outcome;
   if (request.command.empty()) {
     outcome.startError = "no program to run";
-    return outcome;
+    return;
   }
   std::wstring commandLine;
   for (const std::string& argument : request.command) {
     if (!commandLine.empty()) commandLine.push_back(L' ');
     commandLine += quoted(wide(argument));
   }
-  const std::wstring program = wide(request.command.front());
+  const std::wstring path = wide(request.command.front());
 
-  PLIM_handle inputRead, inputWrite, outputRead, outputWrite, errorRead, errorWrite;
-  if (!makePipe(inputRead, inputWrite, true) || !makePipe(outputRead, outputWrite, false) ||
-      !makePipe(errorRead, errorWrite, false)) {
+  PLIM_handle inputRead, inputWrite, outputWrite, errorWrite;
+  if (!makePipe(inputRead, inputWrite, true) || !makePipe(program.outputRead, outputWrite, false) ||
+      !makePipe(program.errorRead, errorWrite, false)) {
     outcome.startError = reason("cannot make a pipe");
-    return outcome;
+    return;
   }
-
   // The job ends with this process: a program left running would hold its memory past the
   // recording.
-  PLIM_handle job{CreateJobObjectW(nullptr, nullptr)};
-  if (job.get() == nullptr) {
+  *program.job.out() = CreateJobObjectW(nullptr, nullptr);
+  if (program.job.get() == nullptr) {
     outcome.startError = reason("cannot make a job");
-    return outcome;
+    return;
   }
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -137,9 +209,9 @@ PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
     limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_JOB_MEMORY;
     limits.JobMemoryLimit = static_cast<SIZE_T>(*request.memoryCapBytes);
   }
-  if (SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits) == 0) {
+  if (SetInformationJobObject(program.job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits) == 0) {
     outcome.startError = reason("cannot set the memory cap of the job");
-    return outcome;
+    return;
   }
 
   STARTUPINFOW startup{};
@@ -148,61 +220,172 @@ PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
   startup.hStdInput = inputRead.get();
   startup.hStdOutput = outputWrite.get();
   startup.hStdError = errorWrite.get();
-  PROCESS_INFORMATION process{};
-  if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                     nullptr, &startup, &process) == 0) {
+  PROCESS_INFORMATION created{};
+  program.start = std::chrono::steady_clock::now();
+  if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                     &startup, &created) == 0) {
     outcome.startError = reason("cannot run " + request.command.front());
-    return outcome;
+    return;
   }
-  PLIM_handle processHandle{process.hProcess};
-  PLIM_handle threadHandle{process.hThread};
-  if (AssignProcessToJobObject(job.get(), processHandle.get()) == 0) {
+  *program.process.out() = created.hProcess;
+  PLIM_handle thread{created.hThread};
+  if (AssignProcessToJobObject(program.job.get(), program.process.get()) == 0) {
     outcome.startError = reason("cannot put " + request.command.front() + " into its job");
-    TerminateProcess(processHandle.get(), 1);
-    return outcome;
+    TerminateProcess(program.process.get(), 1);
+    WaitForSingleObject(program.process.get(), INFINITE);
+    return;
   }
-  ResumeThread(threadHandle.get());
+  if (request.cpu) {
+    // A failure to pin is told and the program runs where the system puts it.
+    if (*request.cpu >= 8 * sizeof(DWORD_PTR)) {
+      outcome.pinError = "cannot pin the program to CPU " + std::to_string(*request.cpu) +
+                         ": beyond the processors of this process's group";
+    } else if (SetProcessAffinityMask(program.process.get(), DWORD_PTR{1} << *request.cpu) == 0) {
+      outcome.pinError = reason("cannot pin the program to CPU " + std::to_string(*request.cpu));
+    } else {
+      outcome.pinnedCpu = request.cpu;
+    }
+  }
+  if (request.timeout) program.deadline = program.start + *request.timeout;
+  program.running = true;
+  ResumeThread(thread.get());
   // Only the child holds these ends now, so each pipe closes when the program ends.
   inputRead.reset();
   outputWrite.reset();
   errorWrite.reset();
 
-  PLIM_drain outputDrain{outputRead.get(), &outcome.standardOutput, &request.onStandardOutput};
-  PLIM_drain errorDrain{errorRead.get(), &outcome.standardError, nullptr};
-  PLIM_handle output{CreateThread(nullptr, 0, drain, &outputDrain, 0, nullptr)};
-  PLIM_handle error{CreateThread(nullptr, 0, drain, &errorDrain, 0, nullptr)};
-  std::size_t written = 0;
-  while (written < request.input.size()) {
-    DWORD sent = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(request.input.size() - written, 65536));
-    // A program that has stopped reading gets no more input.
-    if (WriteFile(inputWrite.get(), request.input.data() + written, chunk, &sent, nullptr) == 0) break;
-    written += sent;
-  }
-  inputWrite.reset();
-  // Without a thread of its own, an output is read here, after the input is written.
-  if (output.get() == nullptr) drain(&outputDrain);
-  if (error.get() == nullptr) drain(&errorDrain);
-  for (HANDLE thread : {output.get(), error.get()}) {
-    if (thread != nullptr) WaitForSingleObject(thread, INFINITE);
-  }
-
-  WaitForSingleObject(processHandle.get(), INFINITE);
-  DWORD status = 0;
-  GetExitCodeProcess(processHandle.get(), &status);
-  outcome.exitStatus = static_cast<int>(status);
-  return outcome;
+  program.outputDrain = PLIM_drain{program.outputRead.get(), &outcome.standardOutput, &request.onStandardOutput};
+  program.errorDrain = PLIM_drain{program.errorRead.get(), &outcome.standardError, nullptr};
+  *program.threads[0].out() = CreateThread(nullptr, 0, drain, &program.outputDrain, 0, nullptr);
+  *program.threads[1].out() = CreateThread(nullptr, 0, drain, &program.errorDrain, 0, nullptr);
+  program.inputFeed = PLIM_feed{inputWrite.get(), &request.input};
+  *inputWrite.out() = nullptr;
+  *program.threads[2].out() = CreateThread(nullptr, 0, feed, &program.inputFeed, 0, nullptr);
+  // Without a thread of its own, the input is written here, before the others are waited for.
+  if (program.threads[2].get() == nullptr) feed(&program.inputFeed);
 }
 
+// What the ended program took, and how it ended.
+void finish(PLIM_running& program) {
+  const auto end = std::chrono::steady_clock::now();
+  program.running = false;
+  PLIM_processOutcome& outcome = program.outcome;
+  DWORD status = 0;
+  GetExitCodeProcess(program.process.get(), &status);
+  outcome.exitStatus = static_cast<int>(status);
+  PLIM_resourceUse use;
+  use.wallSeconds = std::chrono::duration<double>(end - program.start).count();
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (GetProcessTimes(program.process.get(), &created, &exited, &kernel, &user) != 0) {
+    use.userSeconds = secondsOf(user);
+    use.systemSeconds = secondsOf(kernel);
+  }
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (GetProcessMemoryInfo(program.process.get(), &memory, sizeof memory) != 0) {
+    use.peakResidentBytes = memory.PeakWorkingSetSize;
+    // Windows counts soft and hard faults together; none are told apart as major.
+    use.minorFaults = memory.PageFaultCount;
+  }
+  // The job's accounting where the process's own tells nothing.
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (QueryInformationJobObject(program.job.get(), JobObjectBasicAccountingInformation, &accounting,
+                                sizeof accounting, nullptr) != 0) {
+    if (use.userSeconds == 0 && use.systemSeconds == 0) {
+      use.userSeconds = static_cast<double>(accounting.TotalUserTime.QuadPart) * 1e-7;
+      use.systemSeconds = static_cast<double>(accounting.TotalKernelTime.QuadPart) * 1e-7;
+    }
+    if (use.minorFaults == 0) use.minorFaults = accounting.TotalPageFaultCount;
+  }
+  outcome.resources = use;
+  // Whatever the program started ends with it, so that its outputs close.
+  TerminateJobObject(program.job.get(), 1);
+  for (PLIM_handle& thread : program.threads) {
+    if (thread.get() != nullptr) WaitForSingleObject(thread.get(), INFINITE);
+  }
+  // Without a thread of its own, an output is read here, after the program's end.
+  if (program.threads[0].get() == nullptr) drain(&program.outputDrain);
+  if (program.threads[1].get() == nullptr) drain(&program.errorDrain);
+}
+
+}  // namespace
+
 std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequest>& requests) {
+  std::vector<PLIM_running> programs(requests.size());
+  if (const std::optional<int> signal = stopRequested()) {
+    std::vector<PLIM_processOutcome> outcomes(requests.size());
+    for (PLIM_processOutcome& outcome : outcomes) {
+      outcome.interrupted = true;
+      outcome.startError = "not started: this process was asked to stop (" + signalName(*signal) + ")";
+    }
+    return outcomes;
+  }
+  for (std::size_t index = 0; index < requests.size(); ++index) {
+    programs[index].request = &requests[index];
+    start(programs[index]);
+  }
+
+  bool stopping = false;
+  for (;;) {
+    std::vector<HANDLE> waited;
+    std::vector<std::size_t> owners;
+    DWORD wait = INFINITE;
+    const auto now = std::chrono::steady_clock::now();
+    if (!stopping && stopRequested()) {
+      stopping = true;
+      for (PLIM_running& program : programs) {
+        if (!program.running) continue;
+        kill(program);
+        program.outcome.interrupted = true;
+      }
+    }
+    for (std::size_t index = 0; index < programs.size(); ++index) {
+      PLIM_running& program = programs[index];
+      if (!program.running) continue;
+      if (program.deadline && !program.killed) {
+        if (now >= *program.deadline) {
+          kill(program);
+          program.outcome.timedOut = true;
+        } else {
+          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*program.deadline - now).count() + 1;
+          wait = std::min<DWORD>(wait, static_cast<DWORD>(std::min<long long>(left, 3600000)));
+        }
+      }
+      waited.push_back(program.process.get());
+      owners.push_back(index);
+    }
+    if (waited.empty()) break;
+    if (stopEvent != nullptr && !stopping) waited.push_back(stopEvent);
+    // Beyond what one wait takes, the first ones are waited for and the rest looked at after.
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(waited.size(), MAXIMUM_WAIT_OBJECTS));
+    const DWORD woke = WaitForMultipleObjects(count, waited.data(), FALSE, wait);
+    if (woke == WAIT_FAILED) break;
+    for (std::size_t at = 0; at < owners.size(); ++at) {
+      PLIM_running& program = programs[owners[at]];
+      if (WaitForSingleObject(program.process.get(), 0) == WAIT_OBJECT_0) finish(program);
+    }
+  }
   std::vector<PLIM_processOutcome> outcomes;
-  for (const PLIM_processRequest& request : requests) outcomes.push_back(runProcess(request));
+  outcomes.reserve(programs.size());
+  for (PLIM_running& program : programs) outcomes.push_back(std::move(program.outcome));
   return outcomes;
 }
 
-void installStopHandler() {}
+PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
+  std::vector<PLIM_processOutcome> outcomes = runProcesses({request});
+  return std::move(outcomes.front());
+}
 
-std::optional<int> stopRequested() { return std::nullopt; }
+void installStopHandler() {
+  if (stopEvent == nullptr) stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+std::optional<int> stopRequested() {
+  const int signal = stopSignal.load();
+  if (signal == 0) return std::nullopt;
+  return signal;
+}
 
 std::optional<std::string> ownProgramPath() {
   std::wstring path(MAX_PATH, L'\0');
