@@ -19,6 +19,12 @@ PLIM_machine machineFromFacts(const platform::PLIM_machineFacts& facts, const st
   machine.hugePageMode = facts.hugePageMode;
   machine.governor = facts.governor;
   machine.virtualMachine = facts.virtualMachine;
+  machine.usableCpus = facts.usableCpus;
+  machine.cpuQuota = facts.cpuQuota;
+  machine.smt = facts.smt;
+  machine.l1dCacheBytes = facts.l1dCacheBytes;
+  machine.l2CacheBytes = facts.l2CacheBytes;
+  machine.l3CacheBytes = facts.l3CacheBytes;
   return machine;
 }
 
