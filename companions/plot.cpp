@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       "folder of saved runs of one machine (one run per .txt file), or one saved run; without an\n"
       "input, or for -, a saved run is read from standard input. Needs gnuplot.\n",
       "plimbench-plot");
-  companions::describe(app, "[-o PNG] [--title TEXT] [INPUT...]",
+  companions::describe(app, "[-o PNG] [--title TEXT] [--throughput] [INPUT...]",
                        "Exit status: 0 when the picture was written, 1 when gnuplot failed or the picture could not\n"
                        "be written, 2 when an input cannot be read or is refused, there is nothing to draw, or the\n"
                        "arguments are wrong.");
@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> inputs;
   app.add_option("-o", output, "where to write the picture (default: plimbench.png)");
   app.add_option("--title", title, "the chart's title (default: plimbench)");
+  bool throughput = false;
+  app.add_flag("--throughput", throughput,
+               "draw the throughput instead: passes per hour by order, for recordings of copies at once");
   app.add_option("inputs", inputs, "the machines, one series per method each");
   if (const auto status = companions::parse(app, argc, argv)) {
     return *status;
@@ -99,7 +102,9 @@ int main(int argc, char** argv) {
     for (const std::string& input : inputs) {
       machines.push_back(results::readInput(input));
     }
-    chart = results::chartScript(results::compareMachines(std::move(machines)), picture.string(), title);
+    const results::PLIM_comparison comparison = results::compareMachines(std::move(machines));
+    chart = throughput ? results::throughputChartScript(comparison, picture.string(), title)
+                       : results::chartScript(comparison, picture.string(), title);
   } catch (const results::PLIM_refused& refused) {
     return fail(app, companions::badInputStatus, refused.what());
   }

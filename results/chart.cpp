@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "results/copies.hpp"
+
 namespace plimbench::results {
 namespace {
 
@@ -198,6 +200,71 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& pic
               quoted(series[s].title);
   }
   script += "\n";
+  return chart;
+}
+
+PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::string& picture,
+                                 const std::string& title) {
+  PLIM_chart chart;
+  // Each series' title and data lines.
+  std::vector<std::pair<std::string, std::string>> series;
+  std::optional<std::int32_t> firstOrder;
+  std::int32_t lastOrder = 0;
+  for (const PLIM_named_result& machine : comparison.machines) {
+    const std::int32_t copies = copiesOf(machine.result);
+    for (const PLIM_method method : methods) {
+      std::string points;
+      for (const PLIM_throughput& cell : throughputOf(machine.result)) {
+        if (cell.method != method) continue;
+        const auto [fastest, slowest] = std::minmax_element(cell.slowest.begin(), cell.slowest.end());
+        if (!cell.passesPerHour || *fastest <= 0) {
+          chart.warnings.push_back(machine.source + ": " + std::string(methodName(method)) + " at order " +
+                                   std::to_string(cell.order) + " took 0 ms, which gives no throughput; left out");
+          continue;
+        }
+        const double passes = copies * millisecondsPerHour;
+        points += std::to_string(cell.order) + " " + number(*cell.passesPerHour) + " " +
+                  number(passes / static_cast<double>(*slowest)) + " " + number(passes / static_cast<double>(*fastest)) +
+                  "\n";
+        firstOrder = std::min(firstOrder.value_or(cell.order), cell.order);
+        lastOrder = std::max(lastOrder, cell.order);
+      }
+      if (points.empty()) continue;
+      series.emplace_back(machine.name + " " + std::string(methodName(method)) + ", " + std::to_string(copies) +
+                              (copies == 1 ? " copy" : " copies"),
+                          std::move(points));
+    }
+  }
+  if (series.empty()) throw PLIM_refused("no order with a time above 0 ms: no throughput to draw");
+
+  std::string data;
+  std::string plot;
+  const double apart = series.size() > 1 ? std::min(seriesShift, 2 * widestShift / static_cast<double>(series.size() - 1)) : 0;
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    data += "$S" + std::to_string(s + 1) + " << EOD\n" + series[s].second + "EOD\n";
+    const double shift = (static_cast<double>(s) - static_cast<double>(series.size() - 1) / 2) * apart;
+    plot += (s == 0 ? "plot " : ", \\\n     ");
+    plot += "$S" + std::to_string(s + 1) + " using ($1" + (shift < 0 ? "" : "+") + number(shift) +
+            "):2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" + colours[s % colours.size()] + "\" pointtype " +
+            std::to_string(shapes[s % shapes.size()]) + " title " + quoted(series[s].first);
+  }
+  std::string& script = chart.script;
+  script += "set terminal pngcairo size 800,500 noenhanced font \",11\"\n";
+  script += "set output " + quoted(picture) + "\n";
+  script += "set title " + quoted(title) + "\n";
+  script += "set xlabel 'matrix order'\n";
+  script += "set ylabel 'passes per hour (log scale): median, bar from least to most'\n";
+  script += "set logscale y\n";
+  script += "set grid xtics ytics mytics\n";
+  script += "set pointsize 1.5\n";
+  script += "set errorbars 1.5\n";
+  script += data;
+  script += "set offsets 0, 0, graph 0.05, graph 0.05\n";
+  script += "set xrange [" + number(*firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
+  if (lastOrder - *firstOrder < 16) script += "set xtics 1\n";
+  script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
+                                           : "set key top right box\n";
+  script += plot + "\n";
   return chart;
 }
 

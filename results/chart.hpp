@@ -21,4 +21,11 @@ struct PLIM_chart {
 // an order the machine has no time for. Throws PLIM_refused when no median is above 0 ms.
 PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& picture, const std::string& title);
 
+// The gnuplot script that draws the throughput of `comparison` in the same frame: passes per hour
+// against matrix order on a log scale, one series per machine and method, the median (the copies
+// over the median time of a run's slowest copy) joined and each with a bar from the least to the
+// most of the runs. Orders without a throughput (0 ms) are left out with a warning. Throws
+// PLIM_refused when there is none at all.
+PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::string& picture, const std::string& title);
+
 }  // namespace plimbench::results

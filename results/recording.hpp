@@ -82,11 +82,29 @@ std::string safeFileName(std::string_view name);
 std::string defaultResultName(std::string_view name, std::string_view date,
                               const std::function<bool(const std::string&)>& taken);
 
-// The warnings of the runs, one sentence each: every run that ended other than normally or at
-// the cap, with the last line it wrote to standard error (`standardErrors`, by run, where
-// given), and every order and method whose times spread (maximum less minimum) by more than
-// spreadLimit of their median.
+// The warnings of the runs, one sentence each, each saying what to do about it:
+// - every run that ended other than normally or at the cap, with the last line it wrote to
+//   standard error (`standardErrors`, by run, where given);
+// - every order and method whose times spread (maximum less minimum) by more than spreadLimit of
+//   their median; not below spreadFloorMs of median nor below the 2 ms that whole milliseconds
+//   can make of a difference;
+// - from the resources of each run that took at least resourceFloorSeconds (starting a program
+//   weighs too much in shorter ones): a run that waited for a CPU (its wall time more than
+//   waitLimit above its user and system time), steal above stealLimit of the machine's time (once
+//   a run, whatever its copies), and system time above systemLimit of the run, with what the page
+//   faults tell of it;
+// - a first run much slower than the later ones at some order: beyond the slowest of them by more
+//   than their own spread (most less least), and by more than spreadLimit over their median;
+//   with at least firstRunOthers later runs, and not for medians under spreadFloorMs.
+// With copies, a run is named with its copy ("run 2, copy 1") and the first run is all copies of
+// the first, timed by its slowest.
 inline constexpr double spreadLimit = 0.05;
+inline constexpr double spreadFloorMs = 100;
+inline constexpr double resourceFloorSeconds = 1.0;
+inline constexpr double waitLimit = 0.10;
+inline constexpr double stealLimit = 0.02;
+inline constexpr double systemLimit = 0.10;
+inline constexpr std::size_t firstRunOthers = 4;
 std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
                                      const std::vector<std::string>& standardErrors = {});
 

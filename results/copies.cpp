@@ -1,0 +1,260 @@
+// Several copies of the program at once.
+#include "results/copies.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "platform/memory_ceiling.hpp"
+
+namespace plimbench::results {
+namespace {
+
+constexpr std::uint64_t kibibyte = 1024;
+constexpr std::uint64_t mebibyte = kibibyte * 1024;
+constexpr std::uint64_t gibibyte = mebibyte * 1024;
+
+std::string copiesFigure(const char* pattern, double value) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), pattern, value);
+  return text.data();
+}
+
+// Runs that failed (a status, a signal, a time limit) never enter a figure; a run at the memory
+// cap ended where the recording meant it to.
+bool countsInFigures(const PLIM_run& run) {
+  return run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap;
+}
+
+using PLIM_key = std::pair<std::int32_t, PLIM_method>;
+
+// The random numbers of a throughput ratio: apart from those of the comparison's time ratios.
+std::uint64_t throughputStream(PLIM_key key) {
+  constexpr std::uint64_t tag = 0x636f70696573U;  // "copies"
+  return (tag << 16U) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 1U) ^
+         (key.second == PLIM_method::laplace ? 1U : 0U);
+}
+
+std::string twoPlaces(double value) { return copiesFigure("%.2f", value); }
+
+std::string rangeText(const PLIM_interval& interval, const char* between) {
+  return twoPlaces(interval.low) + between + twoPlaces(interval.high);
+}
+
+std::string copiesText(std::int32_t copies) {
+  return std::to_string(copies) + (copies == 1 ? " copy" : " copies");
+}
+
+}  // namespace
+
+PLIM_copiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room) {
+  PLIM_copiesFit fit;
+  fit.copies = copies;
+  fit.needPerCopy = needPerCopy;
+  fit.room = room;
+  const auto count = static_cast<std::uint64_t>(copies > 0 ? copies : 0);
+  fit.needed = count != 0 && needPerCopy > UINT64_MAX / count ? UINT64_MAX : count * needPerCopy;
+  return fit;
+}
+
+PLIM_copiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy) {
+  return copiesFit(copies, needPerCopy, platform::memoryRoomNow());
+}
+
+std::string memoryText(std::uint64_t bytes) {
+  const auto value = static_cast<double>(bytes);
+  if (bytes < mebibyte) return copiesFigure("%.0f KiB", value / static_cast<double>(kibibyte));
+  if (bytes < gibibyte) return copiesFigure("%.0f MiB", value / static_cast<double>(mebibyte));
+  if (bytes < 10 * gibibyte) return copiesFigure("%.2f GiB", value / static_cast<double>(gibibyte));
+  return copiesFigure("%.0f GiB", value / static_cast<double>(gibibyte));
+}
+
+std::string copiesRefusal(const PLIM_copiesFit& fit, std::int32_t firstOrder) {
+  return std::to_string(fit.copies) + " copies of the first order, " + std::to_string(firstOrder) + ", need about " +
+         memoryText(fit.needed) + " together (" + memoryText(fit.needPerCopy) + " each); the memory available " +
+         "and any limit of a cgroup or job leave " + (fit.room ? memoryText(*fit.room) : std::string("no limit")) +
+         " after their margins: run fewer copies, or free memory";
+}
+
+std::int32_t copiesOf(const PLIM_result& result) {
+  return result.settings && result.settings->copies > 1 ? result.settings->copies : 1;
+}
+
+std::vector<std::vector<const PLIM_run*>> runsOfCopies(const PLIM_result& result) {
+  const auto copies = static_cast<std::size_t>(copiesOf(result));
+  std::vector<std::vector<const PLIM_run*>> runs;
+  std::vector<const PLIM_run*> run;
+  for (const PLIM_run& copy : result.runs) {
+    if (copy.copy != static_cast<std::int32_t>(run.size())) {
+      // A copy out of turn ends what came before it, and begins a run only as copy 0.
+      run.clear();
+      if (copy.copy != 0) continue;
+    }
+    run.push_back(&copy);
+    if (run.size() == copies) {
+      runs.push_back(std::move(run));
+      run.clear();
+    }
+  }
+  return runs;
+}
+
+std::vector<PLIM_throughput> throughputOf(const PLIM_result& result) {
+  const std::int32_t copies = copiesOf(result);
+  std::map<PLIM_key, PLIM_throughput> byKey;
+  std::map<PLIM_key, std::vector<std::int64_t>> copyTimes;
+  for (const std::vector<const PLIM_run*>& run : runsOfCopies(result)) {
+    if (!std::all_of(run.begin(), run.end(), [](const PLIM_run* copy) { return countsInFigures(*copy); })) continue;
+    std::map<PLIM_key, std::vector<std::int64_t>> times;
+    for (const PLIM_run* copy : run) {
+      for (const PLIM_row& row : copy->table) {
+        for (const PLIM_method method : methods) {
+          if (const auto time = cellOf(row, method)) times[{row.order, method}].push_back(*time);
+        }
+      }
+    }
+    for (const auto& [key, cell] : times) {
+      if (cell.size() != run.size()) continue;
+      PLIM_throughput& throughput = byKey[key];
+      throughput.order = key.first;
+      throughput.method = key.second;
+      throughput.copies = copies;
+      throughput.slowest.push_back(*std::max_element(cell.begin(), cell.end()));
+      copyTimes[key].insert(copyTimes[key].end(), cell.begin(), cell.end());
+    }
+  }
+  std::vector<PLIM_throughput> throughputs;
+  for (auto& [key, throughput] : byKey) {
+    throughput.copyTime = summarise(copyTimes[key]);
+    const double slowest = median(throughput.slowest);
+    if (slowest > 0) throughput.passesPerHour = copies * millisecondsPerHour / slowest;
+    throughputs.push_back(std::move(throughput));
+  }
+  return throughputs;
+}
+
+std::vector<PLIM_scaling> scalingOf(const PLIM_result& base, const PLIM_result& other) {
+  std::map<PLIM_key, PLIM_throughput> bases;
+  for (PLIM_throughput& throughput : throughputOf(base)) {
+    const PLIM_key key{throughput.order, throughput.method};
+    bases.emplace(key, std::move(throughput));
+  }
+  std::vector<PLIM_scaling> scalings;
+  for (const PLIM_throughput& throughput : throughputOf(other)) {
+    const PLIM_key key{throughput.order, throughput.method};
+    const auto found = bases.find(key);
+    if (found == bases.end()) continue;
+    const PLIM_throughput& against = found->second;
+    PLIM_scaling scaling;
+    scaling.order = key.first;
+    scaling.method = key.second;
+    scaling.baseCopies = against.copies;
+    scaling.otherCopies = throughput.copies;
+    if (against.copyTime.median > 0) scaling.copySlowdown = throughput.copyTime.median / against.copyTime.median;
+    // Throughput goes the other way from time: the copies' ratio over the ratio of the slowest
+    // copies' times, and the ends of that ratio's interval swap.
+    const double copies = static_cast<double>(throughput.copies) / static_cast<double>(against.copies);
+    if (const auto times = ratioOfMedians(against.slowest, throughput.slowest, throughputStream(key))) {
+      PLIM_ratio ratio;
+      ratio.value = copies / times->value;
+      if (times->interval) ratio.interval = PLIM_interval{copies / times->interval->high, copies / times->interval->low};
+      scaling.throughput = std::move(ratio);
+    }
+    scalings.push_back(std::move(scaling));
+  }
+  return scalings;
+}
+
+std::string scalingSummary(const PLIM_result& baseline, const PLIM_result& result) {
+  std::string text;
+  for (const PLIM_scaling& scaling : scalingOf(baseline, result)) {
+    std::string line = "order " + std::to_string(scaling.order) + ", " + std::string(methodName(scaling.method)) + ": " +
+                       copiesText(scaling.otherCopies);
+    const std::string alone = scaling.baseCopies == 1 ? "one alone" : "one of " + copiesText(scaling.baseCopies);
+    if (scaling.copySlowdown) line += ": each " + twoPlaces(*scaling.copySlowdown) + "x the time of " + alone;
+    if (scaling.throughput) {
+      line += "; throughput " + twoPlaces(scaling.throughput->value) + "x";
+      if (scaling.throughput->interval) line += " (95% interval " + rangeText(*scaling.throughput->interval, "..") + ")";
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+bool anyCopies(const std::vector<PLIM_named_result>& machines) {
+  return std::any_of(machines.begin(), machines.end(),
+                     [](const PLIM_named_result& machine) { return copiesOf(machine.result) > 1; });
+}
+
+PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& machines, const char* between,
+                                      const char* unclear) {
+  PLIM_throughput_table table;
+  table.head = {"order", "method"};
+  table.rightAligned = {true, false};
+  std::vector<std::map<PLIM_key, PLIM_throughput>> throughputs;
+  std::vector<std::map<PLIM_key, PLIM_scaling>> scalings;
+  std::set<PLIM_key> keys;
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    const PLIM_result& result = machines[m].result;
+    table.head.push_back(machines[m].name + " (" + copiesText(copiesOf(result)) + ")");
+    table.rightAligned.push_back(true);
+    if (m > 0) {
+      table.head.insert(table.head.end(), {"ratio", "95% interval", "", "copy's time"});
+      table.rightAligned.insert(table.rightAligned.end(), {true, true, false, true});
+    }
+    throughputs.emplace_back();
+    for (PLIM_throughput& throughput : throughputOf(result)) {
+      const PLIM_key key{throughput.order, throughput.method};
+      keys.insert(key);
+      throughputs.back().emplace(key, std::move(throughput));
+    }
+    scalings.emplace_back();
+    if (m == 0) continue;
+    for (PLIM_scaling& scaling : scalingOf(machines[0].result, result)) {
+      const PLIM_key key{scaling.order, scaling.method};
+      scalings.back().emplace(key, std::move(scaling));
+    }
+  }
+  for (const PLIM_key& key : keys) {
+    std::vector<std::string> row{std::to_string(key.first), std::string(methodName(key.second))};
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      const auto throughput = throughputs[m].find(key);
+      std::string cell = "-";
+      if (throughput != throughputs[m].end()) {
+        cell = throughput->second.passesPerHour ? copiesFigure("%.0f", *throughput->second.passesPerHour) : "-";
+        const std::size_t runs = runsOfCopies(machines[m].result).size();
+        if (throughput->second.slowest.size() < runs) {
+          cell += " (" + std::to_string(throughput->second.slowest.size()) + " of " + std::to_string(runs) + ")";
+        }
+      }
+      row.push_back(cell);
+      if (m == 0) continue;
+      const auto scaling = scalings[m].find(key);
+      const bool found = scaling != scalings[m].end();
+      const std::optional<PLIM_ratio> ratio = found ? scaling->second.throughput : std::nullopt;
+      row.push_back(ratio ? twoPlaces(ratio->value) + "x" : "-");
+      row.push_back(ratio && ratio->interval ? rangeText(*ratio->interval, between) : "");
+      row.push_back(ratio && ratio->interval && ratio->interval->holdsOne() ? unclear : "");
+      row.push_back(found && scaling->second.copySlowdown ? twoPlaces(*scaling->second.copySlowdown) + "x" : "-");
+    }
+    table.rows.push_back(std::move(row));
+  }
+  table.legend = "throughput: passes per hour, the copies at once over the median time of a run's slowest copy";
+  if (machines.size() > 1) {
+    table.legend += std::string("; ratio: the other machine's throughput over the base's (above 1 does more at once, "
+                                "the other way from a ratio of times); ") +
+                    unclear + ": its 95% interval holds 1; copy's time: the median time of one copy over the base's";
+  }
+  return table;
+}
+
+std::string runsOfCopiesText(const PLIM_result& result) {
+  const std::int32_t copies = copiesOf(result);
+  const std::size_t runs = copies > 1 ? runsOfCopies(result).size() : result.runs.size();
+  return std::to_string(runs) + (runs == 1 ? " run" : " runs") + (copies > 1 ? " of " + copiesText(copies) : "");
+}
+
+}  // namespace plimbench::results

@@ -1,0 +1,304 @@
+// Tests of several copies at once: whether their memory fits, the words of a refusal, and the
+// throughput and scaling of their runs against figures worked out by hand.
+#include "results/copies.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "results/chart.hpp"
+#include "results/report.hpp"
+
+namespace plimbench::results {
+namespace {
+
+constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
+constexpr std::uint64_t GiB = std::uint64_t{1} << 30U;
+
+TEST(CopiesFit, TheSumOfTheCopiesNeedsAgainstTheRoom) {
+  struct Case {
+    const char* name;
+    std::int32_t copies;
+    std::uint64_t need;
+    std::optional<std::uint64_t> room;
+    std::uint64_t needed;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"one copy, room to spare", 1, 211 * MiB, 20 * GiB, 211 * MiB, true},
+      {"two copies exactly filling the room", 2, 400 * MiB, 800 * MiB, 800 * MiB, true},
+      {"three copies, a byte short", 3, 100 * MiB, 300 * MiB - 1, 300 * MiB, false},
+      {"nothing limits the memory", 64, 4 * GiB, std::nullopt, 256 * GiB, true},
+      {"no room left at all", 1, 64 * MiB, 0, 64 * MiB, false},
+      {"a sum past 64 bits is held at the top, not wrapped", 4, UINT64_MAX / 2, UINT64_MAX - 1, UINT64_MAX, false},
+  };
+  for (const Case& c : cases) {
+    const PLIM_copiesFit fit = copiesFit(c.copies, c.need, c.room);
+    EXPECT_EQ(fit.needed, c.needed) << c.name;
+    EXPECT_EQ(fit.fits(), c.fits) << c.name;
+    EXPECT_EQ(fit.room, c.room) << c.name;
+  }
+}
+
+TEST(CopiesFit, ARefusalGivesTheFigures) {
+  EXPECT_EQ(copiesRefusal(copiesFit(3, 211 * MiB, 400 * MiB), 22),
+            "3 copies of the first order, 22, need about 633 MiB together (211 MiB each); the memory available and "
+            "any limit of a cgroup or job leave 400 MiB after their margins: run fewer copies, or free memory");
+  EXPECT_TRUE(copiesRefusal(copiesFit(8, 3 * GiB / 2, 10 * GiB + GiB / 2), 24)
+                  .starts_with("8 copies of the first order, 24, need about 12 GiB together (1.50 GiB each); the "
+                               "memory available and any limit of a cgroup or job leave 10 GiB after"));
+}
+
+TEST(MemoryText, PicksAUnitAReaderTakesInAtAGlance) {
+  struct Case {
+    std::uint64_t bytes;
+    const char* text;
+  };
+  const Case cases[] = {{0, "0 KiB"},           {512 * 1024, "512 KiB"},    {64 * MiB, "64 MiB"},
+                        {GiB - MiB, "1023 MiB"}, {GiB, "1.00 GiB"},         {3 * GiB / 2, "1.50 GiB"},
+                        {10 * GiB, "10 GiB"},    {24 * GiB, "24 GiB"}};
+  for (const Case& c : cases) EXPECT_EQ(memoryText(c.bytes), c.text) << c.bytes;
+}
+
+// --- Throughput and scaling, against figures worked out by hand ----------------------------------
+
+PLIM_run copyRun(std::int32_t copy, PLIM_ending ending, std::vector<PLIM_row> table) {
+  PLIM_run run;
+  run.copy = copy;
+  run.ending = ending;
+  run.exitStatus = ending == PLIM_ending::normal ? 0 : ending == PLIM_ending::memoryCap ? 3 : 1;
+  run.table = std::move(table);
+  return run;
+}
+
+PLIM_result recording(std::int32_t copies, std::vector<PLIM_run> runs) {
+  PLIM_result result;
+  result.settings = PLIM_settings{};
+  result.settings->copies = copies;
+  result.settings->runs = 5;
+  result.runs = std::move(runs);
+  return result;
+}
+
+// One copy a run: order 22 at a median of 1000 ms, 23 at 2000 ms, 10 at 0 ms.
+PLIM_result oneCopy() {
+  const std::int64_t times[][2] = {{1000, 2000}, {1010, 2010}, {990, 1990}, {1005, 2005}, {995, 1995}};
+  std::vector<PLIM_run> runs;
+  for (const auto& time : times) {
+    runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[1], {}}}));
+  }
+  return recording(1, std::move(runs));
+}
+
+// Two copies a run. The fifth run's second copy ends at its cap before order 23; a sixth run has
+// a failed copy whose partner's 100 ms must count nowhere; a seventh was cut short after its
+// first copy (an interrupted recording).
+PLIM_result twoCopies() {
+  std::vector<PLIM_run> runs;
+  const std::int64_t times[][4] = {
+      {1300, 1320, 2600, 2650}, {1310, 1330, 2620, 2640}, {1290, 1350, 2580, 2700}, {1305, 1300, 2610, 2600}};
+  for (const auto& time : times) {
+    runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[2], {}}}));
+    runs.push_back(copyRun(1, PLIM_ending::normal, {{10, 0, {}}, {22, time[1], {}}, {23, time[3], {}}}));
+  }
+  runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, 1280, {}}, {23, 2400, {}}}));
+  runs.push_back(copyRun(1, PLIM_ending::memoryCap, {{10, 0, {}}, {22, 1340, {}}}));
+  runs.push_back(copyRun(0, PLIM_ending::failed, {{10, 0, {}}, {22, 100, {}}}));
+  runs.push_back(copyRun(1, PLIM_ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
+  runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
+  return recording(2, std::move(runs));
+}
+
+TEST(Throughput, PerOrderFromEachRunsSlowestCopy) {
+  struct Expected {
+    std::int32_t order;
+    std::vector<std::int64_t> slowest;
+    double copyMedian;
+    std::optional<double> passesPerHour;
+  };
+  struct Case {
+    const char* name;
+    PLIM_result result;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      {"one copy: 3600000 over the median time",
+       oneCopy(),
+       {{10, {0, 0, 0, 0, 0}, 0, std::nullopt},
+        {22, {1000, 1010, 990, 1005, 995}, 1000, 3600},
+        {23, {2000, 2010, 1990, 2005, 1995}, 2000, 1800}}},
+      // Order 22: slowest 1320 1330 1350 1305 1340, median 1330, 2 × 3600000 / 1330; the ten copies'
+      // median (1305 + 1310) / 2. Order 23: the four runs whose copies both got there, slowest
+      // median (2640 + 2650) / 2 = 2645; the eight copies' median (2610 + 2620) / 2.
+      {"two copies: a run counts where both copies have a time and none failed",
+       twoCopies(),
+       {{10, {0, 0, 0, 0, 0}, 0, std::nullopt},
+        {22, {1320, 1330, 1350, 1305, 1340}, 1307.5, 2 * 3600000.0 / 1330},
+        {23, {2650, 2640, 2700, 2610}, 2615, 2 * 3600000.0 / 2645}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PLIM_throughput> throughputs = throughputOf(c.result);
+    ASSERT_EQ(throughputs.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < throughputs.size(); ++i) {
+      const PLIM_throughput& got = throughputs[i];
+      const Expected& want = c.expected[i];
+      EXPECT_EQ(got.order, want.order) << c.name;
+      EXPECT_EQ(got.slowest, want.slowest) << c.name << ", order " << want.order;
+      EXPECT_DOUBLE_EQ(got.copyTime.median, want.copyMedian) << c.name << ", order " << want.order;
+      ASSERT_EQ(got.passesPerHour.has_value(), want.passesPerHour.has_value()) << c.name << ", order " << want.order;
+      if (want.passesPerHour) {
+        EXPECT_DOUBLE_EQ(*got.passesPerHour, *want.passesPerHour) << c.name;
+      }
+    }
+  }
+  EXPECT_EQ(runsOfCopiesText(twoCopies()), "6 runs of 2 copies");
+  EXPECT_EQ(runsOfCopiesText(oneCopy()), "5 runs");
+}
+
+TEST(Scaling, OneCopyAgainstTwo) {
+  const std::vector<PLIM_scaling> scalings = scalingOf(oneCopy(), twoCopies());
+  ASSERT_EQ(scalings.size(), 3U);
+  EXPECT_FALSE(scalings[0].copySlowdown) << "0 ms at order 10";
+  EXPECT_FALSE(scalings[0].throughput) << "0 ms at order 10";
+  struct Expected {
+    std::int32_t order;
+    double slowdown;
+    double throughput;
+    // Every resample's medians lie between the least and most of each side's times.
+    double lowest;
+    double highest;
+  };
+  const Expected expected[] = {
+      {22, 1307.5 / 1000, (2 * 3600000.0 / 1330) / 3600, 2 * 990.0 / 1350, 2 * 1010.0 / 1305},
+      {23, 2615.0 / 2000, (2 * 3600000.0 / 2645) / 1800, 2 * 1990.0 / 2700, 2 * 2010.0 / 2610},
+  };
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PLIM_scaling& got = scalings[i + 1];
+    const Expected& want = expected[i];
+    EXPECT_EQ(got.order, want.order);
+    EXPECT_EQ(got.baseCopies, 1);
+    EXPECT_EQ(got.otherCopies, 2);
+    ASSERT_TRUE(got.copySlowdown && got.throughput && got.throughput->interval) << "order " << want.order;
+    EXPECT_DOUBLE_EQ(*got.copySlowdown, want.slowdown) << "order " << want.order;
+    EXPECT_DOUBLE_EQ(got.throughput->value, want.throughput) << "order " << want.order;
+    const PLIM_interval& interval = *got.throughput->interval;
+    EXPECT_LE(want.lowest, interval.low) << "order " << want.order;
+    EXPECT_LE(interval.low, want.throughput) << "order " << want.order;
+    EXPECT_LE(want.throughput, interval.high) << "order " << want.order;
+    EXPECT_LE(interval.high, want.highest) << "order " << want.order;
+    EXPECT_FALSE(interval.holdsOne()) << "order " << want.order;
+  }
+}
+
+TEST(Scaling, ResamplesARunWithAllItsCopies) {
+  // Each run's slowest copy takes 1000 ms, however far its other copy strays: resampled runs
+  // always give a ratio of 1, resampled copies would not.
+  std::vector<PLIM_run> runs;
+  for (const std::int64_t other : {100, 900, 500, 200, 1000}) {
+    runs.push_back(copyRun(0, PLIM_ending::normal, {{22, other, {}}}));
+    runs.push_back(copyRun(1, PLIM_ending::normal, {{22, 1000, {}}}));
+  }
+  std::vector<PLIM_run> alone;
+  for (int run = 0; run < 5; ++run) alone.push_back(copyRun(0, PLIM_ending::normal, {{22, 500, {}}}));
+  const PLIM_result base = recording(1, alone);
+  const PLIM_result two = recording(2, runs);
+  EXPECT_EQ(scalingSummary(base, two),
+            "order 22, PLIM: 2 copies: each 2.00x the time of one alone; throughput 1.00x (95% interval 1.00..1.00)\n");
+  // Against a recording of copies, a copy's time is against one of them.
+  EXPECT_EQ(scalingSummary(two, base), "order 22, PLIM: 1 copy: each 0.50x the time of one of 2 copies; throughput "
+                                       "1.00x (95% interval 1.00..1.00)\n");
+}
+
+TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
+  std::vector<PLIM_named_result> machines{{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}};
+  EXPECT_TRUE(anyCopies(machines));
+  const PLIM_throughput_table table = throughputTable(machines, "..", "~");
+  const std::vector<std::string> head{"order", "method", "alone (1 copy)", "both (2 copies)", "ratio", "95% interval", "",
+                                      "copy's time"};
+  EXPECT_EQ(table.head, head);
+  EXPECT_EQ(table.rightAligned.size(), head.size());
+  ASSERT_EQ(table.rows.size(), 3U);
+  // The intervals were checked above; here only that they are there.
+  for (const std::vector<std::string>& row : table.rows) {
+    if (row[0] != "10") {
+      EXPECT_FALSE(row[5].empty()) << row[0];
+    }
+  }
+  const std::vector<std::vector<std::string>> rows{
+      {"10", "PLIM", "-", "- (5 of 6)", "-", "", "", "-"},
+      {"22", "PLIM", "3600", "5414 (5 of 6)", "1.50x", table.rows[1][5], "", "1.31x"},
+      {"23", "PLIM", "1800", "2722 (4 of 6)", "1.51x", table.rows[2][5], "", "1.31x"},
+  };
+  EXPECT_EQ(table.rows, rows);
+  EXPECT_FALSE(anyCopies({{"alone", "alone.json", oneCopy()}}));
+}
+
+TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
+  const PLIM_comparison comparison =
+      compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
+  const std::string text = writeReport(comparison, PLIM_format::text);
+  EXPECT_NE(text.find("other  both: 6 runs of 2 copies (both.json)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nCopies at once: the times above are of one copy.\norder  method  alone (1 copy)  both (2 copies)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n   22  PLIM              3600    5414 (5 of 6)  1.50x"), std::string::npos) << text;
+  EXPECT_NE(text.find("ratio: the other machine's throughput over the base's (above 1 does more at once, the other "
+                      "way from a ratio of times)"),
+            std::string::npos)
+      << text;
+
+  const std::string markdown = writeReport(comparison, PLIM_format::markdown);
+  EXPECT_NE(markdown.find("| order | method | alone (1 copy) | both (2 copies) | ratio | 95% interval |  | copy's time |\n"
+                          "| ---: | :--- | ---: | ---: | ---: | ---: | :--- | ---: |\n"),
+            std::string::npos)
+      << markdown;
+  EXPECT_NE(markdown.find("| 22 | PLIM | 3600 | 5414 (5 of 6) | 1.50x | "), std::string::npos) << markdown;
+
+  const auto json = nlohmann::json::parse(writeReport(comparison, PLIM_format::json));
+  ASSERT_EQ(json["throughput"].size(), 6U);
+  const auto& row = json["throughput"][4];  // both, PLIM, 22
+  EXPECT_EQ(row["machine"], "both");
+  EXPECT_EQ(row["order"], 22);
+  EXPECT_EQ(row["copies"], 2);
+  EXPECT_EQ(row["runs"], 5);
+  EXPECT_DOUBLE_EQ(row["copy_median_ms"].get<double>(), 1307.5);
+  EXPECT_DOUBLE_EQ(row["passes_per_hour"].get<double>(), 2 * 3600000.0 / 1330);
+  EXPECT_DOUBLE_EQ(row["throughput_ratio"].get<double>(), (2 * 3600000.0 / 1330) / 3600);
+  EXPECT_EQ(row["no_clear_difference"], false);
+  EXPECT_TRUE(json["throughput"][1]["throughput_ratio"].is_null()) << "the base has no ratio";
+
+  // Without copies, nothing of them.
+  const PLIM_comparison plain = compareMachines({{"alone", "alone.json", oneCopy()}, {"again", "again.json", oneCopy()}});
+  EXPECT_EQ(writeReport(plain, PLIM_format::text).find("Copies at once"), std::string::npos);
+  EXPECT_TRUE(nlohmann::json::parse(writeReport(plain, PLIM_format::json))["throughput"].empty());
+}
+
+TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
+  const PLIM_comparison comparison =
+      compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
+  const PLIM_chart chart = throughputChartScript(comparison, "chart.png", "copies");
+  // The median, then the bar from the run of the slowest copy to that of the fastest.
+  EXPECT_NE(chart.script.find("$S1 << EOD\n22 3600 3564.356436 3636.363636\n23 1800 "), std::string::npos)
+      << chart.script;
+  EXPECT_NE(chart.script.find("$S2 << EOD\n22 5413.533835 5333.333333 5517.241379\n23 2722.117202 "), std::string::npos)
+      << chart.script;
+  EXPECT_NE(chart.script.find("title 'alone PLIM, 1 copy'"), std::string::npos) << chart.script;
+  EXPECT_NE(chart.script.find("title 'both PLIM, 2 copies'"), std::string::npos) << chart.script;
+  EXPECT_NE(chart.script.find("set ylabel 'passes per hour"), std::string::npos) << chart.script;
+  const std::vector<std::string> warnings{
+      "alone.json: PLIM at order 10 took 0 ms, which gives no throughput; left out",
+      "both.json: PLIM at order 10 took 0 ms, which gives no throughput; left out"};
+  EXPECT_EQ(chart.warnings, warnings);
+
+  std::vector<PLIM_run> instant{copyRun(0, PLIM_ending::normal, {{10, 0, {}}})};
+  EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "c.png", "t"),
+               PLIM_refused);
+}
+
+}  // namespace
+}  // namespace plimbench::results
