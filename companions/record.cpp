@@ -20,6 +20,8 @@
 #include "platform/process.hpp"
 #include "results/build_facts.hpp"
 #include "results/comparison.hpp"
+#include "results/copies.hpp"
+#include "results/input.hpp"
 #include "results/machine_facts.hpp"
 #include "results/recording.hpp"
 #include "results/report.hpp"
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
   plimbench::companions::describe(
       app,
       "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
-      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all] [--name NAME] [--program PATH] [-o FILE]",
+      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [-o FILE]",
       "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
       "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
       "arguments are wrong or a program carries no build facts; 130 (SIGINT) or 143 (SIGTERM) when\n"
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   std::vector<std::string> programPaths;
   std::string output;
+  std::string baselinePath;
   app.add_option("--runs", runs, "How many times to run each program (default 5), or auto: until precise");
   app.add_option("--precision", precision, "With --runs auto: the 95% interval of every median within this (default 2%)");
   app.add_option("--max-runs", rule.maxRuns, "With --runs auto: at most this many runs (default 30)")->check(CLI::Range(5, 1000));
@@ -191,6 +194,8 @@ int main(int argc, char** argv) {
                  "The memory each run (each copy) may take (e.g. 2G, 512MiB): a run that needs more ends at the cap");
   app.add_option("--timeout", timeout, "End a run that takes longer than this (e.g. 90s, 10m) as failed (default none)");
   app.add_option("--copies", copies, "Copies of the program at once in each run, or all: one per usable CPU (default 1)");
+  app.add_option("--baseline", baselinePath,
+                 "A recording of one copy of the same build: the summary then tells each copy's slowdown and the throughput");
   app.add_option("--name", names,
                  "The name in the result (default: the host's name); with several programs, one each, in their order");
   app.add_option("--program", programPaths,
@@ -258,6 +263,23 @@ int main(int argc, char** argv) {
   }
   plan.settings = settings;
   if (settings.copies > 1) plan.cpus = platform::usableCpuList();
+  // K copies start at once and each takes its first order's memory: refused before any run
+  // when the machine cannot hold them all, by the rule each copy applies to itself.
+  if (settings.copies > 1) {
+    for (const results::PLIM_build& build : builds) {
+      const results::PLIM_copiesFit fit =
+          results::copiesFitNow(settings.copies, results::memoryNeedEstimate(build.firstOrder));
+      if (!fit.fits()) return fail(plimbench::companions::badInputStatus, results::copiesRefusal(fit, build.firstOrder));
+    }
+  }
+  std::optional<results::PLIM_named_result> baseline;
+  if (!baselinePath.empty()) {
+    try {
+      baseline = results::readInput(baselinePath);
+    } catch (const results::PLIM_refused& refused) {
+      return fail(plimbench::companions::badInputStatus, std::string("--baseline: ") + refused.what());
+    }
+  }
 
   // Where the results go, checked before the first run: a recording of hours must not end in a
   // folder that is not there. An existing file stays as it is until its successor is complete.
@@ -335,7 +357,14 @@ int main(int argc, char** argv) {
   }
 
   if (!summary.empty()) {
-    std::cout << results::writeReport(results::compareMachines(summary), results::PLIM_format::text) << std::flush;
+    std::cout << results::writeReport(results::compareMachines(summary), results::PLIM_format::text);
+    if (baseline) {
+      for (const results::PLIM_named_result& written : summary) {
+        std::cout << '\n' << (several ? written.name + ": " : std::string())
+                  << results::scalingSummary(baseline->result, written.result);
+      }
+    }
+    std::cout << std::flush;
   }
   for (const results::PLIM_named_result& written : summary) {
     const std::size_t count = written.result.runs.size();
