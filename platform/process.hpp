@@ -41,15 +41,18 @@ struct PLIM_processRequest {
   // Given each piece of standard output as it arrives, for progress; on Windows from a thread of
   // its own, while the caller waits.
   std::function<void(std::string_view)> onStandardOutput;
-  // The program is killed once it has run this long.
+  // The program is killed once it has run this long (timedOut; on Linux also endedBySignal with
+  // SIGKILL).
   std::optional<std::chrono::milliseconds> timeout;
-  // The CPU to pin the program to.
+  // The CPU to pin the program to. Where it cannot be pinned, pinError says why and the program
+  // runs where the system puts it.
   std::optional<std::uint32_t> cpu;
 };
 
 struct PLIM_processOutcome {
   // Set when the program could not be started (or the cap not set), with the reason; the other
-  // fields then mean nothing.
+  // fields then mean nothing. Also set, with `interrupted`, for a program not started because
+  // this process had already been asked to stop.
   std::optional<std::string> startError;
   // The exit status, or on Linux the number of the signal that ended the program.
   int exitStatus = 0;
@@ -69,8 +72,9 @@ struct PLIM_processOutcome {
 
 // Runs the program and waits for its end. Standard output and standard error are read while the
 // input is written, so a program that writes much before it reads cannot block either side.
-// The programs started die with this process (Linux: the parent-death signal, SIGKILL; Windows:
-// their job, which closes with this process).
+// The programs started die with this process (Linux: the parent-death signal, SIGKILL, which the
+// kernel sends when the thread that started them ends; Windows: their job, which closes with
+// this process).
 PLIM_processOutcome runProcess(const PLIM_processRequest& request);
 
 // Starts every program at (as near as possible) the same moment and waits for all; each one's
@@ -80,7 +84,7 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
 
 // SIGINT and SIGTERM (Windows: Ctrl-C, Ctrl-Break, closing the console) no longer end this
 // process at once: they set a flag; a running runProcess(es) then kills its programs and returns
-// with `interrupted`. Install once, early in main.
+// with `interrupted`, and starts no other. Install once, early in main.
 void installStopHandler();
 // The signal that asked this process to stop (SIGINT 2, SIGTERM 15), if any yet.
 std::optional<int> stopRequested();

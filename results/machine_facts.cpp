@@ -8,23 +8,8 @@ namespace plimbench::results {
 
 PLIM_machine machineFromFacts(const platform::PLIM_machineFacts& facts, const std::string& name) {
   PLIM_machine machine;
+  static_cast<platform::PLIM_machineFacts&>(machine) = facts;
   machine.name = !name.empty() ? name : facts.hostName.value_or("unnamed");
-  machine.cpuModel = facts.cpuModel;
-  machine.logicalCpus = facts.logicalCpus;
-  machine.memoryBytes = facts.memoryBytes;
-  machine.operatingSystem = facts.operatingSystem;
-  machine.kernel = facts.kernel;
-  machine.architecture = facts.architecture;
-  machine.pageSize = facts.pageSize;
-  machine.hugePageMode = facts.hugePageMode;
-  machine.governor = facts.governor;
-  machine.virtualMachine = facts.virtualMachine;
-  machine.usableCpus = facts.usableCpus;
-  machine.cpuQuota = facts.cpuQuota;
-  machine.smt = facts.smt;
-  machine.l1dCacheBytes = facts.l1dCacheBytes;
-  machine.l2CacheBytes = facts.l2CacheBytes;
-  machine.l3CacheBytes = facts.l3CacheBytes;
   return machine;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.hpp"
+
 namespace plimbench::results {
 
 // One table line: an order and each method's milliseconds, absent where the method was not
@@ -61,30 +63,13 @@ struct PLIM_run {
   std::optional<std::uint32_t> cpu;
 };
 
-// Facts of the machine a result was recorded on; a fact that could not be read is absent.
-struct PLIM_machine {
+// Facts of the machine a result was recorded on: the platform layer's list of them (a fact that
+// could not be read is absent; the host name is not kept, `name` stands for it), the name the
+// machine goes by, and the load around the runs.
+struct PLIM_machine : platform::PLIM_machineFacts {
   std::string name;
-  std::optional<std::string> cpuModel;
-  std::optional<std::uint32_t> logicalCpus;
-  std::optional<std::uint64_t> memoryBytes;
-  std::optional<std::string> operatingSystem;
-  std::optional<std::string> kernel;
-  std::optional<std::string> architecture;
-  std::optional<std::uint64_t> pageSize;
-  // Linux's transparent huge page mode: "always", "madvise" or "never".
-  std::optional<std::string> hugePageMode;
-  std::optional<std::string> governor;
-  std::optional<bool> virtualMachine;
   std::optional<double> loadBefore;
   std::optional<double> loadAfter;
-  // The CPUs the runs may use (affinity, and a cgroup's CPU quota where it is lower), whether
-  // simultaneous multithreading is on, and the caches of the first CPU.
-  std::optional<std::uint32_t> usableCpus;
-  std::optional<double> cpuQuota;
-  std::optional<bool> smt;
-  std::optional<std::uint64_t> l1dCacheBytes;
-  std::optional<std::uint64_t> l2CacheBytes;
-  std::optional<std::uint64_t> l3CacheBytes;
 };
 
 // Facts of the build that was run, as the program itself carries them.

@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "platform/process.hpp"
@@ -33,20 +35,26 @@ Json orNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json(nullptr);
 }
 
+// Every fact of the machine with its key in the file, in the file's order; the name comes first
+// and the host name, which the name stands for, is not written. Version 2 added the CPUs, SMT
+// and caches, which version 1 files lack.
+constexpr auto machineFacts = std::make_tuple(
+    std::pair{"cpu_model", &PLIM_machine::cpuModel}, std::pair{"logical_cpus", &PLIM_machine::logicalCpus},
+    std::pair{"memory_bytes", &PLIM_machine::memoryBytes},
+    std::pair{"operating_system", &PLIM_machine::operatingSystem}, std::pair{"kernel", &PLIM_machine::kernel},
+    std::pair{"architecture", &PLIM_machine::architecture}, std::pair{"page_size", &PLIM_machine::pageSize},
+    std::pair{"huge_page_mode", &PLIM_machine::hugePageMode}, std::pair{"governor", &PLIM_machine::governor},
+    std::pair{"virtual_machine", &PLIM_machine::virtualMachine}, std::pair{"load_before", &PLIM_machine::loadBefore},
+    std::pair{"load_after", &PLIM_machine::loadAfter}, std::pair{"usable_cpus", &PLIM_machine::usableCpus},
+    std::pair{"cpu_quota", &PLIM_machine::cpuQuota}, std::pair{"smt", &PLIM_machine::smt},
+    std::pair{"l1d_cache_bytes", &PLIM_machine::l1dCacheBytes},
+    std::pair{"l2_cache_bytes", &PLIM_machine::l2CacheBytes},
+    std::pair{"l3_cache_bytes", &PLIM_machine::l3CacheBytes});
+
 Json machineJson(const PLIM_machine& machine) {
-  return Json{{"name", machine.name},
-              {"cpu_model", orNull(machine.cpuModel)},
-              {"logical_cpus", orNull(machine.logicalCpus)},
-              {"memory_bytes", orNull(machine.memoryBytes)},
-              {"operating_system", orNull(machine.operatingSystem)},
-              {"kernel", orNull(machine.kernel)},
-              {"architecture", orNull(machine.architecture)},
-              {"page_size", orNull(machine.pageSize)},
-              {"huge_page_mode", orNull(machine.hugePageMode)},
-              {"governor", orNull(machine.governor)},
-              {"virtual_machine", orNull(machine.virtualMachine)},
-              {"load_before", orNull(machine.loadBefore)},
-              {"load_after", orNull(machine.loadAfter)}};
+  Json json{{"name", machine.name}};
+  std::apply([&](const auto&... fact) { ((json[fact.first] = orNull(machine.*fact.second)), ...); }, machineFacts);
+  return json;
 }
 
 Json buildJson(const PLIM_build& build) {
@@ -214,23 +222,31 @@ std::optional<double> optionalNumber(const PLIM_field& object, const char* key) 
   return field ? std::optional<double>(field->number()) : std::nullopt;
 }
 
+// An optional fact of any kind the machine has: text, a flag, a figure or a whole number.
+template <typename T>
+std::optional<T> optionalFact(const PLIM_field& object, const char* key) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return optionalText(object, key);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    const auto field = object.optionalMember(key);
+    return field ? std::optional<bool>(field->flag()) : std::nullopt;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return optionalNumber(object, key);
+  } else {
+    return optionalWhole<T>(object, key);
+  }
+}
+
 PLIM_machine readMachine(const PLIM_field& field) {
   PLIM_machine machine;
   machine.name = field.member("name").text();
-  machine.cpuModel = optionalText(field, "cpu_model");
-  machine.logicalCpus = optionalWhole<std::uint32_t>(field, "logical_cpus");
-  machine.memoryBytes = optionalWhole<std::uint64_t>(field, "memory_bytes");
-  machine.operatingSystem = optionalText(field, "operating_system");
-  machine.kernel = optionalText(field, "kernel");
-  machine.architecture = optionalText(field, "architecture");
-  machine.pageSize = optionalWhole<std::uint64_t>(field, "page_size");
-  machine.hugePageMode = optionalText(field, "huge_page_mode");
-  machine.governor = optionalText(field, "governor");
-  if (const auto virtualMachine = field.optionalMember("virtual_machine")) {
-    machine.virtualMachine = virtualMachine->flag();
-  }
-  machine.loadBefore = optionalNumber(field, "load_before");
-  machine.loadAfter = optionalNumber(field, "load_after");
+  std::apply(
+      [&](const auto&... fact) {
+        ((machine.*fact.second = optionalFact<typename std::remove_reference_t<decltype(machine.*fact.second)>::value_type>(
+              field, fact.first)),
+         ...);
+      },
+      machineFacts);
   return machine;
 }
 

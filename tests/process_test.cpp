@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #ifdef __linux__
 #include <cerrno>
 #include <csignal>
@@ -47,6 +51,17 @@ PLIM_processRequest childRequest(std::vector<std::string> arguments, std::string
 PLIM_processOutcome runChild(std::vector<std::string> arguments, std::string input = {},
                              std::optional<std::uint64_t> cap = std::nullopt) {
   return runProcess(childRequest(std::move(arguments), std::move(input), cap));
+}
+
+// Whether this runs under Wine, whose counters of another process are not Windows' (its ntdll
+// says so).
+bool underWine() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
 }
 
 std::string withoutCarriageReturns(std::string text) {
@@ -166,6 +181,8 @@ TEST(RunProcess, CountsWhatTheProgramTook) {
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.standardError;
     ASSERT_TRUE(outcome.resources.has_value());
     const PLIM_resourceUse& use = *outcome.resources;
+    EXPECT_GT(use.wallSeconds, 0);
+    if (underWine()) continue;
     const double cpu = use.userSeconds + use.systemSeconds;
     // The counters' own granularity: a scheduler tick at most.
     constexpr double slack = 0.02;
@@ -173,7 +190,6 @@ TEST(RunProcess, CountsWhatTheProgramTook) {
     // One thread cannot use more processor time than the time it ran.
     EXPECT_LE(cpu, use.wallSeconds + slack) << "user " << use.userSeconds << ", system " << use.systemSeconds
                                             << ", wall " << use.wallSeconds;
-    EXPECT_GT(use.wallSeconds, 0);
     EXPECT_GE(use.peakResidentBytes, entry.touchedBytes);
     EXPECT_GT(use.peakResidentBytes, 0U);
     // A program's start alone faults its pages in.
@@ -186,6 +202,10 @@ TEST(RunProcess, CountsWhatTheProgramTook) {
 #else
     EXPECT_FALSE(use.stealShare.has_value());
 #endif
+  }
+  if (underWine()) {
+    GTEST_SKIP() << "Wine does not count another process's processor time, working set and page faults as Windows "
+                    "does (0.15 s for 0.3 s of spinning, no peak working set, no faults): only the wall time is checked";
   }
 }
 

@@ -329,20 +329,21 @@ TEST(MachineFromFacts, NamesTheMachineByItsHostUnlessNamed) {
   EXPECT_EQ(machineFromFacts(facts, "alpha").name, "alpha");
   EXPECT_EQ(machineFromFacts(facts, "").cpuModel, "AMD EPYC");
   EXPECT_EQ(machineFromFacts(platform::PLIM_machineFacts{}, "").name, "unnamed");
-  // The CPUs the runs may use, SMT and the caches reach the result.
-  facts.usableCpus = 3;
-  facts.cpuQuota = 2.5;
+
+  // Every fact the platform gives is carried, the newer ones too.
+  facts.usableCpus = 1;
+  facts.cpuQuota = 0.5;
   facts.smt = true;
   facts.l1dCacheBytes = 32768;
   facts.l2CacheBytes = 1 << 20;
-  facts.l3CacheBytes = 32 << 20;
+  facts.l3CacheBytes = 8 << 20;
   const PLIM_machine machine = machineFromFacts(facts, "");
-  EXPECT_EQ(machine.usableCpus, 3U);
-  EXPECT_EQ(machine.cpuQuota, 2.5);
+  EXPECT_EQ(machine.usableCpus, 1U);
+  EXPECT_EQ(machine.cpuQuota, 0.5);
   EXPECT_EQ(machine.smt, true);
   EXPECT_EQ(machine.l1dCacheBytes, 32768U);
   EXPECT_EQ(machine.l2CacheBytes, 1U << 20U);
-  EXPECT_EQ(machine.l3CacheBytes, 32U << 20U);
+  EXPECT_EQ(machine.l3CacheBytes, 8U << 20U);
 }
 
 TEST(ParseDuration, ReadsWholeNumbersWithAUnit) {

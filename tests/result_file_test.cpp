@@ -21,25 +21,25 @@ PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table
 
 PLIM_result fullResult() {
   PLIM_result result;
-  result.machine = PLIM_machine{"bench-1",
-                                "Example CPU @ 3.0GHz",
-                                8,
-                                std::uint64_t{33} << 30U,
-                                "Debian GNU/Linux 12",
-                                "6.1.0-18-amd64",
-                                "x86_64",
-                                4096,
-                                "madvise",
-                                "performance",
-                                true,
-                                0.25,
-                                1.5,
-                                {},
-                                {},
-                                {},
-                                {},
-                                {},
-                                {}};
+  result.machine.name = "bench-1";
+  result.machine.cpuModel = "Example CPU @ 3.0GHz";
+  result.machine.logicalCpus = 8;
+  result.machine.memoryBytes = std::uint64_t{33} << 30U;
+  result.machine.operatingSystem = "Debian GNU/Linux 12";
+  result.machine.kernel = "6.1.0-18-amd64";
+  result.machine.architecture = "x86_64";
+  result.machine.pageSize = 4096;
+  result.machine.hugePageMode = "madvise";
+  result.machine.governor = "performance";
+  result.machine.virtualMachine = true;
+  result.machine.loadBefore = 0.25;
+  result.machine.loadAfter = 1.5;
+  result.machine.usableCpus = 3;
+  result.machine.cpuQuota = 2.5;
+  result.machine.smt = false;
+  result.machine.l1dCacheBytes = 48 << 10;
+  result.machine.l2CacheBytes = 2 << 20;
+  result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
   result.build = PLIM_build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim"}, "pool", true};
   result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, PLIM_runsRule{0.015, 20, 300000, "time"}};
@@ -84,6 +84,12 @@ void expectSame(const PLIM_result& read, const PLIM_result& written) {
   EXPECT_EQ(a.virtualMachine, b.virtualMachine);
   EXPECT_EQ(a.loadBefore, b.loadBefore);
   EXPECT_EQ(a.loadAfter, b.loadAfter);
+  EXPECT_EQ(a.usableCpus, b.usableCpus);
+  EXPECT_EQ(a.cpuQuota, b.cpuQuota);
+  EXPECT_EQ(a.smt, b.smt);
+  EXPECT_EQ(a.l1dCacheBytes, b.l1dCacheBytes);
+  EXPECT_EQ(a.l2CacheBytes, b.l2CacheBytes);
+  EXPECT_EQ(a.l3CacheBytes, b.l3CacheBytes);
   ASSERT_EQ(read.build.has_value(), written.build.has_value());
   if (read.build) {
     EXPECT_EQ(read.build->version, written.build->version);
@@ -193,6 +199,32 @@ TEST(ResultFile, WritesASignalByNumberAndNameAndTheTimeOfTheRecording) {
   EXPECT_NE(text.find("\"ending\": \"timed_out\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"recorded_at\": \"2026-12-14T15:30:00Z\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"interrupted\": true"), std::string::npos) << text;
+}
+
+TEST(ResultFile, AVersionOneFileReadsWithoutTheNewerMachineFacts) {
+  const PLIM_result read = readResultFile(R"({"format": "plimbench-result", "version": 1,
+    "machine": {"name": "old", "cpu_model": "Example CPU", "logical_cpus": 2, "memory_bytes": null,
+                "operating_system": null, "kernel": null, "architecture": "x86_64", "page_size": 4096,
+                "huge_page_mode": null, "governor": null, "virtual_machine": false, "load_before": 0.1,
+                "load_after": null},
+    "build": null, "settings": null, "runs": [], "warnings": []})");
+  EXPECT_EQ(read.machine.name, "old");
+  EXPECT_EQ(read.machine.logicalCpus, 2U);
+  EXPECT_EQ(read.machine.virtualMachine, false);
+  EXPECT_EQ(read.machine.loadBefore, 0.1);
+  EXPECT_FALSE(read.machine.usableCpus.has_value());
+  EXPECT_FALSE(read.machine.cpuQuota.has_value());
+  EXPECT_FALSE(read.machine.smt.has_value());
+  EXPECT_FALSE(read.machine.l1dCacheBytes.has_value());
+  EXPECT_FALSE(read.machine.l3CacheBytes.has_value());
+}
+
+TEST(ResultFile, WritesTheNewerMachineFactsUnderTheirKeys) {
+  const std::string text = writeResultFile(fullResult());
+  for (const char* line : {"\"usable_cpus\": 3", "\"cpu_quota\": 2.5", "\"smt\": false", "\"l1d_cache_bytes\": 49152",
+                           "\"l2_cache_bytes\": 2097152", "\"l3_cache_bytes\": 100663296"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
 }
 
 TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt) {
