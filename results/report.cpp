@@ -86,6 +86,16 @@ std::string intervalText(const PLIM_ratio& ratio, const char* between) {
 
 bool unclear(const PLIM_ratio& ratio) { return ratio.interval && ratio.interval->holdsOne(); }
 
+// Copies at once: the throughput table below the times; nothing without copies.
+std::string throughputText(const std::vector<PLIM_named_result>& machines) {
+  if (!anyCopies(machines)) return "";
+  const PLIM_throughput_table throughput = throughputTable(machines, "..", "~");
+  PLIM_columns columns(throughput.rightAligned);
+  columns.add(throughput.head);
+  for (const auto& row : throughput.rows) columns.add(row);
+  return "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
+}
+
 std::string textReport(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string text;
@@ -127,13 +137,7 @@ std::string textReport(const PLIM_comparison& comparison) {
     text += "\nratio: the other machine's median over the base's (below 1 is faster); ~: its 95% interval holds 1, no clear difference\n";
   }
 
-  if (anyCopies(machines)) {
-    const PLIM_throughput_table throughput = throughputTable(machines, "..", "~");
-    PLIM_columns columns(throughput.rightAligned);
-    columns.add(throughput.head);
-    for (const auto& row : throughput.rows) columns.add(row);
-    text += "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
-  }
+  text += throughputText(machines);
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders both machines have:\n";
     PLIM_columns means({false, false, true, true, false, false});
@@ -224,6 +228,25 @@ std::string markdownCell(const std::string& text) {
   return cell;
 }
 
+// Copies at once, in Markdown; nothing without copies.
+std::string throughputMarkdown(const std::vector<PLIM_named_result>& machines) {
+  if (!anyCopies(machines)) return "";
+  const PLIM_throughput_table throughput = throughputTable(machines, "–", "≈");
+  std::string head = "|";
+  std::string rule = "|";
+  for (std::size_t c = 0; c < throughput.head.size(); ++c) {
+    head += " " + markdownCell(throughput.head[c]) + " |";
+    rule += throughput.rightAligned[c] ? " ---: |" : " :--- |";
+  }
+  std::string text = "\nCopies at once: the times above are of one copy.\n\n" + head + "\n" + rule + "\n";
+  for (const auto& row : throughput.rows) {
+    std::string line = "|";
+    for (const std::string& cell : row) line += " " + markdownCell(cell) + " |";
+    text += line + "\n";
+  }
+  return text + "\n" + throughput.legend + ".\n";
+}
+
 std::string markdownReport(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string text;
@@ -257,23 +280,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
     }
     text += row + "\n";
   }
-  if (anyCopies(machines)) {
-    const PLIM_throughput_table throughput = throughputTable(machines, "–", "≈");
-    text += "\nCopies at once: the times above are of one copy.\n\n";
-    std::string head = "|";
-    std::string rule = "|";
-    for (std::size_t c = 0; c < throughput.head.size(); ++c) {
-      head += " " + markdownCell(throughput.head[c]) + " |";
-      rule += throughput.rightAligned[c] ? " ---: |" : " :--- |";
-    }
-    text += head + "\n" + rule + "\n";
-    for (const auto& row : throughput.rows) {
-      std::string line = "|";
-      for (const std::string& cell : row) line += " " + markdownCell(cell) + " |";
-      text += line + "\n";
-    }
-    text += "\n" + throughput.legend + ".\n";
-  }
+  text += throughputMarkdown(machines);
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders both machines have:\n\n";
     for (const PLIM_mean_ratio& mean : comparison.means) {
@@ -313,6 +320,31 @@ Json ratioJson(const std::optional<PLIM_ratio>& ratio) {
               {"no_clear_difference", interval ? Json(ratio->interval->holdsOne()) : Json(nullptr)}};
 }
 
+// Copies at once: each machine's throughput, and each other's over the base's, which goes the
+// other way from a ratio of times; empty without copies.
+Json throughputJson(const std::vector<PLIM_named_result>& machines) {
+  Json throughput = Json::array();
+  for (std::size_t m = 0; m < machines.size() && anyCopies(machines); ++m) {
+    std::vector<PLIM_scaling> scalings = m > 0 ? scalingOf(machines[0].result, machines[m].result) : std::vector<PLIM_scaling>{};
+    for (const PLIM_throughput& cell : throughputOf(machines[m].result)) {
+      Json row{{"machine", machines[m].name}, {"method", methodName(cell.method)}, {"order", cell.order},
+               {"copies", cell.copies}, {"runs", cell.slowest.size()}, {"copy_median_ms", cell.copyTime.median},
+               {"passes_per_hour", cell.passesPerHour ? Json(*cell.passesPerHour) : Json(nullptr)}};
+      const auto scaling = std::find_if(scalings.begin(), scalings.end(), [&](const PLIM_scaling& s) {
+        return s.order == cell.order && s.method == cell.method;
+      });
+      const bool found = scaling != scalings.end();
+      const Json ratio = ratioJson(found ? scaling->throughput : std::nullopt);
+      row.update(Json{{"throughput_ratio", ratio["ratio"]}, {"throughput_ratio_low", ratio["ratio_low"]},
+                      {"throughput_ratio_high", ratio["ratio_high"]},
+                      {"no_clear_difference", ratio["no_clear_difference"]},
+                      {"copy_time_ratio", found && scaling->copySlowdown ? Json(*scaling->copySlowdown) : Json(nullptr)}});
+      throughput.push_back(std::move(row));
+    }
+  }
+  return throughput;
+}
+
 std::string jsonReport(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
   Json inputs = Json::array();
@@ -346,27 +378,6 @@ std::string jsonReport(const PLIM_comparison& comparison) {
   for (const PLIM_difference& difference : comparison.differences) {
     differences.push_back(Json{{"fact", difference.fact}, {"values", difference.values}});
   }
-  // Copies at once: each machine's throughput, and each other's over the base's, which goes the
-  // other way from a ratio of times.
-  Json throughput = Json::array();
-  for (std::size_t m = 0; m < machines.size() && anyCopies(machines); ++m) {
-    std::vector<PLIM_scaling> scalings = m > 0 ? scalingOf(machines[0].result, machines[m].result) : std::vector<PLIM_scaling>{};
-    for (const PLIM_throughput& cell : throughputOf(machines[m].result)) {
-      Json row{{"machine", machines[m].name}, {"method", methodName(cell.method)}, {"order", cell.order},
-               {"copies", cell.copies}, {"runs", cell.slowest.size()}, {"copy_median_ms", cell.copyTime.median},
-               {"passes_per_hour", cell.passesPerHour ? Json(*cell.passesPerHour) : Json(nullptr)}};
-      const auto scaling = std::find_if(scalings.begin(), scalings.end(), [&](const PLIM_scaling& s) {
-        return s.order == cell.order && s.method == cell.method;
-      });
-      const bool found = scaling != scalings.end();
-      const Json ratio = ratioJson(found ? scaling->throughput : std::nullopt);
-      row.update(Json{{"throughput_ratio", ratio["ratio"]}, {"throughput_ratio_low", ratio["ratio_low"]},
-                      {"throughput_ratio_high", ratio["ratio_high"]},
-                      {"no_clear_difference", ratio["no_clear_difference"]},
-                      {"copy_time_ratio", found && scaling->copySlowdown ? Json(*scaling->copySlowdown) : Json(nullptr)}});
-      throughput.push_back(std::move(row));
-    }
-  }
   const Json report{{"format", "plimbench-comparison"},
                     {"version", 1},
                     {"base", machines[0].name},
@@ -374,7 +385,7 @@ std::string jsonReport(const PLIM_comparison& comparison) {
                     {"rows", std::move(rows)},
                     {"geometric_means", std::move(means)},
                     {"differences", std::move(differences)},
-                    {"throughput", std::move(throughput)},
+                    {"throughput", throughputJson(machines)},
                     {"notes", comparison.notes},
                     {"warnings", comparison.warnings}};
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
