@@ -1,18 +1,27 @@
-// plimbench-record: runs the plimbench program several times and writes one result file with
-// the machine, the build, the settings, every run's table and the warnings.
+// plimbench-record: runs the plimbench program several times (several builds in turns) and writes
+// one result file per program with the machine, the build, the settings, every run's table and
+// resource use, and the warnings.
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "command_line.hpp"
+#include "platform/machine.hpp"
 #include "platform/process.hpp"
 #include "results/build_facts.hpp"
 #include "results/comparison.hpp"
+#include "results/copies.hpp"
+#include "results/input.hpp"
 #include "results/machine_facts.hpp"
 #include "results/recording.hpp"
 #include "results/report.hpp"
@@ -22,115 +31,352 @@ namespace {
 
 namespace results = plimbench::results;
 namespace platform = plimbench::platform;
+namespace fs = std::filesystem;
 
 constexpr const char* program = "plimbench-record";
 constexpr int lostOutputStatus = plimbench::companions::failedStatus;
+constexpr int failedRunsStatus = plimbench::companions::failedStatus;
 
 int fail(int status, const std::string& message) { return plimbench::companions::fail(program, status, message); }
 
 void warn(const std::string& warning) { std::cerr << program << ": warning: " << warning << '\n'; }
 
-// Today's date in UTC, as the default file name has it.
-std::string today() {
-  const std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  std::array<char, 16> text{};
-  std::snprintf(text.data(), text.size(), "%04d-%02u-%02u", static_cast<int>(date.year()),
+// Now in UTC: the date as the default file name has it, and the moment as ISO 8601.
+struct PLIM_now {
+  std::string date;
+  std::string moment;
+};
+
+PLIM_now now() {
+  const auto time = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  const auto day = std::chrono::floor<std::chrono::days>(time);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss clock{time - day};
+  std::array<char, 16> dateText{};
+  std::snprintf(dateText.data(), dateText.size(), "%04d-%02u-%02u", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text.data();
+  std::array<char, 16> clockText{};
+  std::snprintf(clockText.data(), clockText.size(), "T%02d:%02d:%02dZ", static_cast<int>(clock.hours().count()),
+                static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
+  return {dateText.data(), std::string(dateText.data()) + clockText.data()};
 }
 
 // The program beside this one.
 std::string programBeside() {
   const std::optional<std::string> own = platform::ownProgramPath();
-  const std::filesystem::path folder = own ? std::filesystem::path(*own).parent_path() : std::filesystem::path(".");
+  const fs::path folder = own ? fs::path(*own).parent_path() : fs::path(".");
   return (folder / PLIMBENCH_PROGRAM_FILE_NAME).string();
 }
 
-// "run 2 of 5: order 23" on one line of the terminal, written over as the run goes on.
-void showProgress(std::int32_t run, std::int32_t runs, std::optional<std::int32_t> order) {
-  std::string line = "\rrun " + std::to_string(run) + " of " + std::to_string(runs);
-  if (order) line += ": order " + std::to_string(*order);
+// "round 2 of 5, fast: order 23" on one line of the terminal, written over as the run goes on.
+void showProgress(const results::PLIM_runUnderWay& run, const std::string& rounds, const std::vector<std::string>& names) {
+  std::string line = "\rround " + std::to_string(run.round) + rounds;
+  if (names.size() > 1) line += ", " + names[run.program];
+  if (run.order) line += ": order " + std::to_string(*run.order);
   std::cerr << line << "    " << std::flush;
+}
+
+// The folder a file goes into; "." for a bare name.
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// A file in `folder` for writing a result before it is renamed over its target: unlikely to be
+// anyone else's.
+fs::path temporaryBeside(const fs::path& target) {
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  return folderOf(target) / ("." + target.filename().string() + ".partial-" + std::to_string(ticks));
+}
+
+// Why nothing could be written into `folder`, if so: it is missing, no folder, or a file cannot
+// be made in it. The check makes and removes a file of its own.
+std::optional<std::string> unwritableFolder(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::exists(folder, error)) return "the folder " + folder.string() + " does not exist";
+  if (!fs::is_directory(folder, error)) return folder.string() + " is no folder";
+  const fs::path probe = temporaryBeside(folder / "probe");
+  {
+    std::ofstream file(probe, std::ios::binary);
+    if (!file) return "no file can be made in the folder " + folder.string();
+  }
+  fs::remove(probe, error);
+  return std::nullopt;
+}
+
+// Writes `text` to `target` whole or not at all: into a file beside it, which is then renamed
+// over it, so that a failed write (a full disk, a file size limit) leaves the file there as it
+// was. The reason when it failed.
+std::optional<std::string> writeWhole(const fs::path& target, const std::string& text) {
+  const fs::path partial = temporaryBeside(target);
+  std::error_code error;
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+      fs::remove(partial, error);
+      return std::string("the text could not be written whole");
+    }
+  }
+  fs::rename(partial, target, error);
+  if (error) {
+    fs::remove(partial, error);
+    return error.message();
+  }
+  return std::nullopt;
+}
+
+// The number of copies from --copies: a number from 1 to 1024, or "all" for every CPU the
+// recording may use.
+std::optional<std::int32_t> copiesOf(const std::string& text) {
+  if (text == "all") return static_cast<std::int32_t>(std::max<std::size_t>(platform::usableCpuList().size(), 1));
+  std::int32_t copies = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), copies);
+  if (problem != std::errc{} || end != text.data() + text.size() || copies < 1 || copies > 1024) return std::nullopt;
+  return copies;
+}
+
+// The outcome of the whole recording, told on standard error after the summary.
+void tellRunsRule(const results::PLIM_result& result) {
+  const auto& rule = *result.settings->runsRule;
+  const int percent = static_cast<int>(rule.precision * 1000 + 0.5);
+  const std::string precision = std::to_string(percent / 10) + (percent % 10 != 0 ? "." + std::to_string(percent % 10) : "") + "%";
+  std::string said = std::to_string(result.settings->runs) + " runs each: ";
+  if (rule.stoppedBy == "precise") {
+    said += "every median is within ±" + precision + " (95% interval)";
+  } else if (rule.stoppedBy == "runs") {
+    said += "stopped at --max-runs " + std::to_string(rule.maxRuns) + " before every median was within ±" + precision;
+  } else if (rule.stoppedBy == "time") {
+    said += "stopped at --max-time before every median was within ±" + precision;
+  } else {
+    said += "interrupted before every median was within ±" + precision;
+  }
+  std::cerr << program << ": " << said << '\n';
 }
 
 int recordMain(int argc, char** argv) {
   CLI::App app(
-      "Runs plimbench several times with the same answer and writes one result file: the machine,\n"
-      "the build (read from the program itself), the settings, every run's table and console output,\n"
-      "and warnings about what makes the times less trustworthy. Prints the medians and spread.\n",
+      "Runs plimbench several times with the same answer and writes a result file: the machine,\n"
+      "the build (read from the program itself), the settings, every run's table, console output\n"
+      "and resource use, and warnings about what makes the times less trustworthy. Several programs\n"
+      "run in turns, one result file each. Prints the medians and spread.\n",
       program);
   plimbench::companions::describe(
-      app, "[--runs N] [--answer MINUTES] [--memory-cap SIZE] [--name NAME] [--program PATH] [-o FILE]",
-      "Exit status: 0 when the result was written, 1 when it could not be written, 2 when the\n"
-      "arguments are wrong or the program carries no build facts.");
+      app,
+      "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
+      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [-o FILE]",
+      "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
+      "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
+      "arguments are wrong or a program carries no build facts; 130 (SIGINT) or 143 (SIGTERM) when\n"
+      "stopped, after the finished runs are written, marked interrupted.");
   results::PLIM_settings settings;
-  settings.runs = 5;
+  std::string runs = "5";
+  std::string precision = "2%";
+  results::PLIM_runsRule rule;
+  std::string maxTime = "10m";
   std::uint64_t memoryCap = 0;
-  std::string name;
-  std::string programPath;
+  std::string timeout;
+  std::string copies = "1";
+  std::vector<std::string> names;
+  std::vector<std::string> programPaths;
   std::string output;
-  app.add_option("--runs", settings.runs, "How many times to run the program (default 5)")->check(CLI::Range(1, 1000));
+  std::string baselinePath;
+  app.add_option("--runs", runs, "How many times to run each program (default 5), or auto: until precise");
+  app.add_option("--precision", precision, "With --runs auto: the 95% interval of every median within this (default 2%)");
+  app.add_option("--max-runs", rule.maxRuns, "With --runs auto: at most this many runs (default 30)")->check(CLI::Range(5, 1000));
+  app.add_option("--max-time", maxTime, "With --runs auto: no new round after this time (default 10m)");
   app.add_option("--answer", settings.answer, "The time limit in minutes that every run is given (default 0)");
   app.add_option("--memory-cap", memoryCap,
-                 "The memory each run may take (e.g. 2G, 512MiB): a run that needs more ends at the cap")
+                 "The memory each run (each copy) may take (e.g. 2G, 512MiB): a run that needs more ends at the cap")
       ->transform(plimbench::companions::memorySize());
-  app.add_option("--name", name, "The machine's name in the result (default: the host's name)")
+  app.add_option("--timeout", timeout, "End a run that takes longer than this (e.g. 90s, 10m) as failed (default none)");
+  app.add_option("--copies", copies, "Copies of the program at once in each run, or all: one per usable CPU (default 1)");
+  app.add_option("--baseline", baselinePath,
+                 "A recording of one copy of the same build: the summary then tells each copy's slowdown and the throughput");
+  app.add_option("--name", names,
+                 "The name in the result (default: the host's name); with several programs, one each, in their order")
       ->check(CLI::Validator([](const std::string& given) { return given.empty() ? "the name is empty" : ""; }, "NAME"));
-  app.add_option("--program", programPath, "The program to run (default: plimbench beside plimbench-record)");
-  app.add_option("-o,--output", output, "The result file (default: NAME-DATE.json in this folder)");
+  app.add_option("--program", programPaths,
+                 "The program to run (default: plimbench beside plimbench-record); repeated: run in turns");
+  app.add_option("-o,--output", output,
+                 "The result file (default: NAME-DATE.json in this folder); with several programs, the folder for NAME.json each");
   if (const auto status = plimbench::companions::parse(app, argc, argv)) return *status;
+  const auto badArgument = [](const std::string& message) {
+    return fail(plimbench::companions::badInputStatus, message + " (see " + program + " --help)");
+  };
   if (app.count("--memory-cap") > 0) settings.memoryCapBytes = memoryCap;
-  if (programPath.empty()) programPath = programBeside();
-
-  results::PLIM_build build;
-  try {
-    build = results::readBuildFacts(programPath);
-  } catch (const results::PLIM_refused& refused) {
-    return fail(plimbench::companions::badInputStatus, refused.what());
+  if (!timeout.empty()) {
+    settings.timeoutMs = results::parseDuration(timeout);
+    if (!settings.timeoutMs) return badArgument("--timeout: '" + timeout + "' is no duration (such as 500ms, 90s, 10m or 1h)");
+  }
+  if (runs == "auto") {
+    const auto share = results::parsePrecision(precision);
+    if (!share) return badArgument("--precision: '" + precision + "' is no percentage from above 0 to below 100 (such as 2%)");
+    const auto limit = results::parseDuration(maxTime);
+    if (!limit) return badArgument("--max-time: '" + maxTime + "' is no duration (such as 90s, 10m or 1h)");
+    rule.precision = *share;
+    rule.maxTimeMs = *limit;
+    settings.runsRule = rule;
+    settings.runs = 0;
+  } else {
+    const auto [end, problem] = std::from_chars(runs.data(), runs.data() + runs.size(), settings.runs);
+    if (problem != std::errc{} || end != runs.data() + runs.size() || settings.runs < 1 || settings.runs > 1000) {
+      return badArgument("--runs: '" + runs + "' is neither a number from 1 to 1000 nor auto");
+    }
+    for (const char* option : {"--precision", "--max-runs", "--max-time"}) {
+      if (app.count(option) > 0) return badArgument(std::string(option) + " applies only with --runs auto");
+    }
+  }
+  const std::optional<std::int32_t> copyCount = copiesOf(copies);
+  if (!copyCount) return badArgument("--copies: '" + copies + "' is neither a number from 1 to 1024 nor all");
+  settings.copies = *copyCount;
+  if (programPaths.empty()) programPaths.push_back(programBeside());
+  const bool several = programPaths.size() > 1;
+  if (several ? names.size() != programPaths.size() : names.size() > 1) {
+    return badArgument("--name: " + std::to_string(names.size()) + " names for " + std::to_string(programPaths.size()) +
+                       (several ? " programs: with several programs, give each its own --name"
+                                : " program"));
+  }
+  std::set<std::string> fileNames;
+  for (const std::string& name : names) {
+    if (several && !fileNames.insert(results::safeFileName(name)).second) {
+      return badArgument("--name: '" + name + "' names the same file as another program's name");
+    }
   }
 
-  results::PLIM_machine machine = results::thisMachine(name);
-  const std::vector<std::string> machineWarnings = results::machineWarnings(machine);
-  for (const std::string& warning : machineWarnings) warn(warning);
+  results::PLIM_recordingPlan plan;
+  std::vector<results::PLIM_build> builds;
+  for (const std::string& path : programPaths) {
+    try {
+      builds.push_back(results::readBuildFacts(path));
+    } catch (const results::PLIM_refused& refused) {
+      return fail(plimbench::companions::badInputStatus, refused.what());
+    }
+    plan.programs.push_back({path, builds.back().firstOrder});
+  }
+  plan.settings = settings;
+  if (settings.copies > 1) plan.cpus = platform::usableCpuList();
+  // K copies start at once and each takes its first order's memory: refused before any run
+  // when the machine cannot hold them all, by the rule each copy applies to itself.
+  if (settings.copies > 1) {
+    for (const results::PLIM_build& build : builds) {
+      const results::PLIM_copiesFit fit =
+          results::copiesFitNow(settings.copies, results::memoryNeedEstimate(build.firstOrder));
+      if (!fit.fits()) return fail(plimbench::companions::badInputStatus, results::copiesRefusal(fit, build.firstOrder));
+    }
+  }
+  std::optional<results::PLIM_named_result> baseline;
+  if (!baselinePath.empty()) {
+    try {
+      baseline = results::readInput(baselinePath);
+    } catch (const results::PLIM_refused& refused) {
+      return fail(plimbench::companions::badInputStatus, std::string("--baseline: ") + refused.what());
+    }
+  }
+
+  // Where the results go, checked before the first run: a recording of hours must not end in a
+  // folder that is not there. An existing file stays as it is until its successor is complete.
+  const PLIM_now started = now();
+  results::PLIM_machine machine = results::thisMachine(several ? std::string() : (names.empty() ? "" : names[0]));
+  if (!several) names = {machine.name};
+  std::vector<fs::path> targets;
+  const auto taken = [&targets](const fs::path& folder) {
+    return [&targets, folder](const std::string& file) {
+      return fs::exists(folder / file) || std::find(targets.begin(), targets.end(), folder / file) != targets.end();
+    };
+  };
+  if (!several && !output.empty()) {
+    std::error_code error;
+    if (fs::is_directory(output, error)) return badArgument("-o: " + output + " is a folder; with one program it names the file");
+    targets.emplace_back(output);
+  } else if (several && !output.empty()) {
+    for (const std::string& name : names) targets.push_back(fs::path(output) / (results::safeFileName(name) + ".json"));
+  } else {
+    for (const std::string& name : names) targets.push_back(results::defaultResultName(name, started.date, taken(".")));
+  }
+  if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output) : folderOf(targets[0]))) {
+    return fail(plimbench::companions::badInputStatus, "the results cannot be written: " + *unwritable + "; nothing was run");
+  }
+
+  std::vector<std::string> startWarnings = results::machineWarnings(machine);
+  if (settings.memoryCapBytes) {
+    for (std::size_t index = 0; index < builds.size(); ++index) {
+      if (const auto below = results::capBelowFirstOrder(*settings.memoryCapBytes, builds[index].firstOrder)) {
+        startWarnings.push_back((several ? names[index] + ": " : std::string()) + *below +
+                                ": every run will end at the cap before its first line");
+      }
+    }
+  }
+  for (const std::string& warning : startWarnings) warn(warning);
 
   const bool terminal = platform::standardErrorIsTerminal();
   results::PLIM_progress progress;
   if (terminal) {
-    progress = [runs = settings.runs](std::int32_t run, std::optional<std::int32_t> order) {
-      showProgress(run, runs, order);
-    };
+    const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
+                                                 : " of " + std::to_string(settings.runs);
+    progress = [rounds, &names](const results::PLIM_runUnderWay& run) { showProgress(run, rounds, names); };
   }
-  results::PLIM_result result = results::recordRuns({programPath, settings}, build.firstOrder, progress);
+  std::vector<results::PLIM_result> recorded = results::recordInTurns(plan, progress);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
-  for (const std::string& warning : result.warnings) warn(warning);
-  result.warnings.insert(result.warnings.begin(), machineWarnings.begin(), machineWarnings.end());
-  result.machine = machine;
-  result.build = build;
 
-  if (output.empty()) {
-    output = results::defaultResultName(machine.name, today(),
-                                        [](const std::string& file) { return std::filesystem::exists(file); });
-  }
-  {
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    file << results::writeResultFile(result);
-    file.close();
-    if (!file) return fail(lostOutputStatus, "the result could not be written to " + output);
+  // A file size limit must fail the write, not end this process before it can say so.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  bool lost = false;
+  std::vector<std::string> failures;
+  std::vector<results::PLIM_named_result> summary;
+  for (std::size_t index = 0; index < recorded.size(); ++index) {
+    results::PLIM_result& result = recorded[index];
+    result.machine = machine;
+    result.machine.name = names[index];
+    result.build = builds[index];
+    result.recordedAt = started.moment;
+    result.recorderVersion = PLIMBENCH_VERSION;
+    const std::string prefix = several ? names[index] + ": " : "";
+    for (const std::string& warning : result.warnings) warn(prefix + warning);
+    result.warnings.insert(result.warnings.begin(), startWarnings.begin(), startWarnings.end());
+    for (const std::string& failure : results::recordingFailures(result, builds[index].firstOrder)) {
+      failures.push_back(prefix + failure);
+    }
+    const std::string target = targets[index].string();
+    if (const auto why = writeWhole(targets[index], results::writeResultFile(result))) {
+      fail(lostOutputStatus, "the result could not be written to " + target + " (" + *why + "); the file there, if any, is as it was");
+      lost = true;
+      continue;
+    }
+    summary.push_back({names[index], target, result});
   }
 
-  std::vector<results::PLIM_named_result> machines;
-  machines.push_back({machine.name, output, result});
-  std::cout << results::writeReport(results::compareMachines(std::move(machines)), results::PLIM_format::text)
-            << std::flush;
-  std::cerr << program << ": " << result.runs.size() << (result.runs.size() == 1 ? " run" : " runs") << " written to "
-            << output << '\n';
+  if (!summary.empty()) {
+    std::cout << results::writeReport(results::compareMachines(summary), results::PLIM_format::text);
+    if (baseline) {
+      for (const results::PLIM_named_result& written : summary) {
+        std::cout << '\n' << (several ? written.name + ": " : std::string())
+                  << results::scalingSummary(baseline->result, written.result);
+      }
+    }
+    std::cout << std::flush;
+  }
+  for (const results::PLIM_named_result& written : summary) {
+    const std::size_t count = written.result.runs.size();
+    std::cerr << program << ": " << count << (count == 1 ? " run" : " runs") << " written to " << written.source
+              << (written.result.interrupted ? ", marked interrupted" : "") << '\n';
+  }
+  if (settings.runsRule && !recorded.empty()) tellRunsRule(recorded[0]);
+  for (const std::string& failure : failures) std::cerr << program << ": failed: " << failure << '\n';
   if (!std::cout) return fail(lostOutputStatus, "the summary could not be written to standard output");
-  return 0;
+  if (lost) return lostOutputStatus;
+  if (!recorded.empty() && recorded[0].interrupted) {
+    const int stop = platform::stopRequested().value_or(SIGINT);
+    std::cerr << program << ": stopped by " << platform::signalName(stop) << "; the runs that finished are written\n";
+    return 128 + stop;
+  }
+  return failures.empty() ? 0 : failedRunsStatus;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::installStopHandler();
   return plimbench::companions::guardedMain(program, [&] { return recordMain(argc, argv); });
 }

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -190,15 +195,66 @@ std::optional<std::int32_t> orderUnderWay(std::string_view console) {
   }
 }
 
-std::string defaultResultName(std::string_view name, std::string_view date,
-                              const std::function<bool(const std::string&)>& taken) {
+std::uint64_t memoryNeedEstimate(std::int32_t order) {
+  constexpr std::uint64_t mib = std::uint64_t{1} << 20U;
+  constexpr std::uint64_t firstSlabs = 2 * 32 * mib;
+  constexpr std::uint64_t peakAt22 = 211 * mib;
+  constexpr std::int32_t measured = 22;
+  std::uint64_t need = peakAt22;
+  if (order >= measured) {
+    // Beyond order 61 no machine has the memory: the figure stays at its largest.
+    const auto doublings = static_cast<unsigned>(std::min(order - measured, 34));
+    need = peakAt22 << doublings;
+  } else {
+    need = peakAt22 >> static_cast<unsigned>(std::min(measured - order, 63));
+  }
+  return std::max(need, firstSlabs);
+}
+
+std::optional<std::int64_t> parseDuration(std::string_view text) {
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end == text.data() || number <= 0) return std::nullopt;
+  const std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
+  static constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> units{
+      {{"ms", 1}, {"s", 1000}, {"m", 60 * 1000}, {"h", 60 * 60 * 1000}}};
+  constexpr std::int64_t year = std::int64_t{366} * 24 * 60 * 60 * 1000;
+  for (const auto& [name, milliseconds] : units) {
+    if (unit != name) continue;
+    if (number > year / milliseconds) return std::nullopt;
+    return number * milliseconds;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> parsePrecision(std::string_view text) {
+  if (!text.ends_with('%')) return std::nullopt;
+  text.remove_suffix(1);
+  // from_chars of a double is not in every standard library this builds with.
+  const std::string number(text);
+  if (number.empty() || number.find_first_not_of("0123456789.") != std::string::npos ||
+      std::count(number.begin(), number.end(), '.') > 1 || number == ".") {
+    return std::nullopt;
+  }
+  const double percent = std::strtod(number.c_str(), nullptr);
+  if (!(percent > 0 && percent < 100)) return std::nullopt;
+  return percent / 100;
+}
+
+std::string safeFileName(std::string_view name) {
   std::string stem;
   for (const char c : name) {
     const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                       c == '_' || c == '-';
     stem.push_back(kept ? c : '_');
   }
-  stem += "-" + std::string(date);
+  if (stem.empty()) stem = "_";
+  return stem;
+}
+
+std::string defaultResultName(std::string_view name, std::string_view date,
+                              const std::function<bool(const std::string&)>& taken) {
+  std::string stem = safeFileName(name) + "-" + std::string(date);
   std::string file = stem + ".json";
   for (int copy = 2; taken(file); ++copy) file = stem + "-" + std::to_string(copy) + ".json";
   return file;
@@ -239,49 +295,272 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
   return warnings;
 }
 
-PLIM_result recordRuns(const PLIM_recordingPlan& plan, std::int32_t firstOrder, const PLIM_progress& progress) {
+std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count) {
+  std::vector<std::size_t> order;
+  if (count == 0) return order;
+  const std::size_t first = static_cast<std::size_t>(round) % count;
+  for (std::size_t k = 0; k < count; ++k) order.push_back((first + k) % count);
+  return order;
+}
+
+bool countingRun(const PLIM_run& run) {
+  return run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap;
+}
+
+std::optional<PLIM_imprecision> leastPrecise(const std::vector<PLIM_run>& runs) {
+  std::vector<PLIM_run> counting;
+  std::copy_if(runs.begin(), runs.end(), std::back_inserter(counting), countingRun);
+  if (counting.size() < 2) return std::nullopt;
+  std::optional<PLIM_imprecision> worst;
+  for (const auto& [key, times] : timesOf(counting)) {
+    // Only what every counting run reached: a run that stopped early says nothing of the rest.
+    if (times.size() != counting.size()) continue;
+    const auto stream = static_cast<std::uint64_t>(key.first) * 2 + (key.second == PLIM_method::plim ? 0U : 1U);
+    const std::optional<PLIM_interval> interval = medianInterval(times, stream);
+    if (!interval) return std::nullopt;
+    const double middle = median(times);
+    const double far = std::max(middle - interval->low, interval->high - middle);
+    double share = 0;
+    if (middle > 0) {
+      share = far / middle;
+    } else if (far > 0 || interval->low != 0) {
+      share = std::numeric_limits<double>::infinity();
+    }
+    if (!worst || share > worst->share) worst = PLIM_imprecision{share, key.first};
+  }
+  if (!worst) worst = PLIM_imprecision{std::numeric_limits<double>::infinity(), 0};
+  return worst;
+}
+
+std::optional<std::string> autoRunsEnd(const PLIM_runsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
+                                       bool precise) {
+  if (rounds >= autoFirstRuns && precise) return "precise";
+  if (rounds >= rule.maxRuns) return "runs";
+  if (elapsedMs >= rule.maxTimeMs) return "time";
+  return std::nullopt;
+}
+
+std::string failureReason(const PLIM_run& run, std::string_view standardError,
+                          std::optional<std::int64_t> timeoutMs, std::string_view startError) {
+  std::string reason;
+  if (!startError.empty()) return "could not be started: " + std::string(startError);
+  if (run.ending == PLIM_ending::timedOut) {
+    reason = "ran over its time limit";
+    if (timeoutMs) {
+      std::array<char, 48> text{};
+      std::snprintf(text.data(), text.size(), " of %g s", static_cast<double>(*timeoutMs) / 1000);
+      reason += text.data();
+    }
+    reason += " and was ended";
+  } else if (run.signal) {
+    reason = "ended by signal " + std::to_string(*run.signal) + " (" + platform::signalName(*run.signal) + ")";
+  } else {
+    reason = "ended with exit status " + std::to_string(run.exitStatus);
+  }
+  if (const std::string said = lastLine(standardError); !said.empty()) reason += "; it last said: " + said;
+  return reason;
+}
+
+std::string sizeWords(std::uint64_t bytes) {
+  static constexpr std::array<std::pair<const char*, unsigned>, 4> units{{{"TiB", 40}, {"GiB", 30}, {"MiB", 20}, {"KiB", 10}}};
+  for (const auto& [unit, shift] : units) {
+    const std::uint64_t size = std::uint64_t{1} << shift;
+    if (bytes >= size && bytes % size == 0) return std::to_string(bytes >> shift) + " " + unit;
+  }
+  if (bytes < 1024) return std::to_string(bytes) + " bytes";
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.2f GB", static_cast<double>(bytes) / 1e9);
+  return text.data();
+}
+
+std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32_t firstOrder) {
+  const std::uint64_t need = memoryNeedEstimate(firstOrder);
+  if (capBytes >= need) return std::nullopt;
+  std::array<char, 32> needText{};
+  std::snprintf(needText.data(), needText.size(), "%.2f GB", static_cast<double>(need) / 1e9);
+  return "the first order, " + std::to_string(firstOrder) + ", needs about " + needText.data() + "; the cap is " +
+         sizeWords(capBytes);
+}
+
+std::vector<std::string> recordingFailures(const PLIM_result& result, std::int32_t firstOrder) {
+  std::vector<std::string> failures;
+  const std::int32_t copies = result.settings ? std::max(result.settings->copies, 1) : 1;
+  bool anyTime = false;
+  for (std::size_t index = 0; index < result.runs.size(); ++index) {
+    const PLIM_run& run = result.runs[index];
+    for (const PLIM_row& row : run.table) anyTime = anyTime || row.plimMs || row.laplaceMs;
+    if (run.ending != PLIM_ending::failed && run.ending != PLIM_ending::timedOut) continue;
+    std::string which = "run " + std::to_string(index / static_cast<std::size_t>(copies) + 1);
+    if (copies > 1) which += ", copy " + std::to_string(run.copy + 1);
+    failures.push_back(which + " " + (run.failure ? *run.failure : "failed"));
+  }
+  if (!anyTime) {
+    std::string none = "no run recorded a single time";
+    const std::optional<std::uint64_t> cap = result.settings ? result.settings->memoryCapBytes : std::nullopt;
+    if (cap) {
+      const std::optional<std::string> below = capBelowFirstOrder(*cap, firstOrder);
+      none += below ? ": " + *below
+                    : ": none finished the first order, " + std::to_string(firstOrder) + ", under the cap of " +
+                          sizeWords(*cap);
+    }
+    failures.push_back(std::move(none));
+  }
+  return failures;
+}
+
+namespace {
+
+PLIM_resources resourcesOf(const platform::PLIM_resourceUse& use) {
+  PLIM_resources resources;
+  resources.wallSeconds = use.wallSeconds;
+  resources.userSeconds = use.userSeconds;
+  resources.systemSeconds = use.systemSeconds;
+  resources.peakResidentBytes = use.peakResidentBytes;
+  resources.minorFaults = use.minorFaults;
+  resources.majorFaults = use.majorFaults;
+  resources.voluntarySwitches = use.voluntarySwitches;
+  resources.involuntarySwitches = use.involuntarySwitches;
+  resources.stealShare = use.stealShare;
+  return resources;
+}
+
+// One program's share of a recording while it goes on.
+struct PLIM_programRecord {
   PLIM_result result;
-  result.settings = plan.settings;
-  std::vector<std::string> standardErrors;
-  for (std::int32_t index = 1; index <= plan.settings.runs; ++index) {
-    if (progress) progress(index, firstOrder);
-    platform::PLIM_processRequest request;
-    request.command = {plan.program};
-    request.input = programInput(plan.settings.answer);
-    request.memoryCapBytes = plan.settings.memoryCapBytes;
-    std::string seen;
-    std::optional<std::int32_t> shown = firstOrder;
-    if (progress) {
-      request.onStandardOutput = [&](std::string_view piece) {
+  std::vector<std::string> standardErrors;  // by run, for the warnings
+  std::vector<std::string> pinErrors;       // each told once
+};
+
+// Makes one run of a program: all its copies at once. False when a stop request ended it, in
+// which case nothing of it is kept.
+bool runOnce(const PLIM_recordingPlan& plan, std::size_t program, std::int32_t round, PLIM_programRecord& record,
+             const PLIM_progress& progress) {
+  const PLIM_settings& settings = plan.settings;
+  const std::int32_t firstOrder = plan.programs[program].firstOrder;
+  const auto copies = static_cast<std::size_t>(std::max(settings.copies, 1));
+  if (progress) progress({program, round, firstOrder});
+  std::string seen;
+  std::optional<std::int32_t> shown = firstOrder;
+  std::vector<platform::PLIM_processRequest> requests(copies);
+  for (std::size_t copy = 0; copy < copies; ++copy) {
+    platform::PLIM_processRequest& request = requests[copy];
+    request.command = {plan.programs[program].path};
+    request.input = programInput(settings.answer);
+    request.memoryCapBytes = settings.memoryCapBytes;
+    if (settings.timeoutMs) request.timeout = std::chrono::milliseconds(*settings.timeoutMs);
+    if (copies > 1 && copy < plan.cpus.size()) request.cpu = plan.cpus[copy];
+    // The first copy stands for all in the progress: they measure the same orders.
+    if (progress && copy == 0) {
+      request.onStandardOutput = [&seen, &shown, &progress, program, round](std::string_view piece) {
         seen += piece;
         const std::optional<std::int32_t> order = orderUnderWay(seen);
-        if (order && order != shown) progress(index, order);
+        if (order && order != shown) progress({program, round, order});
         if (order) shown = order;
       };
     }
-    const platform::PLIM_processOutcome outcome = platform::runProcess(request);
-
+  }
+  const std::vector<platform::PLIM_processOutcome> outcomes =
+      copies == 1 ? std::vector<platform::PLIM_processOutcome>{platform::runProcess(requests[0])}
+                  : platform::runProcesses(requests);
+  for (const platform::PLIM_processOutcome& outcome : outcomes) {
+    if (outcome.interrupted) return false;
+  }
+  const auto runNumber = static_cast<std::size_t>(round);
+  for (std::size_t copy = 0; copy < outcomes.size(); ++copy) {
+    const platform::PLIM_processOutcome& outcome = outcomes[copy];
     PLIM_run run;
+    run.copy = static_cast<std::int32_t>(copy);
+    run.cpu = outcome.pinnedCpu;
+    if (outcome.pinError &&
+        std::find(record.pinErrors.begin(), record.pinErrors.end(), *outcome.pinError) == record.pinErrors.end()) {
+      record.pinErrors.push_back(*outcome.pinError);
+      record.result.warnings.push_back("copy " + std::to_string(copy + 1) + " of run " + std::to_string(runNumber) +
+                                       " could not be pinned to a CPU of its own: " + *outcome.pinError);
+    }
+    if (outcome.resources) run.resources = resourcesOf(*outcome.resources);
     if (outcome.startError) {
       run.ending = PLIM_ending::failed;
       run.exitStatus = -1;
-      standardErrors.push_back("could not be started: " + *outcome.startError);
-      result.runs.push_back(std::move(run));
-      continue;
+      run.failure = failureReason(run, {}, settings.timeoutMs, *outcome.startError);
+    } else {
+      run.console = outcome.standardOutput;
+      if (outcome.timedOut) {
+        run.ending = PLIM_ending::timedOut;
+        run.exitStatus = -1;
+      } else if (outcome.endedBySignal) {
+        // The signal itself, not a shell's 128 + n: the status means nothing then.
+        run.ending = PLIM_ending::failed;
+        run.exitStatus = -1;
+        run.signal = outcome.exitStatus;
+      } else {
+        run.exitStatus = outcome.exitStatus;
+        run.ending = runEnding(outcome.exitStatus, false, settings.memoryCapBytes.has_value());
+      }
+      if (run.ending == PLIM_ending::failed || run.ending == PLIM_ending::timedOut) {
+        run.failure = failureReason(run, outcome.standardError, settings.timeoutMs);
+      }
+      try {
+        run.table = readSavedRun(run.console).table;
+      } catch (const PLIM_refused& refusal) {
+        record.result.warnings.push_back("run " + std::to_string(runNumber) + ": its output is no table: " +
+                                         refusal.what());
+      }
     }
-    run.exitStatus = outcome.endedBySignal ? 128 + outcome.exitStatus : outcome.exitStatus;
-    run.ending = runEnding(outcome.exitStatus, outcome.endedBySignal, plan.settings.memoryCapBytes.has_value());
-    run.console = outcome.standardOutput;
-    standardErrors.push_back(outcome.standardError);
-    try {
-      run.table = readSavedRun(run.console).table;
-    } catch (const PLIM_refused& refusal) {
-      result.warnings.push_back("run " + std::to_string(index) + ": its output is no table: " + refusal.what());
-    }
-    result.runs.push_back(std::move(run));
+    // The reason of a failure as the last line, for the warning of the run.
+    record.standardErrors.push_back(run.failure ? *run.failure : outcome.standardError);
+    record.result.runs.push_back(std::move(run));
   }
-  for (std::string& warning : runWarnings(result.runs, standardErrors)) result.warnings.push_back(std::move(warning));
-  return result;
+  return true;
+}
+
+}  // namespace
+
+std::vector<PLIM_result> recordInTurns(const PLIM_recordingPlan& plan, const PLIM_progress& progress) {
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<PLIM_programRecord> records(plan.programs.size());
+  for (PLIM_programRecord& record : records) record.result.settings = plan.settings;
+  const std::optional<PLIM_runsRule>& rule = plan.settings.runsRule;
+  std::optional<std::string> stoppedBy;
+  bool interrupted = false;
+  std::int32_t rounds = 0;
+  while (!interrupted) {
+    if (rule) {
+      bool precise = true;
+      for (const PLIM_programRecord& record : records) {
+        const std::optional<PLIM_imprecision> worst = leastPrecise(record.result.runs);
+        precise = precise && worst && worst->share <= rule->precision;
+      }
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      stoppedBy = autoRunsEnd(*rule, rounds, elapsed.count(), precise);
+      if (stoppedBy) break;
+    } else if (rounds >= plan.settings.runs) {
+      break;
+    }
+    if (platform::stopRequested()) {
+      interrupted = true;
+      break;
+    }
+    for (const std::size_t program : roundOrder(rounds, plan.programs.size())) {
+      if (platform::stopRequested() || !runOnce(plan, program, rounds + 1, records[program], progress)) {
+        interrupted = true;
+        break;
+      }
+    }
+    if (!interrupted) ++rounds;
+  }
+
+  std::vector<PLIM_result> results;
+  for (PLIM_programRecord& record : records) {
+    PLIM_result& result = record.result;
+    // The rounds made in full; an interrupted round leaves some programs one run ahead.
+    const auto copies = static_cast<std::size_t>(std::max(plan.settings.copies, 1));
+    result.settings->runs = static_cast<std::int32_t>(result.runs.size() / copies);
+    if (result.settings->runsRule) result.settings->runsRule->stoppedBy = stoppedBy.value_or("");
+    result.interrupted = interrupted;
+    for (std::string& warning : runWarnings(result.runs, record.standardErrors)) result.warnings.push_back(std::move(warning));
+    results.push_back(std::move(result));
+  }
+  return results;
 }
 
 }  // namespace plimbench::results

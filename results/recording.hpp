@@ -13,14 +13,30 @@
 
 namespace plimbench::results {
 
-struct PLIM_recordingPlan {
-  std::string program;
-  PLIM_settings settings;
+// One program of a recording, with the first order its build measures.
+struct PLIM_recordedProgram {
+  std::string path;
+  std::int32_t firstOrder = 0;
 };
 
-// What a recording tells while it runs: the run under way (from 1) and the order the program is
-// measuring in it, once known.
-using PLIM_progress = std::function<void(std::int32_t run, std::optional<std::int32_t> order)>;
+// A recording: every program run with the same settings, in turns, round by round. With
+// settings.runsRule set, settings.runs is ignored and the rule decides how many rounds to make.
+struct PLIM_recordingPlan {
+  std::vector<PLIM_recordedProgram> programs;
+  PLIM_settings settings;
+  // With several copies, copy i is pinned to cpus[i]; copies beyond the list run where the
+  // system puts them. One copy alone is never pinned, as a single run always was.
+  std::vector<std::uint32_t> cpus;
+};
+
+// The run under way: the program (its index in the plan), the round (from 1) and the order the
+// program is measuring in it, once known.
+struct PLIM_runUnderWay {
+  std::size_t program = 0;
+  std::int32_t round = 0;
+  std::optional<std::int32_t> order;
+};
+using PLIM_progress = std::function<void(const PLIM_runUnderWay&)>;
 
 // What the program is given on its standard input: the answer, its Enter, and the one more
 // Enter that the closing wait takes.
@@ -34,6 +50,27 @@ PLIM_ending runEnding(int exitStatus, bool endedBySignal, bool capped);
 // its last finished line; nullopt before the first line (the first order is under way then) and
 // for output that the saved-run reader refuses.
 std::optional<std::int32_t> orderUnderWay(std::string_view console);
+
+// A duration: a whole number with a unit ms, s, m or h ("90s", "10m"); nullopt for anything else,
+// for 0 and for durations beyond a year. In milliseconds.
+std::optional<std::int64_t> parseDuration(std::string_view text);
+
+// A precision as a percentage ("2%", "0.5%"): the share it stands for, more than 0 and less
+// than 1; nullopt for anything else.
+std::optional<double> parsePrecision(std::string_view text);
+
+// About how much memory a PLIM pass of `order` takes at its peak, in bytes: 211 MiB at order 22
+// (the peak that bench/plimbench_pass_memory measures for the tree's own allocation layer, the
+// default build: 24 bytes a node and 4 a cached value, with 2^(n+1) nodes and 2^n values), twice
+// that for each further order and half for each order less, but never below the two 32 MiB slabs
+// (one of nodes, one of values) that every pass maps first and the program's memory ceiling
+// counts whole. The platform allocator's build needs nearly twice as much; this is a floor, for
+// telling a cap or a number of copies that cannot work, not a promise that more will.
+std::uint64_t memoryNeedEstimate(std::int32_t order);
+
+// `name` as part of a file name: characters other than letters, digits, '.', '_' and '-' become
+// '_' (so that it names no folder), and an empty name is "_".
+std::string safeFileName(std::string_view name);
 
 // The file name a result is written to by default: `name`-`date`.json, where characters other
 // than letters, digits, '.', '_' and '-' in the name become '_', with -2, -3 and so on before
@@ -67,9 +104,57 @@ inline constexpr std::size_t firstRunOthers = 4;
 std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
                                      const std::vector<std::string>& standardErrors = {});
 
-// Runs the program as planned and gives the result with its runs, settings and warnings of the
-// runs; the caller adds the machine and the build. `progress` is told of every run as it starts
-// and of every order as it begins.
-PLIM_result recordRuns(const PLIM_recordingPlan& plan, std::int32_t firstOrder, const PLIM_progress& progress);
+// The programs of round `round` (from 0) in the order they run: the round starts with program
+// round mod `count` and goes on in turn, so that each program is as often first, when a
+// machine's slower phase is likeliest to fall on a round's start, as any other.
+std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count);
+
+// The runs that say something of the times: those that ended normally or at the memory cap.
+bool countingRun(const PLIM_run& run);
+
+// How far the least precise median of `runs` is from its 95% interval's far end, as a share of
+// the median, over every order and method that every counting run reached; nullopt when no run
+// counts or an interval cannot be had (a single run). A median of 0 ms counts as precise only
+// when every time is 0.
+struct PLIM_imprecision {
+  double share = 0;
+  std::int32_t order = 0;
+};
+std::optional<PLIM_imprecision> leastPrecise(const std::vector<PLIM_run>& runs);
+
+// --runs auto: the first rounds made before the precision is looked at.
+inline constexpr std::int32_t autoFirstRuns = 5;
+
+// What ends a recording by `rule` after `rounds` rounds, `elapsedMs` after its start, where
+// `precise` says whether every program's medians are within the rule's precision: "precise",
+// "runs" or "time"; nullopt while it goes on. Precision counts only after autoFirstRuns rounds;
+// the limits count from the first.
+std::optional<std::string> autoRunsEnd(const PLIM_runsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
+                                       bool precise);
+
+// Why a run failed, in words: a start error, a signal, the time limit or an exit status, with the
+// last line the program wrote to standard error where it wrote one.
+std::string failureReason(const PLIM_run& run, std::string_view standardError,
+                          std::optional<std::int64_t> timeoutMs, std::string_view startError = {});
+
+// A size for a message: "64 MiB", "1 KiB", "3 GiB" where whole, "0.22 GB" otherwise.
+std::string sizeWords(std::uint64_t bytes);
+
+// The warning for a memory cap below what a program's first order needs ("the first order, 22,
+// needs about 0.22 GB; the cap is 64 MiB"); nullopt where the cap is not below it.
+std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32_t firstOrder);
+
+// Why a written recording ends with status 1, one sentence each: every run that failed or ran
+// over its time limit, and a recording without a single time (with the cap that explains it,
+// where one was set). Empty for a recording that succeeded.
+std::vector<std::string> recordingFailures(const PLIM_result& result, std::int32_t firstOrder);
+
+// Runs the programs as planned and gives one result per program, in the plan's order, with its
+// runs, settings (the rounds made, and the end of an automatic count) and the warnings of its
+// runs; the caller adds the machine, the build and the facts of the recording. A stop request
+// (platform::stopRequested) ends the program under way, which is not kept, and marks every
+// result interrupted. `progress` is told of every run as it starts and of every order as it
+// begins.
+std::vector<PLIM_result> recordInTurns(const PLIM_recordingPlan& plan, const PLIM_progress& progress);
 
 }  // namespace plimbench::results

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "results/result_check.hpp"
+#include "platform/process.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -65,10 +66,38 @@ Json buildJson(const PLIM_build& build) {
               {"huge_pages", build.hugePages}};
 }
 
+Json runsRuleJson(const PLIM_runsRule& rule) {
+  return Json{{"precision", rule.precision},
+              {"max_runs", rule.maxRuns},
+              {"max_time_ms", rule.maxTimeMs},
+              {"stopped_by", rule.stoppedBy.empty() ? Json(nullptr) : Json(rule.stoppedBy)}};
+}
+
 Json settingsJson(const PLIM_settings& settings) {
   return Json{{"answer", settings.answer},
               {"memory_cap_bytes", orNull(settings.memoryCapBytes)},
-              {"runs", settings.runs}};
+              {"runs", settings.runs},
+              {"timeout_ms", orNull(settings.timeoutMs)},
+              {"copies", settings.copies},
+              {"runs_rule", settings.runsRule ? runsRuleJson(*settings.runsRule) : Json(nullptr)}};
+}
+
+Json resourcesJson(const PLIM_resources& resources) {
+  return Json{{"wall_seconds", resources.wallSeconds},
+              {"user_seconds", resources.userSeconds},
+              {"system_seconds", resources.systemSeconds},
+              {"peak_resident_bytes", resources.peakResidentBytes},
+              {"minor_faults", resources.minorFaults},
+              {"major_faults", resources.majorFaults},
+              {"voluntary_switches", resources.voluntarySwitches},
+              {"involuntary_switches", resources.involuntarySwitches},
+              {"steal_share", orNull(resources.stealShare)}};
+}
+
+// The signal by number and, for a reader, by name; only the number is read back.
+Json signalJson(const std::optional<int>& signal) {
+  if (!signal) return Json(nullptr);
+  return Json{{"number", *signal}, {"name", platform::signalName(*signal)}};
 }
 
 Json runJson(const PLIM_run& run) {
@@ -78,6 +107,11 @@ Json runJson(const PLIM_run& run) {
   }
   return Json{{"exit_status", run.exitStatus},
               {"ending", endingName(run.ending)},
+              {"signal", signalJson(run.signal)},
+              {"failure", orNull(run.failure)},
+              {"copy", run.copy},
+              {"cpu", orNull(run.cpu)},
+              {"resources", run.resources ? resourcesJson(*run.resources) : Json(nullptr)},
               {"table", std::move(table)},
               {"console", run.console}};
 }
@@ -233,12 +267,54 @@ PLIM_build readBuild(const PLIM_field& field) {
   return build;
 }
 
+// A share of something, from 0 to 1.
+double shareOf(const PLIM_field& field) {
+  const double share = field.number();
+  if (!(share >= 0 && share <= 1)) field.refuse(std::to_string(share) + " is not a share from 0 to 1");
+  return share;
+}
+
+double secondsOf(const PLIM_field& field) {
+  const double seconds = field.number();
+  if (!(seconds >= 0)) field.refuse(std::to_string(seconds) + " is no time of a run");
+  return seconds;
+}
+
+PLIM_runsRule readRunsRule(const PLIM_field& field) {
+  PLIM_runsRule rule;
+  rule.precision = shareOf(field.member("precision"));
+  rule.maxRuns = field.member("max_runs").whole<std::int32_t>();
+  rule.maxTimeMs = field.member("max_time_ms").whole<std::int64_t>();
+  rule.stoppedBy = optionalText(field, "stopped_by").value_or("");
+  return rule;
+}
+
 PLIM_settings readSettings(const PLIM_field& field) {
   PLIM_settings settings;
   settings.answer = field.member("answer").whole<std::int32_t>();
   settings.memoryCapBytes = optionalWhole<std::uint64_t>(field, "memory_cap_bytes");
   settings.runs = field.member("runs").whole<std::int32_t>();
+  settings.timeoutMs = optionalWhole<std::int64_t>(field, "timeout_ms");
+  if (const auto copies = field.optionalMember("copies")) {
+    settings.copies = copies->whole<std::int32_t>();
+    if (settings.copies < 1) copies->refuse("should be 1 or more");
+  }
+  if (const auto rule = field.optionalMember("runs_rule")) settings.runsRule = readRunsRule(*rule);
   return settings;
+}
+
+PLIM_resources readResources(const PLIM_field& field) {
+  PLIM_resources resources;
+  resources.wallSeconds = secondsOf(field.member("wall_seconds"));
+  resources.userSeconds = secondsOf(field.member("user_seconds"));
+  resources.systemSeconds = secondsOf(field.member("system_seconds"));
+  resources.peakResidentBytes = field.member("peak_resident_bytes").whole<std::uint64_t>();
+  resources.minorFaults = field.member("minor_faults").whole<std::uint64_t>();
+  resources.majorFaults = field.member("major_faults").whole<std::uint64_t>();
+  resources.voluntarySwitches = field.member("voluntary_switches").whole<std::uint64_t>();
+  resources.involuntarySwitches = field.member("involuntary_switches").whole<std::uint64_t>();
+  if (const auto steal = field.optionalMember("steal_share")) resources.stealShare = shareOf(*steal);
+  return resources;
 }
 
 PLIM_ending readEnding(const PLIM_field& field) {
@@ -248,7 +324,7 @@ PLIM_ending readEnding(const PLIM_field& field) {
       return ending;
     }
   }
-  field.refuse("\"" + name + "\" is not an ending (normal, memory_cap, out_of_memory, failed)");
+  field.refuse("\"" + name + "\" is not an ending (normal, memory_cap, out_of_memory, failed, timed_out)");
 }
 
 PLIM_run readRun(const PLIM_field& field) {
@@ -263,6 +339,17 @@ PLIM_run readRun(const PLIM_field& field) {
     run.table.push_back(row);
   }
   run.console = field.member("console").text();
+  if (const auto signal = field.optionalMember("signal")) {
+    run.signal = signal->member("number").whole<int>();
+    if (*run.signal <= 0) signal->member("number").refuse("should be a signal's number, 1 or more");
+  }
+  run.failure = optionalText(field, "failure");
+  if (const auto copy = field.optionalMember("copy")) {
+    run.copy = copy->whole<std::int32_t>();
+    if (run.copy < 0) copy->refuse("should be 0 or more");
+  }
+  run.cpu = optionalWhole<std::uint32_t>(field, "cpu");
+  if (const auto resources = field.optionalMember("resources")) run.resources = readResources(*resources);
   return run;
 }
 
@@ -284,6 +371,9 @@ std::string writeResultFile(const PLIM_result& result) {
   }
   const Json file{{"format", resultFormat},
                   {"version", resultVersion},
+                  {"recorded_at", orNull(result.recordedAt)},
+                  {"recorder_version", orNull(result.recorderVersion)},
+                  {"interrupted", result.interrupted},
                   {"machine", machineJson(result.machine)},
                   {"build", result.build ? buildJson(*result.build) : Json(nullptr)},
                   {"settings", result.settings ? settingsJson(*result.settings) : Json(nullptr)},
@@ -331,6 +421,9 @@ PLIM_result readResultFile(std::string_view text) {
   }
 
   PLIM_result result;
+  result.recordedAt = optionalText(root, "recorded_at");
+  result.recorderVersion = optionalText(root, "recorder_version");
+  if (const auto interrupted = root.optionalMember("interrupted")) result.interrupted = interrupted->flag();
   result.machine = readMachine(root.member("machine"));
   if (const auto build = root.optionalMember("build")) {
     result.build = readBuild(*build);

@@ -23,7 +23,8 @@ PLIM_result readResultFile(std::string_view text);
 // than white space opens a JSON object, which no console output of the program does.
 bool isResultFileText(std::string_view text);
 
-// The ending's name in the result file: "normal", "memory_cap", "out_of_memory", "failed".
+// The ending's name in the result file: "normal", "memory_cap", "out_of_memory", "failed",
+// "timed_out".
 std::string_view endingName(PLIM_ending ending);
 
 }  // namespace plimbench::results

@@ -292,4 +292,20 @@ std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PL
   return mean;
 }
 
+std::optional<PLIM_interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream) {
+  if (times.size() < 2) return std::nullopt;
+  // A seed of its own, apart from those of the ratios, so that a change there leaves this alone.
+  PLIM_random random(0x6d656469616eU ^ (stream * 0x9e3779b97f4a7c15U));  // "median"
+  std::vector<std::int64_t> sample(times.size());
+  std::vector<double> medians;
+  medians.reserve(resampleCount);
+  for (std::size_t i = 0; i < resampleCount; ++i) {
+    for (std::int64_t& time : sample) time = times[random.below(times.size())];
+    medians.push_back(median(sample));
+  }
+  std::sort(medians.begin(), medians.end());
+  constexpr std::size_t outside = resampleCount / 40;  // 2.5% below the interval and 2.5% above
+  return PLIM_interval{medians[outside - 1], medians[resampleCount - outside]};
+}
+
 }  // namespace plimbench::results

@@ -98,4 +98,9 @@ class PLIM_random {
   std::uint64_t state_;
 };
 
+// The 95% interval of the median of `times`, in their unit: the 2.5th and 97.5th percentiles of
+// the medians of resampleCount resamples with replacement, drawn from the library's generator for
+// `stream`. Absent for fewer than two times.
+std::optional<PLIM_interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream);
+
 }  // namespace plimbench::results

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "results/machine_facts.hpp"
+#include "results/statistics.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -58,6 +59,20 @@ TEST(OrderUnderWay, FollowsTheLinesAsTheyArrive) {
   for (const Case& entry : cases) {
     EXPECT_EQ(orderUnderWay(entry.console), entry.order) << entry.name;
   }
+}
+
+TEST(MemoryNeedEstimate, DoublesPerOrderFromTheMeasuredPeakAboveTwoSlabs) {
+  constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
+  // About 0.22 GB at order 22, as measured; the first two slabs at small orders.
+  EXPECT_GT(memoryNeedEstimate(22), 210 * MiB);
+  EXPECT_LT(memoryNeedEstimate(22), 212 * MiB);
+  for (const std::int32_t order : {22, 23, 27, 40}) {
+    EXPECT_EQ(memoryNeedEstimate(order + 1), 2 * memoryNeedEstimate(order)) << "order " << order;
+  }
+  EXPECT_EQ(memoryNeedEstimate(21) * 2, memoryNeedEstimate(22));
+  for (const std::int32_t order : {-5, 2, 10, 19}) EXPECT_EQ(memoryNeedEstimate(order), 64 * MiB) << "order " << order;
+  // No wrap-around for orders beyond any machine.
+  EXPECT_GE(memoryNeedEstimate(1000), memoryNeedEstimate(56));
 }
 
 TEST(DefaultResultName, IsNameAndDateAndTakesNoOtherFile) {
@@ -311,6 +326,179 @@ TEST(MachineFromFacts, NamesTheMachineByItsHostUnlessNamed) {
   EXPECT_EQ(machine.l1dCacheBytes, 32768U);
   EXPECT_EQ(machine.l2CacheBytes, 1U << 20U);
   EXPECT_EQ(machine.l3CacheBytes, 8U << 20U);
+}
+
+TEST(ParseDuration, ReadsWholeNumbersWithAUnit) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::int64_t> ms;
+  };
+  const Case cases[] = {
+      {"500ms", 500}, {"90s", 90000}, {"10m", 600000}, {"2h", 7200000}, {"8784h", 8784LL * 3600000},
+      {"8785h", std::nullopt}, {"0s", std::nullopt}, {"-5s", std::nullopt}, {"10", std::nullopt},
+      {"1.5s", std::nullopt}, {"10 m", std::nullopt}, {"10min", std::nullopt}, {"", std::nullopt},
+  };
+  for (const Case& entry : cases) EXPECT_EQ(parseDuration(entry.text), entry.ms) << "'" << entry.text << "'";
+}
+
+TEST(ParsePrecision, ReadsAPercentageBetweenNothingAndAll) {
+  struct Case {
+    std::string_view text;
+    std::optional<double> share;
+  };
+  const Case cases[] = {
+      {"2%", 0.02}, {"0.5%", 0.005}, {"99.5%", 0.995}, {"0%", std::nullopt}, {"100%", std::nullopt},
+      {"2", std::nullopt}, {"%", std::nullopt}, {".%", std::nullopt}, {"1.2.3%", std::nullopt}, {"-1%", std::nullopt},
+      {"1e1%", std::nullopt},
+  };
+  for (const Case& entry : cases) {
+    const std::optional<double> share = parsePrecision(entry.text);
+    ASSERT_EQ(share.has_value(), entry.share.has_value()) << "'" << entry.text << "'";
+    if (share) {
+      EXPECT_DOUBLE_EQ(*share, *entry.share) << "'" << entry.text << "'";
+    }
+  }
+}
+
+TEST(RoundOrder, EachRoundStartsWithTheNextProgram) {
+  using Order = std::vector<std::size_t>;
+  EXPECT_EQ(roundOrder(0, 3), (Order{0, 1, 2}));
+  EXPECT_EQ(roundOrder(1, 3), (Order{1, 2, 0}));
+  EXPECT_EQ(roundOrder(2, 3), (Order{2, 0, 1}));
+  EXPECT_EQ(roundOrder(3, 3), (Order{0, 1, 2}));
+  EXPECT_EQ(roundOrder(7, 1), (Order{0}));
+  EXPECT_EQ(roundOrder(1, 2), (Order{1, 0}));
+  EXPECT_TRUE(roundOrder(4, 0).empty());
+}
+
+TEST(MedianInterval, ByHandAndAtItsLevel) {
+  // Two times: resamples give 1, 1.5 or 2, so the interval spans both.
+  const std::vector<std::int64_t> two{1, 2};
+  const auto both = medianInterval(two, 0);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->low, 1);
+  EXPECT_EQ(both->high, 2);
+  const std::vector<std::int64_t> same{700, 700, 700, 700};
+  const auto none = medianInterval(same, 3);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->low, 700);
+  EXPECT_EQ(none->high, 700);
+  const std::vector<std::int64_t> one{5};
+  EXPECT_FALSE(medianInterval(one, 0));
+  // Samples of 15 from a known spread (the median of 1000 + 0..999): the interval holds the true
+  // median in about 95% of them. Fixed seeds, so the count is always the same.
+  PLIM_random draw(12345);
+  int held = 0;
+  constexpr int samples = 200;
+  for (int sample = 0; sample < samples; ++sample) {
+    std::vector<std::int64_t> times;
+    for (int i = 0; i < 15; ++i) times.push_back(1000 + static_cast<std::int64_t>(draw.below(1000)));
+    const auto interval = medianInterval(times, static_cast<std::uint64_t>(sample));
+    ASSERT_TRUE(interval);
+    if (interval->low <= 1499.5 && 1499.5 <= interval->high) ++held;
+  }
+  EXPECT_GE(held, samples * 88 / 100);
+  EXPECT_LE(held, samples * 99 / 100);
+}
+
+PLIM_run timed(std::int64_t ms, PLIM_ending ending = PLIM_ending::normal, std::int32_t orders = 1) {
+  PLIM_run made;
+  made.ending = ending;
+  for (std::int32_t order = 22; order < 22 + orders; ++order) made.table.push_back({order, ms << (order - 22), std::nullopt});
+  return made;
+}
+
+TEST(LeastPrecise, TheWidestMedianOverOrdersEveryCountingRunReached) {
+  EXPECT_FALSE(leastPrecise({}));
+  EXPECT_FALSE(leastPrecise({timed(1000)}));
+  // A failed run counts for nothing, and order 23, which one run lacks, is not looked at.
+  const auto stable = leastPrecise({timed(1000, PLIM_ending::normal, 2), timed(1000, PLIM_ending::normal, 2),
+                                    timed(1000, PLIM_ending::memoryCap), timed(5, PLIM_ending::failed)});
+  ASSERT_TRUE(stable);
+  EXPECT_EQ(stable->share, 0);
+  // Two runs of 1000 and 1100: the median's interval reaches 50 ms either side.
+  const auto wide = leastPrecise({timed(1000), timed(1100)});
+  ASSERT_TRUE(wide);
+  EXPECT_NEAR(wide->share, 50.0 / 1050, 1e-9);
+  EXPECT_EQ(wide->order, 22);
+  // Times of 0 ms are precise only while all are 0.
+  const auto zeros = leastPrecise({timed(0), timed(0), timed(0)});
+  ASSERT_TRUE(zeros);
+  EXPECT_EQ(zeros->share, 0);
+  const auto nearZero = leastPrecise({timed(0), timed(0), timed(1)});
+  ASSERT_TRUE(nearZero);
+  EXPECT_GT(nearZero->share, 1);
+}
+
+TEST(AutoRunsEnd, PrecisionAfterTheFirstRunsAndTheLimitsAtAnyTime) {
+  const PLIM_runsRule rule{0.02, 30, 600000, ""};
+  struct Case {
+    std::int32_t rounds;
+    std::int64_t elapsedMs;
+    bool precise;
+    std::optional<std::string> end;
+  };
+  const Case cases[] = {
+      {0, 0, false, std::nullopt},  {4, 1000, true, std::nullopt}, {5, 1000, true, "precise"},
+      {5, 1000, false, std::nullopt}, {29, 599999, false, std::nullopt}, {30, 0, false, "runs"},
+      {30, 0, true, "precise"},     {12, 600000, false, "time"},   {3, 600000, true, "time"},
+  };
+  for (const Case& entry : cases) {
+    EXPECT_EQ(autoRunsEnd(rule, entry.rounds, entry.elapsedMs, entry.precise), entry.end)
+        << entry.rounds << " rounds, " << entry.elapsedMs << " ms" << (entry.precise ? ", precise" : "");
+  }
+}
+
+TEST(FailureReason, SaysWhatEndedTheRunAndWhatTheProgramLastSaid) {
+  PLIM_run signalled = timed(1, PLIM_ending::failed);
+  signalled.exitStatus = -1;
+  signalled.signal = 6;
+  EXPECT_EQ(failureReason(signalled, "Abnormal program termination\n", std::nullopt),
+            "ended by signal 6 (SIGABRT); it last said: Abnormal program termination");
+  PLIM_run late = timed(1, PLIM_ending::timedOut);
+  EXPECT_EQ(failureReason(late, "", 1500), "ran over its time limit of 1.5 s and was ended");
+  PLIM_run failing = timed(1, PLIM_ending::failed);
+  failing.exitStatus = 1;
+  EXPECT_EQ(failureReason(failing, "first\nlast\r\n", std::nullopt), "ended with exit status 1; it last said: last");
+  EXPECT_EQ(failureReason(failing, "", std::nullopt, "cannot run x: No such file"), "could not be started: cannot run x: No such file");
+}
+
+TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
+  constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
+  EXPECT_EQ(sizeWords(64 * MiB), "64 MiB");
+  EXPECT_EQ(sizeWords(1024), "1 KiB");
+  EXPECT_EQ(sizeWords(std::uint64_t{3} << 30U), "3 GiB");
+  EXPECT_EQ(sizeWords(1000), "1000 bytes");
+  EXPECT_EQ(sizeWords(221000000), "0.22 GB");
+  EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 0.22 GB; the cap is 64 MiB");
+  EXPECT_FALSE(capBelowFirstOrder(212 * MiB, 22));
+
+  PLIM_result fine;
+  fine.settings = PLIM_settings{};
+  fine.runs = {timed(1000), timed(1000, PLIM_ending::memoryCap), timed(1000, PLIM_ending::outOfMemory)};
+  EXPECT_TRUE(recordingFailures(fine, 22).empty());
+
+  PLIM_result copies;
+  copies.settings = PLIM_settings{};
+  copies.settings->copies = 2;
+  copies.runs = {timed(1000), timed(1000), timed(1000), timed(1000, PLIM_ending::timedOut)};
+  copies.runs[3].copy = 1;
+  copies.runs[3].failure = "ran over its time limit of 2 s and was ended";
+  EXPECT_EQ(recordingFailures(copies, 22),
+            std::vector<std::string>{"run 2, copy 2 ran over its time limit of 2 s and was ended"});
+
+  PLIM_result capped;
+  capped.settings = PLIM_settings{};
+  capped.settings->memoryCapBytes = 64 * MiB;
+  capped.runs = {PLIM_run{}};
+  capped.runs[0].ending = PLIM_ending::memoryCap;
+  EXPECT_EQ(recordingFailures(capped, 22),
+            std::vector<std::string>{"no run recorded a single time: the first order, 22, needs about 0.22 GB; the cap is 64 MiB"});
+  EXPECT_EQ(recordingFailures(capped, 10),
+            std::vector<std::string>{"no run recorded a single time: none finished the first order, 10, under the cap of 64 MiB"});
+  capped.settings->memoryCapBytes.reset();
+  capped.runs.clear();
+  EXPECT_EQ(recordingFailures(capped, 22), std::vector<std::string>{"no run recorded a single time"});
 }
 
 }  // namespace

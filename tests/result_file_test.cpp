@@ -42,17 +42,29 @@ PLIM_result fullResult() {
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
   result.build = PLIM_build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
-  result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5, {}, 1, {}};
+  result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, PLIM_runsRule{0.015, 20, 300000, "time"}};
   PLIM_run normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
+  normal.resources = PLIM_resources{4.5, 4.25, 0.125, std::uint64_t{3} << 30U, 123456, 7, 12, 345, 0.0625};
+  normal.copy = 1;
+  normal.cpu = 3;
   PLIM_run capped;
   capped.exitStatus = 3;
   capped.ending = PLIM_ending::memoryCap;
   capped.table = {{22, 1, 30}, {23, 0, 298}, {24, std::nullopt, 999'999'999'999}};
   capped.console = "quote \" backslash \\ tab \t CR \r\n";
-  result.runs = {normal, capped, madeRun(-1, PLIM_ending::failed, {}, "")};
+  PLIM_run signalled = madeRun(-1, PLIM_ending::failed, {}, "");
+  signalled.signal = 6;
+  signalled.failure = "ended by signal 6 (SIGABRT)";
+  signalled.resources = PLIM_resources{0.5, 0.25, 0.25, 1 << 20, 100, 0, 1, 2, std::nullopt};
+  PLIM_run timedOut = madeRun(-1, PLIM_ending::timedOut, {{22, 1400, std::nullopt}}, "");
+  timedOut.failure = "ran over its time limit of 90 s";
+  result.runs = {normal, capped, signalled, timedOut};
   result.warnings = {"load 1.50 per CPU at start", "order 23 spreads by 7% of its median"};
+  result.recordedAt = "2026-12-14T15:30:00Z";
+  result.recorderVersion = "0.1.0";
+  result.interrupted = true;
   return result;
 }
 
@@ -95,13 +107,43 @@ void expectSame(const PLIM_result& read, const PLIM_result& written) {
     EXPECT_EQ(read.settings->answer, written.settings->answer);
     EXPECT_EQ(read.settings->memoryCapBytes, written.settings->memoryCapBytes);
     EXPECT_EQ(read.settings->runs, written.settings->runs);
+    EXPECT_EQ(read.settings->timeoutMs, written.settings->timeoutMs);
+    EXPECT_EQ(read.settings->copies, written.settings->copies);
+    ASSERT_EQ(read.settings->runsRule.has_value(), written.settings->runsRule.has_value());
+    if (read.settings->runsRule) {
+      EXPECT_EQ(read.settings->runsRule->precision, written.settings->runsRule->precision);
+      EXPECT_EQ(read.settings->runsRule->maxRuns, written.settings->runsRule->maxRuns);
+      EXPECT_EQ(read.settings->runsRule->maxTimeMs, written.settings->runsRule->maxTimeMs);
+      EXPECT_EQ(read.settings->runsRule->stoppedBy, written.settings->runsRule->stoppedBy);
+    }
   }
+  EXPECT_EQ(read.recordedAt, written.recordedAt);
+  EXPECT_EQ(read.recorderVersion, written.recorderVersion);
+  EXPECT_EQ(read.interrupted, written.interrupted);
   ASSERT_EQ(read.runs.size(), written.runs.size());
   for (std::size_t r = 0; r < read.runs.size(); ++r) {
     SCOPED_TRACE("run " + std::to_string(r));
     EXPECT_EQ(read.runs[r].exitStatus, written.runs[r].exitStatus);
     EXPECT_EQ(read.runs[r].ending, written.runs[r].ending);
     EXPECT_EQ(read.runs[r].console, written.runs[r].console);
+    EXPECT_EQ(read.runs[r].signal, written.runs[r].signal);
+    EXPECT_EQ(read.runs[r].failure, written.runs[r].failure);
+    EXPECT_EQ(read.runs[r].copy, written.runs[r].copy);
+    EXPECT_EQ(read.runs[r].cpu, written.runs[r].cpu);
+    ASSERT_EQ(read.runs[r].resources.has_value(), written.runs[r].resources.has_value());
+    if (read.runs[r].resources) {
+      const PLIM_resources& x = *read.runs[r].resources;
+      const PLIM_resources& y = *written.runs[r].resources;
+      EXPECT_EQ(x.wallSeconds, y.wallSeconds);
+      EXPECT_EQ(x.userSeconds, y.userSeconds);
+      EXPECT_EQ(x.systemSeconds, y.systemSeconds);
+      EXPECT_EQ(x.peakResidentBytes, y.peakResidentBytes);
+      EXPECT_EQ(x.minorFaults, y.minorFaults);
+      EXPECT_EQ(x.majorFaults, y.majorFaults);
+      EXPECT_EQ(x.voluntarySwitches, y.voluntarySwitches);
+      EXPECT_EQ(x.involuntarySwitches, y.involuntarySwitches);
+      EXPECT_EQ(x.stealShare, y.stealShare);
+    }
     ASSERT_EQ(read.runs[r].table.size(), written.runs[r].table.size());
     for (std::size_t i = 0; i < read.runs[r].table.size(); ++i) {
       EXPECT_EQ(read.runs[r].table[i].order, written.runs[r].table[i].order) << "line " << i;
@@ -128,6 +170,35 @@ TEST(ResultFile, AbsentFactsStayAbsent) {
   // The file says which facts are missing rather than leaving them out.
   EXPECT_NE(text.find("\"cpu_model\": null"), std::string::npos) << text;
   EXPECT_NE(text.find("\"build\": null"), std::string::npos) << text;
+}
+
+TEST(ResultFile, ReadsVersionOneWithTheNewFieldsAbsent) {
+  // A version 1 file as plimbench-record wrote it before resources, signals and copies.
+  const std::string text = R"json({"format": "plimbench-result", "version": 1,
+    "machine": {"name": "old", "load_before": 0.5, "load_after": 0.75},
+    "build": null, "settings": {"answer": 0, "memory_cap_bytes": null, "runs": 1},
+    "runs": [{"exit_status": 134, "ending": "failed", "table": [{"order": 22, "plim_ms": 1400, "laplace_ms": null}],
+              "console": ""}],
+    "warnings": ["run 1 ended in failure (exit status 134)"]})json";
+  const PLIM_result read = readResultFile(text);
+  EXPECT_FALSE(read.recordedAt || read.recorderVersion || read.interrupted);
+  ASSERT_TRUE(read.settings);
+  EXPECT_EQ(read.settings->copies, 1);
+  EXPECT_FALSE(read.settings->timeoutMs || read.settings->runsRule);
+  ASSERT_EQ(read.runs.size(), 1U);
+  EXPECT_EQ(read.runs[0].exitStatus, 134);
+  EXPECT_FALSE(read.runs[0].signal || read.runs[0].failure || read.runs[0].resources || read.runs[0].cpu);
+  EXPECT_EQ(read.runs[0].copy, 0);
+  EXPECT_EQ(read.runs[0].table.at(0).plimMs, 1400);
+}
+
+TEST(ResultFile, WritesASignalByNumberAndNameAndTheTimeOfTheRecording) {
+  const std::string text = writeResultFile(fullResult());
+  EXPECT_NE(text.find("\"signal\": {\n        \"number\": 6,\n        \"name\": \"SIGABRT\"\n      }"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"ending\": \"timed_out\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"recorded_at\": \"2026-12-14T15:30:00Z\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"interrupted\": true"), std::string::npos) << text;
 }
 
 TEST(ResultFile, AVersionOneFileReadsWithoutTheNewerMachineFacts) {
@@ -216,6 +287,20 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"huge pages as text", withField("\"huge_pages\": true", "\"huge_pages\": \"yes\""),
        "build.huge_pages: should be true or false"},
       {"no console", withField("\"console\":", "\"consol\":"), "runs[0]: no field \"console\""},
+      {"signal 0", withField("\"number\": 6", "\"number\": 0"), "runs[2].signal.number: should be a signal's number"},
+      {"signal as a number alone", withField("\"signal\": {", "\"signal\": 6, \"x\": {"), "runs[2].signal: should be an object"},
+      {"steal above all", withField("\"steal_share\": 0.0625", "\"steal_share\": 1.5"),
+       "runs[0].resources.steal_share: 1.500000 is not a share from 0 to 1"},
+      {"negative user time", withField("\"user_seconds\": 4.25", "\"user_seconds\": -1"),
+       "runs[0].resources.user_seconds: -1.000000 is no time of a run"},
+      {"faults as a fraction", withField("\"minor_faults\": 123456", "\"minor_faults\": 1.5"),
+       "runs[0].resources.minor_faults: should be a whole number"},
+      {"no copies", withField("\"copies\": 2", "\"copies\": 0"), "settings.copies: should be 1 or more"},
+      {"negative copy", withField("\"copy\": 1", "\"copy\": -1"), "runs[0].copy: should be 0 or more"},
+      {"interrupted as text", withField("\"interrupted\": true", "\"interrupted\": \"yes\""),
+       "interrupted: should be true or false"},
+      {"precision above all", withField("\"precision\": 0.015", "\"precision\": 2"),
+       "settings.runs_rule.precision: 2.000000 is not a share from 0 to 1"},
   };
   for (const Case& c : cases) {
     try {

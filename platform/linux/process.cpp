@@ -122,10 +122,14 @@ struct PLIM_report {
     failure = errno;
   }
   if (failure == 0 && request.memoryCapBytes) {
+    // A cap above the hard limit this process was given cannot be raised to (without the
+    // privilege to): that limit is the tighter cap then, and the program still runs.
     rlimit limit{};
-    limit.rlim_cur = static_cast<rlim_t>(*request.memoryCapBytes);
-    limit.rlim_max = static_cast<rlim_t>(*request.memoryCapBytes);
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) failure = errno;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0) failure = errno;
+    const auto cap = static_cast<rlim_t>(*request.memoryCapBytes);
+    if (limit.rlim_max == RLIM_INFINITY || cap < limit.rlim_max) limit.rlim_max = cap;
+    limit.rlim_cur = limit.rlim_max;
+    if (failure == 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) failure = errno;
   }
   if (failure == 0) {
     // The parent ignores SIGPIPE while it writes; the program gets the default back.

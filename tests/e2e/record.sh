@@ -20,7 +20,7 @@ limit_address_space $((1024 * mib))
 # --- Arguments: help, version, and every wrong one ending with status 2 and a message ---------
 status=0
 "$record" --help >"$work/out" 2>"$work/err" || status=$?
-((status == 0)) && grep -q '^Usage: plimbench-record \[--runs N\]' "$work/out" \
+((status == 0)) && grep -q '^Usage: plimbench-record \[--runs N|auto\]' "$work/out" \
   || { echo "--help: status $status"; cat "$work/out" "$work/err"; exit 1; }
 status=0
 "$record" --version >"$work/out" 2>&1 || status=$?
@@ -68,7 +68,8 @@ status=0
 if [[ $cap_acts == no-start ]]; then
   status=0
   "$record" --runs 1 --answer -1 --program "$program" -o "$work/one.json" >"$work/out" 2>"$work/err" || status=$?
-  ((status == 0)) || { echo "no-start: status $status"; cat "$work/err"; exit 1; }
+  # A run that could not start is a failed run: status 1, after the file is written.
+  ((status == 1)) || { echo "no-start: status $status"; cat "$work/err"; exit 1; }
   [[ $(jq '.runs[0].ending == "failed" and .build.first_order == 10 and (.build.target | length) > 0' "$work/one.json") == true ]] \
     && grep -q 'run 1 ended in failure (exit status -1): could not be started: cannot run ' "$work/err" \
     || { echo "no-start: the result does not say why:"; cat "$work/err"; jq -c '.build, .warnings' "$work/one.json"; exit 1; }
@@ -93,7 +94,7 @@ if [[ $target_system == windows ]]; then huge_pages=false; else huge_pages=true;
 # Each check: a jq expression over the file that must give true, and what it means.
 checks=(
   '.format == "plimbench-result" and .version == 2|format and version'
-  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3}|settings'
+  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3, "timeout_ms": null, "copies": 1, "runs_rule": null}|settings'
   '(.runs | length) == 3|three runs'
   'all(.runs[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
   'all(.runs[]; (.table | length) >= 1 and .table[0].order == 10)|every table starts at order 10'

@@ -68,9 +68,9 @@ mkdir "$work/fake"
   printf 'printf "11x11 |         0 | \\n"\n'
   printf 'read -r enter; read -r enter\n'
   printf 'exit 0\n'
-  LC_ALL=C grep -ao 'PLIMBENCH-BUILD-FACTS/1.*' "$program" | head -c 4096
+  LC_ALL=C grep -aoz 'PLIMBENCH-BUILD-FACTS/1.*' "$program" | head -c 4096
 } >"$fake"
-# The facts end with a NUL, which grep -o leaves out.
+# grep -z ends its match with a NUL already; one more does no harm.
 printf '\0' >>"$fake"
 chmod +x "$fake"
 status=0

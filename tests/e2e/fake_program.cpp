@@ -1,0 +1,87 @@
+// A stand-in for plimbench in tests of plimbench-record: it carries build facts (first order 10),
+// reads the answer, and writes the dialogue and one table line whose time the test chooses, then
+// ends the way the test asks. Nothing of it takes time, so tests of how many runs a recording
+// makes need not wait for real passes.
+// Set by the environment variable PLIMBENCH_FAKE, entries separated by ';':
+//   times=T1,T2,...  the time of run k (counted in the state file) is T(k mod count), in ms
+//   state=PATH       a file that counts the runs; without it every run is the first
+//   started=PATH     a line with the process id is added to this file at the start
+//   end=normal|fail|abort|hang   status 0, status 1, SIGABRT, or wait until killed
+//   from=N           runs before the Nth (from 0) end normally whatever `end` says
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/compiler.hpp"
+
+namespace plimbench {
+
+extern const char buildFacts[];
+PLIMBENCH_KEEP const char buildFacts[] =
+    "PLIMBENCH-BUILD-FACTS/1\nversion=" PLIMBENCH_VERSION
+    "\ncompiler=fake\noptimisation=none\nhardening=off\ntarget=fake\nfirst_order=10\nmethods=plim\n"
+    "allocator=pool\nhuge_pages=off\n";
+
+}  // namespace plimbench
+
+namespace {
+
+std::map<std::string, std::string> settings() {
+  std::map<std::string, std::string> found;
+  const char* text = std::getenv("PLIMBENCH_FAKE");
+  std::istringstream entries(text != nullptr ? text : "");
+  std::string entry;
+  while (std::getline(entries, entry, ';')) {
+    const auto equals = entry.find('=');
+    if (equals != std::string::npos) found[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  return found;
+}
+
+// The number of runs before this one, counted in `path`, which this run then counts up.
+long runsBefore(const std::string& path) {
+  if (path.empty()) return 0;
+  long count = 0;
+  std::ifstream(path) >> count;
+  std::ofstream(path, std::ios::trunc) << count + 1 << '\n';
+  return count;
+}
+
+}  // namespace
+
+int main() {
+  std::map<std::string, std::string> fake = settings();
+  if (!fake["started"].empty()) std::ofstream(fake["started"], std::ios::app) << ::getpid() << '\n';
+  std::vector<long> times;
+  std::istringstream list(fake["times"].empty() ? "1" : fake["times"]);
+  for (std::string time; std::getline(list, time, ',');) times.push_back(std::stol(time));
+  const long run = runsBefore(fake["state"]);
+
+  std::cout << "Zeitgrenze (min) > " << std::flush;
+  const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+  std::printf("\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n");
+  std::printf("10x10 | %9ld | \n", times[static_cast<std::size_t>(run) % times.size()]);
+  std::fflush(stdout);
+
+  const std::string& end = run >= std::atol(fake["from"].c_str()) ? fake["end"] : std::string();
+  if (end == "fail") {
+    std::cerr << "fake: told to fail\n";
+    return 1;
+  }
+  if (end == "abort") std::raise(SIGABRT);
+  if (end == "hang") {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+  }
+  return 0;
+}

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# plimbench-record when things go wrong: a result file kept whole under a file size limit, an
+# output folder that is missing (refused before any run), SIGINT and SIGTERM to plimbench-record
+# alone (the program ended with it, the finished runs written and marked interrupted, status
+# 130 and 143), plimbench-record killed outright (its program dies with it), a hanging program
+# ended by --timeout, a program that raises SIGABRT or fails, and a memory cap below what the
+# first order needs: status 1 with the reason, after the file is written.
+# Usage: record_faults.sh RECORD PROGRAM_OF_ORDER_10 FAKE_PROGRAM
+source "$(dirname "$0")/lib.sh" || exit 1
+record=$1
+program=$2
+fake=$3
+limit_address_space $((1024 * mib))
+
+record() {
+  status=0
+  "$record" "$@" >"$work/out" 2>"$work/err" || status=$?
+}
+expect() {
+  [[ $(jq "$1" "$2") == true ]] || fail "not so: $1 in $(jq -c 'del(.runs[].console)' "$2")"
+}
+# Waits until file $1 has $2 lines (a program writes a line as it starts); a bound of a minute
+# only as a safety net.
+wait_for_lines() {
+  local tries=0
+  until [[ -f $1 && $(wc -l <"$1") -ge $2 ]]; do
+    ((++tries < 6000)) || { echo "$name: no $2 lines in $1 after a minute"; exit 1; }
+    sleep 0.01
+  done
+}
+# Whether process $1 is gone (or left only as a zombie of a parent that has yet to reap it).
+gone() { [[ ! -e /proc/$1 ]] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
+wait_gone() {
+  local tries=0
+  until gone "$1"; do
+    ((++tries < 6000)) || { echo "$name: process $1 still there after a minute"; exit 1; }
+    sleep 0.01
+  done
+}
+
+# --- A file size limit: the old file stays as it was, status 1 -------------------------------------
+name="prlimit --fsize"
+record --runs 2 --program "$fake" -o "$work/keep.json"
+((status == 0)) || { echo "$name: first recording: status $status"; cat "$work/err"; exit 1; }
+cp "$work/keep.json" "$work/keep-before.json"
+status=0
+prlimit --fsize=800 "$record" --runs 2 --program "$fake" -o "$work/keep.json" >"$work/out" 2>"$work/err" || status=$?
+((status == 1)) || fail "status $status, expected 1: $(cat "$work/err")"
+cmp -s "$work/keep.json" "$work/keep-before.json" || fail "keep.json changed"
+grep -q 'the result could not be written to .*keep.json' "$work/err" || fail "no message: $(cat "$work/err")"
+[[ $(find "$work" -maxdepth 1 -name '.keep.json.*' | wc -l) -eq 0 ]] || fail "a partial file was left"
+((failed == 0)) || exit 1
+
+# --- An output folder that is not there: refused before the first run --------------------------------
+name="missing folder"
+PLIMBENCH_FAKE="started=$work/missing.started" record --runs 1 --program "$fake" -o "$work/no/such/folder/r.json"
+((status == 2)) || fail "status $status, expected 2"
+grep -q 'does not exist; nothing was run' "$work/err" || fail "no message: $(cat "$work/err")"
+[[ ! -e $work/missing.started ]] || fail "a program was run"
+((failed == 0)) || exit 1
+
+# --- SIGINT and SIGTERM to plimbench-record alone -----------------------------------------------------
+# Job control gives plimbench-record a process group of its own, which the test then finds empty.
+set -m
+for entry in INT:130 TERM:143; do
+  signal=${entry%:*}
+  expected=${entry#*:}
+  name="SIG$signal"
+  rm -f "$work/stop.started" "$work/stop.count"
+  PLIMBENCH_FAKE="end=hang;from=2;started=$work/stop.started;state=$work/stop.count" \
+    "$record" --runs 5 --program "$fake" -o "$work/stop-$signal.json" >"$work/out" 2>"$work/err" &
+  recorder=$!
+  # Two runs finished and the third under way.
+  wait_for_lines "$work/stop.started" 3
+  hung=$(tail -n 1 "$work/stop.started")
+  kill -s "$signal" "$recorder"
+  status=0
+  wait "$recorder" || status=$?
+  ((status == expected)) || fail "status $status, expected $expected: $(cat "$work/err")"
+  gone "$hung" || fail "the program $hung outlived plimbench-record"
+  pgrep -g "$recorder" >/dev/null && fail "processes left in the group: $(pgrep -g "$recorder" -a)"
+  expect '.interrupted == true and (.runs | length) == 2 and all(.runs[]; .ending == "normal")' "$work/stop-$signal.json"
+  grep -q "stopped by SIG$signal; the runs that finished are written" "$work/err" || fail "not said: $(cat "$work/err")"
+  grep -q '2 runs written to .*, marked interrupted' "$work/err" || fail "not said: $(cat "$work/err")"
+done
+((failed == 0)) || exit 1
+
+# --- plimbench-record killed outright: its program dies with it ------------------------------------
+name="SIGKILL"
+rm -f "$work/kill.started"
+PLIMBENCH_FAKE="end=hang;started=$work/kill.started" \
+  "$record" --runs 1 --program "$fake" -o "$work/kill.json" >"$work/out" 2>"$work/err" &
+recorder=$!
+wait_for_lines "$work/kill.started" 1
+hung=$(head -n 1 "$work/kill.started")
+kill -s KILL "$recorder"
+wait "$recorder" || true
+wait_gone "$hung"
+set +m
+
+# --- A hanging program ended by --timeout ---------------------------------------------------------
+name="--timeout"
+rm -f "$work/timeout.started"
+PLIMBENCH_FAKE="end=hang;started=$work/timeout.started" record --runs 1 --timeout 1s --program "$fake" -o "$work/timeout.json"
+((status == 1)) || fail "status $status, expected 1"
+expect '.runs[0].ending == "timed_out" and (.runs[0].failure | contains("time limit of 1 s")) and .settings.timeout_ms == 1000' \
+  "$work/timeout.json"
+expect '.runs[0].table[0].plim_ms == 1' "$work/timeout.json"
+gone "$(head -n 1 "$work/timeout.started")" || fail "the program outlived its time limit"
+grep -q 'failed: run 1 ran over its time limit of 1 s and was ended' "$work/err" || fail "not said: $(cat "$work/err")"
+((failed == 0)) || exit 1
+
+# --- Runs that fail: the signal itself, the status and what the program said ----------------------
+# end | what the file holds of the run | what standard error says
+cases=(
+  'abort|.signal == {"number": 6, "name": "SIGABRT"} and .exit_status == -1 and .ending == "failed"|run 1 ended by signal 6 (SIGABRT)'
+  'fail|.signal == null and .exit_status == 1 and .ending == "failed"|run 1 ended with exit status 1; it last said: fake: told to fail'
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r end holds says <<<"$entry"
+  name="a program that ends with $end"
+  PLIMBENCH_FAKE="end=$end" record --runs 1 --program "$fake" -o "$work/$end.json"
+  ((status == 1)) || fail "status $status, expected 1"
+  expect ".runs[0] | $holds" "$work/$end.json"
+  grep -qF "failed: $says" "$work/err" || fail "not said: $(cat "$work/err")"
+  # The warning of the run is on standard error and in the file alike.
+  warning=$(grep -o 'warning: run 1 .*' "$work/err" | sed 's/^warning: //')
+  [[ -n $warning ]] || fail "no warning of the run: $(cat "$work/err")"
+  jq -e --arg w "$warning" 'any(.warnings[]; . == $w)' "$work/$end.json" >/dev/null || fail "warning not in the file: $warning"
+done
+((failed == 0)) || exit 1
+
+# --- A memory cap below what the first order needs ------------------------------------------------
+# cap | what standard error says
+cases=(
+  "32M|the first order, 10, needs about 0.07 GB; the cap is 32 MiB"
+  "1K|the first order, 10, needs about 0.07 GB; the cap is 1 KiB"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r cap says <<<"$entry"
+  name="--memory-cap $cap"
+  record --runs 1 --memory-cap "$cap" --program "$program" -o "$work/cap.json"
+  ((status == 1)) || fail "status $status, expected 1"
+  grep -qF "warning: $says" "$work/err" || fail "not warned: $(cat "$work/err")"
+  grep -qF "failed: no run recorded a single time: $says" "$work/err" || fail "not said at the end: $(cat "$work/err")"
+  expect '[.runs[].table[]] | length == 0' "$work/cap.json"
+  jq -e --arg w "$says: every run will end at the cap before its first line" 'any(.warnings[]; . == $w)' "$work/cap.json" \
+    >/dev/null || fail "the warning is not in the file"
+done
+((failed == 0)) || exit 1
+echo "plimbench-record faults ok: file kept under a size limit, stops, kills, time limit, signals and caps"
