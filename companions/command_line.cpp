@@ -1,8 +1,12 @@
 // The companion programs' command lines.
 #include "command_line.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
+#include <system_error>
 
 namespace plimbench::companions {
 namespace {
@@ -42,6 +46,27 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
     return badInputStatus;
   }
   return std::nullopt;
+}
+
+bool writeWhole(const std::string& path, std::string_view content) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  fs::path partial = target;
+  partial += ".partial-" + std::to_string(std::random_device{}());
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    std::error_code error;
+    if (file) {
+      fs::rename(partial, target, error);
+      if (!error) {
+        return true;
+      }
+    }
+    fs::remove(partial, error);
+  }
+  return false;
 }
 
 }  // namespace plimbench::companions
