@@ -13,6 +13,7 @@
 #include "platform/process.hpp"
 #include "results/build_facts.hpp"
 #include "results/comparison.hpp"
+#include "results/html_report.hpp"
 #include "results/machine_facts.hpp"
 #include "results/recording.hpp"
 #include "results/report.hpp"
@@ -56,6 +57,23 @@ void showProgress(std::int32_t run, std::int32_t runs, std::optional<std::int32_
   std::cerr << line << "    " << std::flush;
 }
 
+// --html: the result's page, with its chart where gnuplot draws one, beside the result file.
+int writeResultPage(results::PLIM_named_result named) {
+  const std::string file = std::filesystem::path(named.source).replace_extension(".html").string();
+  std::vector<results::PLIM_named_result> machines;
+  machines.push_back(std::move(named));
+  const results::PLIM_comparison summary = results::compareMachines(std::move(machines));
+  results::PLIM_page page;
+  page.version = PLIMBENCH_VERSION;
+  results::drawPageCharts(summary, page);
+  for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
+  if (!plimbench::companions::writeWhole(file, results::writePage(summary, page))) {
+    return fail(lostOutputStatus, "the page could not be written to " + file);
+  }
+  std::cerr << program << ": page written to " << file << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +83,7 @@ int main(int argc, char** argv) {
       "and warnings about what makes the times less trustworthy. Prints the medians and spread.\n",
       program);
   plimbench::companions::describe(
-      app, "[--runs N] [--answer MINUTES] [--memory-cap SIZE] [--name NAME] [--program PATH] [-o FILE]",
+      app, "[--runs N] [--answer MINUTES] [--memory-cap SIZE] [--name NAME] [--program PATH] [-o FILE] [--html]",
       "Exit status: 0 when the result was written, 1 when it could not be written, 2 when the\n"
       "arguments are wrong or the program carries no build facts.");
   results::PLIM_settings settings;
@@ -81,6 +99,8 @@ int main(int argc, char** argv) {
   app.add_option("--name", name, "The machine's name in the result (default: the host's name)");
   app.add_option("--program", programPath, "The program to run (default: plimbench beside plimbench-record)");
   app.add_option("-o,--output", output, "The result file (default: NAME-DATE.json in this folder)");
+  bool html = false;
+  app.add_flag("--html", html, "Also write the result's page beside it (the result file's name, .html)");
   if (const auto status = plimbench::companions::parse(app, argc, argv)) return *status;
   if (!memoryCap.empty()) {
     settings.memoryCapBytes = results::parseMemorySize(memoryCap);
@@ -128,6 +148,8 @@ int main(int argc, char** argv) {
     file.close();
     if (!file) return fail(lostOutputStatus, "the result could not be written to " + output);
   }
+
+  if (html && writeResultPage({machine.name, output, result}) != 0) return lostOutputStatus;
 
   std::vector<results::PLIM_named_result> machines;
   machines.push_back({machine.name, output, result});

@@ -9,24 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "results/figures.hpp"
+#include "results/html_report.hpp"
+
 namespace plimbench::results {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string printed(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-// A median in milliseconds: whole, or with the half of an even count's middle pair.
-std::string milliseconds(double value) {
-  return printed(value == std::floor(value) ? "%.0f" : "%.1f", value);
-}
-
-std::string ratioText(double value) { return printed("%.2f", value); }
-std::string exactRatio(double value) { return printed("%.4f", value); }
 
 // A table whose columns are as wide as their widest cell, two blanks apart.
 class PLIM_columns {
@@ -83,8 +72,6 @@ std::string intervalText(const PLIM_ratio& ratio, const char* between) {
 }
 
 bool unclear(const PLIM_ratio& ratio) { return ratio.interval && ratio.interval->holdsOne(); }
-
-std::string runsText(std::size_t runs) { return std::to_string(runs) + (runs == 1 ? " run" : " runs"); }
 
 std::string textReport(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
@@ -341,6 +328,7 @@ std::optional<PLIM_format> formatNamed(std::string_view name) {
   if (name == "csv") return PLIM_format::csv;
   if (name == "markdown") return PLIM_format::markdown;
   if (name == "json") return PLIM_format::json;
+  if (name == "html") return PLIM_format::html;
   return std::nullopt;
 }
 
@@ -354,6 +342,11 @@ std::string writeReport(const PLIM_comparison& comparison, PLIM_format format) {
       return markdownReport(comparison);
     case PLIM_format::json:
       return jsonReport(comparison);
+    case PLIM_format::html: {
+      PLIM_page page;
+      drawPageCharts(comparison, page);
+      return writePage(comparison, page);
+    }
   }
   return textReport(comparison);
 }

@@ -10,9 +10,9 @@
 
 namespace plimbench::results {
 
-enum class PLIM_format { text, csv, markdown, json };
+enum class PLIM_format { text, csv, markdown, json, html };
 
-// The format named "text", "csv", "markdown" or "json".
+// The format named "text", "csv", "markdown", "json" or "html".
 std::optional<PLIM_format> formatNamed(std::string_view name);
 
 // Text: per order and method each machine's median and spread (least..most), and each other
@@ -23,6 +23,8 @@ std::optional<PLIM_format> formatNamed(std::string_view name);
 // then one row per machine, method and order that any machine measured that method at (runs 0
 // and empty times where the machine has none); the ratio fields are empty for the base and where
 // no ratio or interval can be stated.
+//
+// HTML: the page of html_report.hpp, its charts drawn by gnuplot where it can.
 std::string writeReport(const PLIM_comparison& comparison, PLIM_format format);
 
 }  // namespace plimbench::results
