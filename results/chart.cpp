@@ -230,10 +230,11 @@ struct PLIM_ratio_point {
   bool fewerRuns;
 };
 
-// Whether the cell holds fewer times than its machine has runs, on either side of the ratio.
+// Whether the cell holds fewer times than its machine has runs (runs that failed or did not reach
+// the order), on either side of the ratio.
 bool fewerRunsIn(const PLIM_comparison& comparison, const PLIM_compared_cell& cell, std::size_t machine) {
   for (const std::size_t m : {std::size_t{0}, machine}) {
-    if (cell.summaries[m] && cell.summaries[m]->count < comparison.machines[m].result.runs.size()) {
+    if (cell.summaries[m] && !countText(*cell.summaries[m], comparison.runs[m].runs).empty()) {
       return true;
     }
   }

@@ -1,50 +1,284 @@
-// The comparison of machines, cell by cell.
+// The comparison of machines, cell by cell, with everything the formats say decided here.
 #include "results/comparison.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
-#include <map>
 #include <set>
-#include <utility>
 
 namespace plimbench::results {
 namespace {
 
-using PLIM_times = std::map<std::pair<std::int32_t, PLIM_method>, std::vector<std::int64_t>>;
-
-PLIM_times timesOf(const PLIM_result& result) {
-  PLIM_times times;
-  for (const PLIM_run& run : result.runs) {
-    for (const PLIM_row& row : run.table) {
-      for (const PLIM_method method : methods) {
-        if (const auto ms = cellOf(row, method)) {
-          times[{row.order, method}].push_back(*ms);
-        }
-      }
-    }
-  }
-  return times;
-}
-
-// Each ratio's random numbers: apart for every machine, order and method.
+// Each ratio's random numbers: apart for every machine, order and method, and the means apart
+// from the cells.
 std::uint64_t streamOf(std::size_t machine, std::int32_t order, PLIM_method method) {
   return (static_cast<std::uint64_t>(machine) << 40U) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(order)) << 1U) ^
          (method == PLIM_method::laplace ? 1U : 0U);
 }
+std::uint64_t meanStreamOf(std::size_t machine, PLIM_method method) {
+  return (static_cast<std::uint64_t>(machine) << 40U) ^ (1ULL << 36U) ^ (method == PLIM_method::laplace ? 1U : 0U);
+}
+
+std::string factPrinted(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
 
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
-std::string joined(const std::vector<std::string>& words) {
+std::string joined(const std::vector<std::string>& words, const char* between) {
   std::string text;
   for (const std::string& word : words) {
-    text += (text.empty() ? "" : " ") + word;
+    text += (text.empty() ? "" : between) + word;
   }
   return text;
 }
 
-// The facts that tell builds, settings and memory set-ups apart; absent where not recorded.
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Each entry's run, from 0: a run's copies are consecutive entries, copy 0 first.
+std::vector<std::size_t> runNumbers(const std::vector<PLIM_run>& runs) {
+  std::vector<std::size_t> numbers;
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0 && runs[i].copy <= runs[i - 1].copy) {
+      ++run;
+    }
+    numbers.push_back(run);
+  }
+  return numbers;
+}
+
+std::string reasonOf(const PLIM_run& run) {
+  std::string reason;
+  switch (run.ending) {
+    case PLIM_ending::timedOut:
+      reason = "stopped at its time limit";
+      break;
+    case PLIM_ending::outOfMemory:
+      reason = "out of memory without a memory cap (exit status " + std::to_string(run.exitStatus) + ")";
+      break;
+    default:
+      reason = run.signal ? "ended by signal " + std::to_string(*run.signal) : "exit status " + std::to_string(run.exitStatus);
+      break;
+  }
+  if (run.failure && !run.failure->empty()) {
+    reason += ": " + *run.failure;
+  }
+  return reason;
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::optional<PLIM_resource_medians> resourcesOf(const std::vector<PLIM_run>& runs) {
+  std::vector<const PLIM_resources*> figures;
+  for (const PLIM_run& run : runs) {
+    if (runCounts(run) && run.resources) {
+      figures.push_back(&*run.resources);
+    }
+  }
+  if (figures.empty()) {
+    return std::nullopt;
+  }
+  const auto medianOfField = [&](auto field) {
+    std::vector<double> values;
+    for (const PLIM_resources* resources : figures) {
+      if (const std::optional<double> value = field(*resources)) {
+        values.push_back(*value);
+      }
+    }
+    return values.empty() ? std::nullopt : std::optional<double>(medianOf(values));
+  };
+  const auto always = [&](auto field) {
+    return medianOfField([field](const PLIM_resources& r) { return std::optional<double>(field(r)); }).value_or(0);
+  };
+  PLIM_resource_medians medians;
+  medians.runs = figures.size();
+  medians.wallSeconds = always([](const PLIM_resources& r) { return r.wallSeconds; });
+  medians.userSeconds = always([](const PLIM_resources& r) { return r.userSeconds; });
+  medians.systemSeconds = always([](const PLIM_resources& r) { return r.systemSeconds; });
+  medians.peakResidentBytes = always([](const PLIM_resources& r) { return static_cast<double>(r.peakResidentBytes); });
+  medians.minorFaults = always([](const PLIM_resources& r) { return static_cast<double>(r.minorFaults); });
+  medians.majorFaults = always([](const PLIM_resources& r) { return static_cast<double>(r.majorFaults); });
+  medians.voluntarySwitches = always([](const PLIM_resources& r) { return static_cast<double>(r.voluntarySwitches); });
+  medians.involuntarySwitches = always([](const PLIM_resources& r) { return static_cast<double>(r.involuntarySwitches); });
+  medians.stealShare = medianOfField([](const PLIM_resources& r) { return r.stealShare; });
+  medians.cpuShare = medianOfField([](const PLIM_resources& r) {
+                       return r.wallSeconds > 0 ? std::optional<double>((r.userSeconds + r.systemSeconds) / r.wallSeconds)
+                                                : std::nullopt;
+                     }).value_or(0);
+  medians.systemShare = medianOfField([](const PLIM_resources& r) {
+                          const double cpu = r.userSeconds + r.systemSeconds;
+                          return cpu > 0 ? std::optional<double>(r.systemSeconds / cpu) : std::nullopt;
+                        }).value_or(0);
+  return medians;
+}
+
+PLIM_machine_runs runsOf(const PLIM_result& result) {
+  PLIM_machine_runs runs;
+  runs.runs = result.runs.size();
+  runs.copies = result.settings ? std::max(result.settings->copies, 1) : 1;
+  const std::vector<std::size_t> numbers = runNumbers(result.runs);
+  for (std::size_t i = 0; i < result.runs.size(); ++i) {
+    const PLIM_run& run = result.runs[i];
+    if (runCounts(run)) {
+      ++runs.counted;
+    } else {
+      runs.failed.push_back(PLIM_failed_run{numbers[i] + 1, run.copy, reasonOf(run)});
+    }
+  }
+  runs.resources = resourcesOf(result.runs);
+  return runs;
+}
+
+// Names that tell the inputs apart: a repeated name gets its file after it, and where the file
+// is repeated too, the input's place.
+std::vector<std::string> distinctNames(const std::vector<PLIM_named_result>& machines, std::vector<std::string>& notes) {
+  std::vector<std::string> names;
+  for (const PLIM_named_result& machine : machines) {
+    names.push_back(machine.name.empty() ? "(no name)" : machine.name);
+  }
+  if (std::any_of(machines.begin(), machines.end(), [](const PLIM_named_result& m) { return m.name.empty(); })) {
+    notes.push_back("an input names no machine: shown as (no name)");
+  }
+  const std::vector<std::string> given = names;
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    const auto same = std::count(given.begin(), given.end(), given[m]);
+    if (same < 2) {
+      continue;
+    }
+    const bool sameFile = std::any_of(machines.begin(), machines.end(), [&](const PLIM_named_result& other) {
+      return &other != &machines[m] && other.source == machines[m].source && (other.name.empty() ? "(no name)" : other.name) == given[m];
+    });
+    names[m] = given[m] + " (" + machines[m].source + (sameFile ? ", input " + std::to_string(m + 1) : "") + ")";
+    if (std::find(given.begin(), given.end(), given[m]) - given.begin() == static_cast<std::ptrdiff_t>(m)) {
+      notes.push_back(std::to_string(same) + " inputs are named " + given[m] + ": told apart by their files" +
+                      (sameFile ? " and places among the inputs" : ""));
+    }
+  }
+  return names;
+}
+
+// The facts of the machines side by side.
+struct PLIM_fact_reader {
+  const char* fact;
+  const char* key;
+  // The value for a reader and the exact one, absent where not recorded.
+  std::function<std::optional<std::pair<std::string, std::string>>(const PLIM_result&)> read;
+  bool numeric = false;
+  bool boolean = false;
+};
+
+std::string sizeText(std::uint64_t bytes) {
+  const auto value = static_cast<double>(bytes);
+  if (bytes >= (1ULL << 30U)) return factPrinted("%.1f GiB", value / static_cast<double>(1ULL << 30U));
+  if (bytes >= (1ULL << 20U)) return factPrinted("%.1f MiB", value / static_cast<double>(1ULL << 20U));
+  if (bytes >= (1ULL << 10U)) return factPrinted("%.0f KiB", value / static_cast<double>(1ULL << 10U));
+  return std::to_string(bytes) + " bytes";
+}
+
+template <typename Field>
+auto textFact(Field field) {
+  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<std::string>& value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{*value, *value};
+  };
+}
+template <typename Field>
+auto countFact(Field field) {
+  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const auto value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{std::to_string(*value), std::to_string(*value)};
+  };
+}
+template <typename Field>
+auto sizeFact(Field field) {
+  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<std::uint64_t> value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{sizeText(*value), std::to_string(*value)};
+  };
+}
+template <typename Field>
+auto yesNoFact(Field field) {
+  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<bool> value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{yesNo(*value), *value ? "true" : "false"};
+  };
+}
+template <typename Field>
+auto numberFact(Field field, const char* pattern) {
+  return [field, pattern](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<double> value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{factPrinted(pattern, *value), factPrinted("%.10g", *value)};
+  };
+}
+
+std::vector<PLIM_fact_reader> factReaders() {
+  return {
+      {"CPU", "cpu", textFact([](const PLIM_result& r) { return r.machine.cpuModel; })},
+      {"architecture", "architecture", textFact([](const PLIM_result& r) { return r.machine.architecture; })},
+      {"logical CPUs", "logical_cpus", countFact([](const PLIM_result& r) { return r.machine.logicalCpus; }), true},
+      {"usable CPUs", "usable_cpus", countFact([](const PLIM_result& r) { return r.machine.usableCpus; }), true},
+      {"CPU quota", "cpu_quota", numberFact([](const PLIM_result& r) { return r.machine.cpuQuota; }, "%.2f"), true},
+      {"SMT", "smt", yesNoFact([](const PLIM_result& r) { return r.machine.smt; }), true, true},
+      {"memory", "memory_bytes", sizeFact([](const PLIM_result& r) { return r.machine.memoryBytes; }), true},
+      {"L1d cache", "l1d_cache_bytes", sizeFact([](const PLIM_result& r) { return r.machine.l1dCacheBytes; }), true},
+      {"L2 cache", "l2_cache_bytes", sizeFact([](const PLIM_result& r) { return r.machine.l2CacheBytes; }), true},
+      {"L3 cache", "l3_cache_bytes", sizeFact([](const PLIM_result& r) { return r.machine.l3CacheBytes; }), true},
+      {"page size", "page_size", sizeFact([](const PLIM_result& r) { return r.machine.pageSize; }), true},
+      {"system", "operating_system", textFact([](const PLIM_result& r) { return r.machine.operatingSystem; })},
+      {"kernel", "kernel", textFact([](const PLIM_result& r) { return r.machine.kernel; })},
+      {"virtual", "virtual_machine", yesNoFact([](const PLIM_result& r) { return r.machine.virtualMachine; }), true, true},
+      {"huge-page mode", "huge_page_mode", textFact([](const PLIM_result& r) { return r.machine.hugePageMode; })},
+      {"governor", "governor", textFact([](const PLIM_result& r) { return r.machine.governor; })},
+      {"load before", "load_before", numberFact([](const PLIM_result& r) { return r.machine.loadBefore; }, "%.2f"), true},
+      {"load after", "load_after", numberFact([](const PLIM_result& r) { return r.machine.loadAfter; }, "%.2f"), true},
+      {"recorded", "recorded_at", textFact([](const PLIM_result& r) { return r.recordedAt; })},
+  };
+}
+
+std::vector<PLIM_machine_fact> factsOf(const std::vector<PLIM_named_result>& machines) {
+  std::vector<PLIM_machine_fact> differing;
+  std::vector<PLIM_machine_fact> alike;
+  for (const PLIM_fact_reader& reader : factReaders()) {
+    PLIM_machine_fact fact;
+    fact.fact = reader.fact;
+    fact.key = reader.key;
+    fact.numeric = reader.numeric;
+    fact.boolean = reader.boolean;
+    std::set<std::string> known;
+    for (const PLIM_named_result& machine : machines) {
+      const auto value = reader.read(machine.result);
+      fact.values.push_back(value ? value->first : "-");
+      fact.exact.push_back(value ? std::optional(value->second) : std::nullopt);
+      if (value) {
+        known.insert(value->second);
+      }
+    }
+    fact.differs = known.size() > 1;
+    (fact.differs ? differing : alike).push_back(std::move(fact));
+  }
+  differing.insert(differing.end(), std::make_move_iterator(alike.begin()), std::make_move_iterator(alike.end()));
+  return differing;
+}
+
+// The facts that tell builds and settings apart; absent where not recorded.
 using PLIM_fact = std::function<std::optional<std::string>(const PLIM_result&)>;
 
-std::vector<std::pair<std::string, PLIM_fact>> facts() {
+std::vector<std::pair<std::string, PLIM_fact>> buildFacts() {
   const auto build = [](auto field) {
     return [field](const PLIM_result& result) -> std::optional<std::string> {
       return result.build ? std::optional<std::string>(field(*result.build)) : std::nullopt;
@@ -62,21 +296,25 @@ std::vector<std::pair<std::string, PLIM_fact>> facts() {
       {"hardening", build([](const PLIM_build& b) { return b.hardening; })},
       {"target", build([](const PLIM_build& b) { return b.target; })},
       {"first order", build([](const PLIM_build& b) { return std::to_string(b.firstOrder); })},
-      {"methods", build([](const PLIM_build& b) { return joined(b.methods); })},
+      {"methods", build([](const PLIM_build& b) { return joined(b.methods, " "); })},
       {"allocator", build([](const PLIM_build& b) { return b.allocator; })},
       {"huge pages", build([](const PLIM_build& b) { return yesNo(b.hugePages); })},
-      {"huge-page mode", [](const PLIM_result& r) { return r.machine.hugePageMode; }},
       {"answer (min)", settings([](const PLIM_settings& s) -> std::optional<std::string> { return std::to_string(s.answer); })},
       {"memory cap (bytes)",
        settings([](const PLIM_settings& s) -> std::optional<std::string> {
          return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : "none";
        })},
+      {"time limit (ms)",
+       settings([](const PLIM_settings& s) -> std::optional<std::string> {
+         return s.timeoutMs ? std::to_string(*s.timeoutMs) : "none";
+       })},
+      {"copies", settings([](const PLIM_settings& s) -> std::optional<std::string> { return std::to_string(s.copies); })},
   };
 }
 
 std::vector<PLIM_difference> differencesOf(const std::vector<PLIM_named_result>& machines) {
   std::vector<PLIM_difference> differences;
-  for (const auto& [fact, read] : facts()) {
+  for (const auto& [fact, read] : buildFacts()) {
     PLIM_difference difference{fact, {}};
     std::set<std::string> known;
     for (const PLIM_named_result& machine : machines) {
@@ -93,6 +331,131 @@ std::vector<PLIM_difference> differencesOf(const std::vector<PLIM_named_result>&
   return differences;
 }
 
+// The verdict of machine m's cell against the base's.
+PLIM_verdict verdictOf(const std::vector<PLIM_run_times>* base, const std::vector<PLIM_run_times>* other,
+                       const std::optional<PLIM_summary>& baseSummary, const std::optional<PLIM_summary>& summary,
+                       const std::optional<PLIM_ratio>& ratio) {
+  const auto runsWithTimes = [](const std::vector<PLIM_run_times>* runs) {
+    return runs ? static_cast<std::size_t>(
+                      std::count_if(runs->begin(), runs->end(), [](const PLIM_run_times& run) { return !run.empty(); }))
+                : 0U;
+  };
+  PLIM_verdict verdict;
+  verdict.runs = runsWithTimes(other);
+  if (!summary) {
+    verdict.gap = PLIM_gap::noTime;
+    return verdict;
+  }
+  if (!baseSummary) {
+    verdict.gap = PLIM_gap::baseNoTime;
+    return verdict;
+  }
+  verdict.tooShort = summary->median < shortMs || baseSummary->median < shortMs;
+  if (!ratio) {
+    verdict.gap = PLIM_gap::zeroMedian;
+    return verdict;
+  }
+  if (!ratio->interval) {
+    const std::size_t fewer = std::min(runsWithTimes(base), verdict.runs);
+    verdict.gap = fewer < minimumRuns ? PLIM_gap::tooFewRuns : PLIM_gap::zeroResample;
+    verdict.fewerRuns = fewer;
+    return verdict;
+  }
+  verdict.clear = clearDifference(*ratio, baseSummary->median, summary->median);
+  return verdict;
+}
+
+// The runs of one machine over `orders`: [run][order] its times.
+PLIM_runs_by_order runsByOrder(const PLIM_counted_times& times, PLIM_method method, const std::vector<std::int32_t>& orders) {
+  PLIM_runs_by_order runs(times.runs, std::vector<PLIM_run_times>(orders.size()));
+  for (std::size_t o = 0; o < orders.size(); ++o) {
+    const auto found = times.cells.find({orders[o], method});
+    if (found == times.cells.end()) {
+      continue;
+    }
+    for (std::size_t r = 0; r < found->second.size() && r < runs.size(); ++r) {
+      runs[r][o] = found->second[r];
+    }
+  }
+  return runs;
+}
+
+// The geometric means of every other machine over the orders that every machine has with
+// medians long enough to compare, with the notes that say which orders and why.
+void addMeans(PLIM_comparison& comparison, const std::vector<PLIM_counted_times>& times) {
+  const std::size_t count = comparison.machines.size();
+  for (const PLIM_method method : methods) {
+    std::vector<std::int32_t> orders;
+    std::vector<std::int32_t> tooShort;
+    bool any = false;
+    for (const PLIM_compared_cell& cell : comparison.cells) {
+      if (cell.method != method) {
+        continue;
+      }
+      any = true;
+      if (!std::all_of(cell.summaries.begin(), cell.summaries.end(), [](const auto& s) { return s.has_value(); })) {
+        continue;
+      }
+      const bool isShort = std::any_of(cell.summaries.begin(), cell.summaries.end(), [](const auto& s) { return s->median < shortMs; });
+      (isShort ? tooShort : orders).push_back(cell.order);
+    }
+    if (!any) {
+      continue;
+    }
+    const std::string name(methodName(method));
+    if (!tooShort.empty()) {
+      comparison.notes.push_back(name + ": " + (tooShort.size() == 1 ? "order " : "orders ") + ordersText(tooShort) +
+                                 " left out of the geometric mean: a median under 100 ms, too short to compare to 1%");
+    }
+    if (orders.empty()) {
+      comparison.notes.push_back(name + ": no geometric mean: no order that every machine has with medians of 100 ms or more");
+      continue;
+    }
+    const PLIM_runs_by_order base = runsByOrder(times[0], method, orders);
+    double logBase = 0;
+    for (const PLIM_compared_cell& cell : comparison.cells) {
+      if (cell.method == method && std::find(orders.begin(), orders.end(), cell.order) != orders.end()) {
+        logBase += std::log(cell.summaries[0]->median);
+      }
+    }
+    const double typicalBase = std::exp(logBase / static_cast<double>(orders.size()));
+    for (std::size_t m = 1; m < count; ++m) {
+      const PLIM_runs_by_order other = runsByOrder(times[m], method, orders);
+      std::optional<PLIM_ratio> ratio = geometricMean(base, other, meanStreamOf(m, method));
+      if (!ratio) {
+        continue;
+      }
+      ratio->resampled.clear();
+      PLIM_mean_ratio mean;
+      mean.machine = m;
+      mean.method = method;
+      mean.orders = orders;
+      // The runs behind the mean: those of each side that reach the fewest.
+      std::size_t fewer = SIZE_MAX;
+      for (std::size_t o = 0; o < orders.size(); ++o) {
+        for (const auto* runs : {&base, &other}) {
+          fewer = std::min<std::size_t>(fewer, static_cast<std::size_t>(std::count_if(
+                                                   runs->begin(), runs->end(), [o](const auto& run) { return !run[o].empty(); })));
+        }
+      }
+      mean.verdict.runs = static_cast<std::size_t>(std::count_if(other.begin(), other.end(), [](const auto& run) {
+        return std::any_of(run.begin(), run.end(), [](const PLIM_run_times& t) { return !t.empty(); });
+      }));
+      if (!ratio->interval) {
+        mean.verdict.gap = fewer < minimumRuns ? PLIM_gap::tooFewRuns : PLIM_gap::zeroResample;
+        mean.verdict.fewerRuns = fewer;
+      } else {
+        // The difference the mean stands for, at the base's typical time, is beyond the clock's steps.
+        mean.verdict.clear = !ratio->interval->holdsOne() && std::fabs(ratio->value - 1) * typicalBase >= resolutionMs;
+      }
+      mean.ratio = std::move(*ratio);
+      comparison.means.push_back(std::move(mean));
+    }
+  }
+  std::stable_sort(comparison.means.begin(), comparison.means.end(),
+                   [](const PLIM_mean_ratio& a, const PLIM_mean_ratio& b) { return a.machine < b.machine; });
+}
+
 }  // namespace
 
 std::string_view methodName(PLIM_method method) { return method == PLIM_method::plim ? "PLIM" : "Laplace"; }
@@ -101,57 +464,186 @@ std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method) {
   return method == PLIM_method::plim ? row.plimMs : row.laplaceMs;
 }
 
+bool runCounts(const PLIM_run& run) {
+  return !run.signal && (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap);
+}
+
+PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs) {
+  PLIM_counted_times counted;
+  const std::vector<std::size_t> numbers = runNumbers(runs);
+  std::optional<std::size_t> lastRun;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!runCounts(runs[i])) {
+      continue;
+    }
+    if (lastRun != numbers[i]) {
+      lastRun = numbers[i];
+      ++counted.runs;
+    }
+    for (const PLIM_row& row : runs[i].table) {
+      for (const PLIM_method method : methods) {
+        if (const auto ms = cellOf(row, method)) {
+          std::vector<PLIM_run_times>& cell = counted.cells[{row.order, method}];
+          cell.resize(counted.runs);
+          cell.back().push_back(*ms);
+        }
+      }
+    }
+  }
+  for (auto& [key, cell] : counted.cells) {
+    cell.resize(counted.runs);
+  }
+  return counted;
+}
+
+std::map<PLIM_cell_key, std::vector<std::int64_t>> timesOf(const std::vector<PLIM_run>& runs) {
+  std::map<PLIM_cell_key, std::vector<std::int64_t>> times;
+  for (const auto& [key, cell] : countedTimes(runs).cells) {
+    std::vector<std::int64_t>& flat = times[key];
+    for (const PLIM_run_times& run : cell) {
+      flat.insert(flat.end(), run.begin(), run.end());
+    }
+  }
+  return times;
+}
+
+std::string ordersText(const std::vector<std::int32_t>& orders) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < orders.size();) {
+    std::size_t end = i;
+    while (end + 1 < orders.size() && orders[end + 1] == orders[end] + 1) {
+      ++end;
+    }
+    if (end >= i + 2) {
+      parts.push_back(std::to_string(orders[i]) + " to " + std::to_string(orders[end]));
+    } else {
+      for (std::size_t j = i; j <= end; ++j) {
+        parts.push_back(std::to_string(orders[j]));
+      }
+    }
+    i = end + 1;
+  }
+  return joined(parts, ", ");
+}
+
+std::string gapText(const PLIM_verdict& verdict) {
+  switch (verdict.gap) {
+    case PLIM_gap::none:
+      return "";
+    case PLIM_gap::noTime:
+      return "no time";
+    case PLIM_gap::baseNoTime:
+      return "the base has no time";
+    case PLIM_gap::zeroMedian:
+      return "0 ms: no ratio";
+    case PLIM_gap::tooFewRuns:
+      return plural(verdict.fewerRuns, "run", "runs") + ": too few for an interval";
+    case PLIM_gap::zeroResample:
+      return "0 ms among the runs: no interval";
+  }
+  return "";
+}
+
+std::string countText(const PLIM_summary& summary, std::size_t runs) {
+  return summary.count < runs ? std::to_string(summary.count) + " of " + std::to_string(runs) : "";
+}
+
+std::string resourceText(const PLIM_resource_medians& resources) {
+  std::string text = factPrinted("%.0f%% on a CPU", resources.cpuShare * 100) +
+                     factPrinted(", %.0f%% of it in the system", resources.systemShare * 100);
+  if (resources.stealShare) {
+    text += factPrinted(", steal %.0f%%", *resources.stealShare * 100);
+  }
+  return text + ", peak resident " + sizeText(static_cast<std::uint64_t>(resources.peakResidentBytes));
+}
+
+std::string runsText(const PLIM_machine_runs& runs) {
+  std::string text = plural(runs.runs, "run", "runs");
+  if (!runs.failed.empty()) {
+    text += ", " + std::to_string(runs.failed.size()) + " failed";
+  }
+  return text;
+}
+
 PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines) {
   PLIM_comparison comparison;
-  std::vector<PLIM_times> times;
-  std::set<std::pair<std::int32_t, PLIM_method>> keys;
+  const std::vector<std::string> names = distinctNames(machines, comparison.notes);
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    machines[m].name = names[m];
+  }
+
+  std::vector<PLIM_counted_times> times;
+  std::set<PLIM_cell_key> keys;
   for (const PLIM_named_result& machine : machines) {
-    times.push_back(timesOf(machine.result));
-    for (const auto& [key, cell] : times.back()) {
+    times.push_back(countedTimes(machine.result.runs));
+    comparison.runs.push_back(runsOf(machine.result));
+    for (const auto& [key, cell] : times.back().cells) {
       keys.insert(key);
     }
   }
 
-  // Each other machine's ratios per method, in order, for its geometric mean.
-  std::map<std::pair<std::size_t, PLIM_method>, std::vector<PLIM_ratio>> ratiosByMethod;
+  bool fewForComfort = false;
   for (const auto& [order, method] : keys) {
-    PLIM_compared_cell cell{order, method, {}, {}};
+    PLIM_compared_cell cell{order, method, {}, {}, {}};
+    const auto base = times[0].cells.find({order, method});
+    const std::vector<PLIM_run_times>* baseRuns = base == times[0].cells.end() ? nullptr : &base->second;
     for (std::size_t m = 0; m < machines.size(); ++m) {
-      const auto found = times[m].find({order, method});
-      cell.summaries.push_back(found == times[m].end() ? std::nullopt : std::optional(summarise(found->second)));
-      const auto base = times[0].find({order, method});
-      if (m == 0 || found == times[m].end() || base == times[0].end()) {
-        cell.ratios.emplace_back();
-        continue;
+      const auto found = times[m].cells.find({order, method});
+      const std::vector<PLIM_run_times>* runs = found == times[m].cells.end() ? nullptr : &found->second;
+      std::optional<PLIM_summary> summary;
+      if (runs) {
+        std::vector<std::int64_t> flat;
+        for (const PLIM_run_times& run : *runs) {
+          flat.insert(flat.end(), run.begin(), run.end());
+        }
+        summary = summarise(flat);
       }
-      cell.ratios.push_back(ratioOfMedians(base->second, found->second, streamOf(m, order, method)));
-      if (cell.ratios.back()) {
-        ratiosByMethod[{m, method}].push_back(*cell.ratios.back());
-        cell.ratios.back()->resampled.clear();
+      cell.summaries.push_back(summary);
+      std::optional<PLIM_ratio> ratio;
+      if (m > 0 && runs && baseRuns) {
+        ratio = ratioOfRunMedians(*baseRuns, *runs, streamOf(m, order, method));
+        if (ratio) {
+          ratio->resampled.clear();
+        }
       }
+      if (m == 0) {
+        PLIM_verdict verdict;
+        verdict.runs = runs ? static_cast<std::size_t>(std::count_if(runs->begin(), runs->end(),
+                                                                    [](const PLIM_run_times& r) { return !r.empty(); }))
+                            : 0U;
+        verdict.tooShort = summary && summary->median < shortMs;
+        cell.verdicts.push_back(verdict);
+      } else {
+        cell.verdicts.push_back(verdictOf(baseRuns, runs, cell.summaries[0], summary, ratio));
+        fewForComfort = fewForComfort || (ratio && ratio->interval &&
+                                          std::min(cell.verdicts[0].runs, cell.verdicts.back().runs) < comfortableRuns);
+      }
+      cell.ratios.push_back(std::move(ratio));
     }
     comparison.cells.push_back(std::move(cell));
   }
-  for (auto& [key, ratios] : ratiosByMethod) {
-    PLIM_ratio mean = geometricMean(ratios);
-    mean.resampled.clear();
-    comparison.means.push_back(PLIM_mean_ratio{key.first, key.second, ratios.size(), std::move(mean)});
-  }
+  comparison.machines = std::move(machines);
+  addMeans(comparison, times);
 
-  comparison.differences = differencesOf(machines);
-  for (const PLIM_named_result& machine : machines) {
+  if (fewForComfort) {
+    comparison.notes.push_back("intervals from fewer than " + std::to_string(comfortableRuns) +
+                               " runs a side are wide: a small difference needs more runs");
+  }
+  comparison.differences = differencesOf(comparison.machines);
+  comparison.facts = factsOf(comparison.machines);
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    const PLIM_named_result& machine = comparison.machines[m];
     if (!machine.result.build) {
       comparison.notes.push_back(machine.name + ": saved runs: build and settings not recorded");
     }
-    if (machine.result.runs.size() < 2) {
-      comparison.notes.push_back(machine.name + ": " + std::to_string(machine.result.runs.size()) +
-                                 " run: no spread, so no interval");
+    if (comparison.machines.size() > 1 && times[m].runs < minimumRuns) {
+      comparison.notes.push_back(machine.name + ": " + plural(times[m].runs, "run that counts", "runs that count") +
+                                 ": too few for an interval (" + std::to_string(minimumRuns) + " needed)");
     }
     for (const std::string& warning : machine.result.warnings) {
       comparison.warnings.push_back(machine.name + ": " + warning);
     }
   }
-  comparison.machines = std::move(machines);
   return comparison;
 }
 

@@ -1,12 +1,18 @@
 // A comparison of machines: per order and method each machine's summary and each other
-// machine's ratio to the base, the geometric means of those ratios, and what differs between
-// the inputs' builds and settings.
+// machine's ratio to the base with what can be said of it, the geometric means of those ratios,
+// each machine's runs (which count, which failed and why, what they took of the machine) and
+// facts, and what differs between the inputs' builds and settings.
+//
+// Every decision lives here, made once: which runs count, whether a cell has an interval, what
+// makes a difference clear. The formats and the chart only write out what they find.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "results/result.hpp"
@@ -23,30 +29,136 @@ std::string_view methodName(PLIM_method method);
 // The cell of `row` for `method`, absent where the run did not measure it.
 std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method);
 
+// A run's times count where it ended normally or at the memory cap of its recording; a run that
+// failed, was stopped at its time limit or ran out of memory without a cap says nothing of the
+// machine's speed.
+bool runCounts(const PLIM_run& run);
+
+using PLIM_cell_key = std::pair<std::int32_t, PLIM_method>;
+
+// Each order and method's times from the runs that count, grouped by run: index r of a cell is
+// the r-th run's times, one per copy (the copies of a run are consecutive entries of `runs`, copy
+// 0 first), empty where that run has no time there. Runs of which no copy counts are left out.
+struct PLIM_counted_times {
+  std::size_t runs = 0;  // runs that count, each with its copies
+  std::map<PLIM_cell_key, std::vector<PLIM_run_times>> cells;
+};
+PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs);
+
+// The same times, each cell's times of all runs and copies in a row.
+std::map<PLIM_cell_key, std::vector<std::int64_t>> timesOf(const std::vector<PLIM_run>& runs);
+
+// The orders as a reader takes them in: "22", "22, 24", "10 to 14, 16".
+std::string ordersText(const std::vector<std::int32_t>& orders);
+
 // One machine of a comparison, as read from its input.
 struct PLIM_named_result {
-  std::string name;
+  std::string name;    // after compareMachines: as shown, told apart from the other inputs' names
   std::string source;  // the path it was read from, "standard input" for -
   PLIM_result result;
 };
 
-// One order and method: index i of `summaries` and `ratios` is the i-th machine.
+// Why a machine's cell shows no ratio, or a ratio without an interval.
+enum class PLIM_gap {
+  none,          // a ratio with its interval (or the base, which has no ratio)
+  noTime,        // this machine has no time here
+  baseNoTime,    // the base has no time here
+  zeroMedian,    // a median of 0 ms or less: no ratio
+  tooFewRuns,    // fewer than minimumRuns runs on a side: a ratio without an interval
+  zeroResample,  // a resampled median of 0 ms or less: a ratio without an interval
+};
+
+// What can be said of a machine's cell, or of a geometric mean.
+struct PLIM_verdict {
+  std::size_t runs = 0;  // runs that count with a time here (each with its copies)
+  PLIM_gap gap = PLIM_gap::none;
+  std::size_t fewerRuns = 0;  // for tooFewRuns: the runs of the side with fewer
+  // The interval excludes 1 and the medians are at least resolutionMs apart.
+  bool clear = false;
+  // Its median or the base's is under shortMs: too short to compare to 1%, and left out of the
+  // geometric mean.
+  bool tooShort = false;
+};
+
+// The reason in words where there is one, "" otherwise: "3 runs: too few for an interval",
+// "0 ms: no ratio", ...
+std::string gapText(const PLIM_verdict& verdict);
+
+// One order and method: index i of `summaries`, `ratios` and `verdicts` is the i-th machine.
 struct PLIM_compared_cell {
   std::int32_t order = 0;
   PLIM_method method = PLIM_method::plim;
   std::vector<std::optional<PLIM_summary>> summaries;  // absent where the machine has no time
   std::vector<std::optional<PLIM_ratio>> ratios;       // absent for the base, and where no ratio can be stated
+  std::vector<PLIM_verdict> verdicts;
 };
+
+// "3 of 5" where the machine's cell holds fewer times than it has runs (runs that failed or did
+// not reach the order), "" otherwise.
+std::string countText(const PLIM_summary& summary, std::size_t runs);
 
 struct PLIM_mean_ratio {
   std::size_t machine = 0;
   PLIM_method method = PLIM_method::plim;
-  std::size_t orders = 0;  // the orders that have a ratio
+  std::vector<std::int32_t> orders;  // the method's orders of the mean, the same for every machine
   PLIM_ratio ratio;
+  PLIM_verdict verdict;
 };
 
-// A fact of the build, settings or machine that is not the same for all inputs: its value for
-// each machine, "-" where not recorded.
+// A run that does not count, and why.
+struct PLIM_failed_run {
+  std::size_t run = 0;  // from 1, as plimbench-record numbers runs
+  std::int32_t copy = 0;
+  std::string reason;   // "ended by signal 11", "exit status 1: cannot start", ...
+};
+
+// The medians over the runs that count of what they took of the machine.
+struct PLIM_resource_medians {
+  std::size_t runs = 0;  // runs (copies) with resource figures
+  double wallSeconds = 0;
+  double userSeconds = 0;
+  double systemSeconds = 0;
+  double peakResidentBytes = 0;
+  double minorFaults = 0;
+  double majorFaults = 0;
+  double voluntarySwitches = 0;
+  double involuntarySwitches = 0;
+  std::optional<double> stealShare;
+  // The medians of each run's processor time over its wall time, and of its system time over
+  // its processor time: the shares a reader asks for first.
+  double cpuShare = 0;
+  double systemShare = 0;
+};
+
+// "96% on a CPU, 11% of it in the system, steal 0%".
+std::string resourceText(const PLIM_resource_medians& resources);
+
+struct PLIM_machine_runs {
+  std::size_t runs = 0;     // the result's runs, each copy one: the n of "k of n"
+  std::size_t counted = 0;  // of those, the ones that count
+  std::int32_t copies = 1;
+  std::vector<PLIM_failed_run> failed;
+  // Absent where no run that counts has resource figures (files of version 1, saved runs).
+  std::optional<PLIM_resource_medians> resources;
+};
+
+// "5 runs", "1 run", "0 runs", with ", 2 failed" where some did not count.
+std::string runsText(const PLIM_machine_runs& runs);
+
+// A fact of the machines, side by side: its value for each machine, "-" where not recorded.
+struct PLIM_machine_fact {
+  std::string fact;  // as a reader names it: "CPU", "logical CPUs", ...
+  std::string key;   // as a program names it: "cpu", "logical_cpus", ...
+  std::vector<std::string> values;  // as a reader takes them in: "24.0 GiB"
+  // As a program takes them in: whole bytes, "true", a plain number; absent where not recorded.
+  std::vector<std::optional<std::string>> exact;
+  bool numeric = false;  // the exact values are numbers (or true and false where boolean)
+  bool boolean = false;
+  bool differs = false;  // two recorded values differ
+};
+
+// A fact of the build or settings that is not the same for all inputs: its value for each
+// machine, "-" where not recorded.
 struct PLIM_difference {
   std::string fact;
   std::vector<std::string> values;
@@ -54,15 +166,18 @@ struct PLIM_difference {
 
 struct PLIM_comparison {
   std::vector<PLIM_named_result> machines;  // the base first
+  std::vector<PLIM_machine_runs> runs;      // by machine
   std::vector<PLIM_compared_cell> cells;    // by order, PLIM before Laplace, where any machine has a time
   std::vector<PLIM_mean_ratio> means;       // by machine, then method
+  std::vector<PLIM_machine_fact> facts;     // the differing first
   std::vector<PLIM_difference> differences;
-  std::vector<std::string> notes;     // about the inputs themselves: what is not recorded
+  std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
 };
 
 // Compares `machines` (the base first, at least one). The resampled ratios are dropped once the
-// means are made.
+// means are made. Names are made distinct (the file, and where that is not enough the input's
+// place, after a repeated name; "(no name)" for an empty one), with a note.
 PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines);
 
 }  // namespace plimbench::results

@@ -22,6 +22,5 @@ inline std::string milliseconds(double value) { return printed(value == std::flo
 inline std::string ratioText(double value) { return printed("%.2f", value); }
 inline std::string exactRatio(double value) { return printed("%.4f", value); }
 
-inline std::string runsText(std::size_t runs) { return std::to_string(runs) + (runs == 1 ? " run" : " runs"); }
 
 }  // namespace plimbench::results

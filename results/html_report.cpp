@@ -1,6 +1,7 @@
 // The comparison page: HTML5 with its style inline, written from the one comparison.
 #include "results/html_report.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include "results/chart.hpp"
@@ -55,14 +56,41 @@ std::string headOf(const std::string& title, const std::string& version) {
   return head + element("title", title) + "\n<style>" + style + "</style>\n</head>\n<body>\n";
 }
 
+// Each recording: its name, runs (how many failed), date and file; then its failed runs, what
+// the runs took of the machine and its own warnings, beside it rather than at the foot.
 std::string recordingsOf(const PLIM_comparison& comparison, const std::string& version) {
   std::string text = "<ul class=\"recordings\">\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const PLIM_named_result& machine = comparison.machines[m];
-    text += "<li>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") +
-            element("strong", machine.name) + ": " + htmlEscaped(runsText(machine.result.runs.size())) + ", recorded " +
+    const PLIM_machine_runs& runs = comparison.runs[m];
+    text += "<li>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
+            ": " + htmlEscaped(runsText(runs)) + ", recorded " +
             htmlEscaped(machine.result.recordedAt.value_or("at a time not recorded")) + " " +
-            element("span class=\"soft\"", "(" + machine.source + ")") + "</li>\n";
+            element("span class=\"soft\"", "(" + machine.source + ")");
+    std::vector<std::string> lines;
+    if (!runs.failed.empty()) {
+      std::string line = std::to_string(runs.failed.size()) + " of " + std::to_string(runs.runs) + " runs failed and do not count:";
+      for (std::size_t i = 0; i < runs.failed.size(); ++i) {
+        const PLIM_failed_run& failed = runs.failed[i];
+        line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
+                (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
+      }
+      lines.push_back(std::move(line));
+    }
+    if (runs.resources) {
+      lines.push_back("runs: " + resourceText(*runs.resources));
+    }
+    if (!lines.empty() || !machine.result.warnings.empty()) {
+      text += "\n<ul>";
+      for (const std::string& line : lines) {
+        text += element("li", line);
+      }
+      for (const std::string& warning : machine.result.warnings) {
+        text += element("li class=\"note\"", "warning: " + warning);
+      }
+      text += "</ul>";
+    }
+    text += "</li>\n";
   }
   text += "</ul>\n";
   if (!version.empty()) {
@@ -75,22 +103,36 @@ std::string spreadOf(const PLIM_summary& summary) {
   return summary.count > 1 ? std::to_string(summary.least) + ".." + std::to_string(summary.most) : "";
 }
 
-std::string countOf(const PLIM_summary& summary, std::size_t runs) {
-  return summary.count < runs ? std::to_string(summary.count) + " of " + std::to_string(runs) : std::to_string(summary.count);
+// The runs of a cell: "5", or "3 of 5" marked where runs failed or did not reach the order.
+std::string countCell(const PLIM_summary& summary, std::size_t runs) {
+  const std::string fewer = countText(summary, runs);
+  return fewer.empty() ? "<td class=\"n\">" + std::to_string(summary.count) + "</td>"
+                       : "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">" +
+                             fewer + "</td>";
 }
 
-std::string ratioCells(const std::optional<PLIM_ratio>& ratio, const std::string& reasonWithout) {
+// The ratio, its interval or the reason for none, and the marks: clear, ~ (no clear
+// difference), short (a median too short to compare to 1%).
+std::string ratioCells(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+  const std::string gap = gapText(verdict);
   if (!ratio) {
-    return "<td class=\"n\">-</td><td class=\"note\">" + htmlEscaped(reasonWithout) + "</td><td></td>";
+    return "<td class=\"n\">-</td>" + element("td class=\"note\"", gap) + "<td></td>";
   }
   std::string cells = "<td class=\"n\" title=\"" + exactRatio(ratio->value) + "\">" + ratioText(ratio->value) + "x</td>";
-  if (!ratio->interval) {
-    return cells + "<td class=\"note\">no interval: a single run on a side, or a time of 0 ms</td><td></td>";
+  if (ratio->interval) {
+    cells += "<td class=\"n\" title=\"" + exactRatio(ratio->interval->low) + ".." + exactRatio(ratio->interval->high) +
+             "\">" + ratioText(ratio->interval->low) + ".." + ratioText(ratio->interval->high) + "</td>";
+  } else {
+    cells += element("td class=\"note\"", gap);
   }
-  const bool clear = !ratio->interval->holdsOne();
-  return cells + "<td class=\"n\" title=\"" + exactRatio(ratio->interval->low) + ".." + exactRatio(ratio->interval->high) +
-         "\">" + ratioText(ratio->interval->low) + ".." + ratioText(ratio->interval->high) + "</td>" +
-         (clear ? "<td class=\"clear\">clear</td>" : "<td class=\"unclear\">~</td>");
+  std::string marks;
+  if (ratio->interval) {
+    marks += verdict.clear ? "<span class=\"clear\">clear</span>" : "<span class=\"unclear\">~</span>";
+  }
+  if (verdict.tooShort) {
+    marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under 100 ms\">short</span>";
+  }
+  return cells + "<td>" + marks + "</td>";
 }
 
 std::string tableOf(const PLIM_comparison& comparison) {
@@ -109,14 +151,11 @@ std::string tableOf(const PLIM_comparison& comparison) {
     text += "<tr><td class=\"n\">" + std::to_string(cell.order) + "</td><td>" + std::string(methodName(cell.method)) + "</td>";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
-      const std::size_t runs = machines[m].result.runs.size();
       text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td><td class=\"n\">" + spreadOf(*summary) +
-                            "</td><td class=\"n" + (summary->count < runs ? " note" : "") + "\">" + countOf(*summary, runs) +
-                            "</td>"
+                            "</td>" + countCell(*summary, comparison.runs[m].runs)
                       : "<td class=\"n\">-</td><td></td><td class=\"n\">0</td>";
       if (m > 0) {
-        text += ratioCells(cell.ratios[m], summary && cell.summaries[0] ? "no ratio: a median of 0 ms"
-                                                                        : "no ratio: not measured on both");
+        text += ratioCells(cell.ratios[m], cell.verdicts[m]);
       }
     }
     text += "</tr>\n";
@@ -124,7 +163,8 @@ std::string tableOf(const PLIM_comparison& comparison) {
   text += "</tbody></table></div>\n";
   if (machines.size() > 1) {
     text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: its 95% "
-            "interval leaves out 1; ~: the interval holds 1, no clear difference.</p>\n";
+            "interval leaves out 1 and the medians are 2 ms apart or more; ~: no clear difference; short: a median under "
+            "100 ms, too short to compare to 1%.</p>\n";
   }
   return text;
 }
@@ -133,13 +173,15 @@ std::string meansOf(const PLIM_comparison& comparison) {
   if (comparison.means.empty()) {
     return "";
   }
-  std::string text = "<h2 id=\"means\">Geometric means of the ratios</h2>\n<div class=\"scroll\"><table>\n"
+  std::string text = "<h2 id=\"means\">Geometric means of the ratios</h2>\n"
+                     "<p class=\"soft\">Over the orders that every machine has, each median 100 ms or more.</p>\n"
+                     "<div class=\"scroll\"><table>\n"
                      "<thead><tr><th>machine</th><th>method</th><th>ratio</th><th>95% interval</th><th>mark</th>"
                      "<th>over</th></tr></thead>\n<tbody>\n";
   for (const PLIM_mean_ratio& mean : comparison.means) {
     text += "<tr>" + element("td", comparison.machines[mean.machine].name) + element("td", methodName(mean.method)) +
-            ratioCells(mean.ratio, "") + "<td>" + std::to_string(mean.orders) + (mean.orders == 1 ? " order" : " orders") +
-            "</td></tr>\n";
+            ratioCells(mean.ratio, mean.verdict) +
+            element("td", std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders)) + "</tr>\n";
   }
   return text + "</tbody></table></div>\n";
 }
@@ -163,41 +205,13 @@ std::string chartsOf(const PLIM_page& page) {
   return text;
 }
 
-std::string optionalText(const std::optional<std::string>& value) { return value.value_or("-"); }
-template <typename T>
-std::string optionalNumber(const std::optional<T>& value) {
-  return value ? std::to_string(*value) : "-";
-}
-std::string optionalDouble(const std::optional<double>& value) { return value ? printed("%.2f", *value) : "-"; }
-std::string optionalYesNo(const std::optional<bool>& value) { return value ? (*value ? "yes" : "no") : "-"; }
-
-// Every fact of a result as one row each: the machine, the build, the settings, the recording.
-std::vector<std::pair<std::string, std::string>> factsOf(const PLIM_named_result& named) {
+// The facts of a result beyond the machine's, one row each: the file, the build, the settings.
+std::vector<std::pair<std::string, std::string>> buildFactsOf(const PLIM_named_result& named) {
   const PLIM_result& r = named.result;
-  const PLIM_machine& m = r.machine;
   std::vector<std::pair<std::string, std::string>> facts{
       {"file", named.source},
-      {"recorded at", optionalText(r.recordedAt)},
-      {"recorded by", optionalText(r.recorderVersion)},
-      {"runs", std::to_string(r.runs.size()) + (r.interrupted ? " (interrupted)" : "")},
-      {"CPU", optionalText(m.cpuModel)},
-      {"logical CPUs", optionalNumber(m.logicalCpus)},
-      {"usable CPUs", optionalNumber(m.usableCpus)},
-      {"CPU quota", optionalDouble(m.cpuQuota)},
-      {"SMT", optionalYesNo(m.smt)},
-      {"L1d cache (bytes)", optionalNumber(m.l1dCacheBytes)},
-      {"L2 cache (bytes)", optionalNumber(m.l2CacheBytes)},
-      {"L3 cache (bytes)", optionalNumber(m.l3CacheBytes)},
-      {"memory (bytes)", optionalNumber(m.memoryBytes)},
-      {"system", optionalText(m.operatingSystem)},
-      {"kernel", optionalText(m.kernel)},
-      {"architecture", optionalText(m.architecture)},
-      {"page size (bytes)", optionalNumber(m.pageSize)},
-      {"huge-page mode", optionalText(m.hugePageMode)},
-      {"governor", optionalText(m.governor)},
-      {"virtual machine", optionalYesNo(m.virtualMachine)},
-      {"load before", optionalDouble(m.loadBefore)},
-      {"load after", optionalDouble(m.loadAfter)},
+      {"recorded by", r.recorderVersion.value_or("-")},
+      {"interrupted", r.interrupted ? "yes" : "no"},
   };
   const auto build = [&](const char* fact, auto field) {
     facts.emplace_back(fact, r.build ? field(*r.build) : std::string("-"));
@@ -222,33 +236,47 @@ std::vector<std::pair<std::string, std::string>> factsOf(const PLIM_named_result
   settings("memory cap (bytes)", [](const PLIM_settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
   settings("time limit per run (ms)", [](const PLIM_settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
   settings("copies at once", [](const PLIM_settings& s) { return std::to_string(s.copies); });
-  settings("runs rule", [](const PLIM_settings& s) {
-    return s.runsRule ? printed("within %.3g", s.runsRule->precision) + ", at most " + std::to_string(s.runsRule->maxRuns) +
-                            " runs and " + std::to_string(s.runsRule->maxTimeMs) + " ms, stopped by " + s.runsRule->stoppedBy
-                      : std::string("fixed");
+  settings("runs", [](const PLIM_settings& s) {
+    return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
+                            std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
+                            " ms; stopped by " + s.runsRule->stoppedBy
+                      : std::to_string(s.runs);
   });
   return facts;
 }
 
+// The machines' facts and then the builds' and settings', side by side, the differing first and
+// marked.
 std::string factsTableOf(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
-  std::vector<std::vector<std::pair<std::string, std::string>>> facts;
-  for (const PLIM_named_result& machine : machines) {
-    facts.push_back(factsOf(machine));
-  }
-  // The facts that differ first, marked, then the others, each group in its usual order.
   std::string differing;
   std::string same;
-  for (std::size_t f = 0; f < facts.front().size(); ++f) {
-    std::set<std::string> values;
-    std::string row;
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      values.insert(facts[m][f].second);
-      row += element("td", facts[m][f].second);
+  const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
+    std::string row = std::string(differs ? "<tr class=\"differs\">" : "<tr>") + element("th", fact + (differs ? " (differs)" : ""));
+    for (const std::string& value : values) {
+      row += element("td", value);
     }
-    const bool differs = machines.size() > 1 && values.size() > 1 && facts[0][f].first != "file";
-    (differs ? differing : same) += std::string(differs ? "<tr class=\"differs\">" : "<tr>") +
-                                    element("th", facts[0][f].first + (differs ? " (differs)" : "")) + row + "</tr>\n";
+    (differs ? differing : same) += row + "</tr>\n";
+  };
+  for (const PLIM_machine_fact& fact : comparison.facts) {
+    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
+      add(fact.fact, fact.values, fact.differs);
+    }
+  }
+  std::vector<std::vector<std::pair<std::string, std::string>>> facts;
+  for (const PLIM_named_result& machine : machines) {
+    facts.push_back(buildFactsOf(machine));
+  }
+  for (std::size_t f = 0; f < facts.front().size(); ++f) {
+    std::vector<std::string> values;
+    std::set<std::string> recorded;
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      values.push_back(facts[m][f].second);
+      if (values.back() != "-") {
+        recorded.insert(values.back());
+      }
+    }
+    add(facts.front()[f].first, values, f > 0 && recorded.size() > 1);
   }
   std::string head = "<tr><th>fact</th>";
   for (const PLIM_named_result& machine : machines) {
@@ -333,11 +361,10 @@ std::string writePage(const PLIM_comparison& comparison, const PLIM_page& page) 
   std::string text = headOf(title, page.version);
   text += "<header>" + element("h1", title) + "\n" + recordingsOf(comparison, page.version) + "</header>\n<main>\n";
   text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
+  text += listOf("notes", "Notes", comparison.notes);
   text += meansOf(comparison);
   text += chartsOf(page);
   text += factsTableOf(comparison);
-  text += listOf("notes", "Notes", comparison.notes);
-  text += listOf("warnings", "Warnings", comparison.warnings);
   return text + "</main>\n</body>\n</html>\n";
 }
 

@@ -16,21 +16,6 @@
 namespace plimbench::results {
 namespace {
 
-// Each order and method's times over the runs, in the order of the runs.
-using PLIM_series = std::map<std::pair<std::int32_t, PLIM_method>, std::vector<std::int64_t>>;
-
-PLIM_series seriesOf(const std::vector<PLIM_run>& runs) {
-  PLIM_series series;
-  for (const PLIM_run& run : runs) {
-    for (const PLIM_row& row : run.table) {
-      for (const PLIM_method method : methods) {
-        if (const auto time = cellOf(row, method)) series[{row.order, method}].push_back(*time);
-      }
-    }
-  }
-  return series;
-}
-
 // The last line of a text that holds anything, without its line end.
 std::string lastLine(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
@@ -113,7 +98,7 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
     }
     warnings.push_back(std::move(warning));
   }
-  for (const auto& [key, times] : seriesOf(runs)) {
+  for (const auto& [key, times] : timesOf(runs)) {
     if (times.size() < 2) continue;
     const PLIM_summary summary = summarise(times);
     const auto spread = static_cast<double>(summary.most - summary.least);

@@ -1,12 +1,15 @@
-// The four ways of writing a comparison.
+// The four ways of writing a comparison. Each writes what the comparison decided; text from the
+// inputs is escaped here, once per format.
 #include "results/report.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/figures.hpp"
@@ -17,7 +20,64 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A table whose columns are as wide as their widest cell, two blanks apart.
+std::string exactNumber(double value) { return printed("%.10g", value); }
+
+// The next code point of UTF-8 `text` from `at`, which it moves past; a byte that starts no
+// well-formed sequence is taken alone, as nullopt.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : (lead >> 5U) == 0x6 ? 2 : (lead >> 4U) == 0xE ? 3 : (lead >> 3U) == 0x1E ? 4 : 0;
+  if (length == 0 || at + length > text.size()) {
+    ++at;
+    return std::nullopt;
+  }
+  char32_t point = length == 1 ? lead : lead & (0x7FU >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next >> 6U) != 0x2) {
+      ++at;
+      return std::nullopt;
+    }
+    point = (point << 6U) | (next & 0x3FU);
+  }
+  at += length;
+  return point;
+}
+
+bool within(char32_t point, const std::pair<char32_t, char32_t>* ranges, std::size_t count) {
+  return std::any_of(ranges, ranges + count, [point](const auto& range) { return range.first <= point && point <= range.second; });
+}
+
+// Columns of one code point, as terminals count them (the East Asian wide and fullwidth ranges,
+// combining marks and zero-width characters).
+std::size_t codePointWidth(char32_t point) {
+  static constexpr std::pair<char32_t, char32_t> none[] = {
+      {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x1AB0, 0x1AFF},
+      {0x1DC0, 0x1DFF}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F},
+      {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xE0100, 0xE01EF}};
+  static constexpr std::pair<char32_t, char32_t> wide[] = {
+      {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x2E80, 0x303E},
+      {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},
+      {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
+      {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD}};
+  if (point < 0x20 || (point >= 0x7F && point < 0xA0) || within(point, none, std::size(none))) {
+    return 0;
+  }
+  return within(point, wide, std::size(wide)) ? 2 : 1;
+}
+
+// Text from an input for a terminal table: a line break or other control character would break
+// the table, so each shows as a blank.
+std::string plainText(std::string_view text) {
+  std::string plain;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain += byte < 0x20 || byte == 0x7F ? ' ' : c;
+  }
+  return plain;
+}
+
+// A table whose columns are as wide as their widest cell on a terminal, two blanks apart.
 class PLIM_columns {
  public:
   // `rightAligned[i]`: whether column i is aligned to the right.
@@ -25,6 +85,9 @@ class PLIM_columns {
 
   void add(std::vector<std::string> row) {
     row.resize(rightAligned_.size());
+    for (std::string& cell : row) {
+      cell = plainText(cell);
+    }
     rows_.push_back(std::move(row));
   }
 
@@ -32,14 +95,14 @@ class PLIM_columns {
     std::vector<std::size_t> widths(rightAligned_.size(), 0);
     for (const auto& row : rows_) {
       for (std::size_t c = 0; c < row.size(); ++c) {
-        widths[c] = std::max(widths[c], row[c].size());
+        widths[c] = std::max(widths[c], displayWidth(row[c]));
       }
     }
     std::string text;
     for (const auto& row : rows_) {
       std::string line;
       for (std::size_t c = 0; c < row.size(); ++c) {
-        const std::string padding(widths[c] - row[c].size(), ' ');
+        const std::string padding(widths[c] - displayWidth(row[c]), ' ');
         line += (c == 0 ? "" : "  ") + (rightAligned_[c] ? padding + row[c] : row[c] + padding);
       }
       line.erase(line.find_last_not_of(' ') + 1);
@@ -57,28 +120,97 @@ std::string spreadText(const PLIM_summary& summary, const char* between) {
   return std::to_string(summary.least) + between + std::to_string(summary.most);
 }
 
-// The spread of a cell in the text table: nothing for a single run, and the count where the
-// machine has fewer times there than runs (runs that ended before that order).
+// The spread of a cell: nothing for a single time, and the count where the machine has fewer
+// times there than runs (runs that failed or ended before that order).
 std::string spreadCell(const PLIM_summary& summary, std::size_t runs, const char* between) {
   std::string text = summary.count > 1 ? spreadText(summary, between) : "";
-  if (summary.count < runs) {
-    text += (text.empty() ? "" : " ") + std::string("(") + std::to_string(summary.count) + " of " + std::to_string(runs) + ")";
+  if (const std::string count = countText(summary, runs); !count.empty()) {
+    text += (text.empty() ? "" : " ") + ("(" + count + ")");
   }
   return text;
 }
 
-std::string intervalText(const PLIM_ratio& ratio, const char* between) {
-  return ratio.interval ? ratioText(ratio.interval->low) + between + ratioText(ratio.interval->high) : "";
+// The interval of a ratio, or the reason it has none.
+std::string intervalText(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict, const char* between) {
+  if (ratio && ratio->interval) {
+    return ratioText(ratio->interval->low) + between + ratioText(ratio->interval->high);
+  }
+  return verdict.gap == PLIM_gap::noTime || verdict.gap == PLIM_gap::baseNoTime ? "" : gapText(verdict);
 }
 
-bool unclear(const PLIM_ratio& ratio) { return ratio.interval && ratio.interval->holdsOne(); }
+// An interval that does not make the difference clear.
+bool unclear(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+  return ratio && ratio->interval && !verdict.clear;
+}
+
+std::string countWords(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+bool anyShort(const PLIM_comparison& comparison) {
+  return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const PLIM_compared_cell& cell) {
+    for (std::size_t m = 1; m < cell.verdicts.size(); ++m) {
+      if (cell.ratios[m] && cell.verdicts[m].tooShort) return true;
+    }
+    return false;
+  });
+}
+
+// What a reader needs to read the marks, once per report.
+std::string legend(const PLIM_comparison& comparison, const char* unclearMark) {
+  std::string text = std::string("ratio: the other machine's median over the base's (below 1 is faster); ") + unclearMark +
+                     ": no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart)";
+  if (anyShort(comparison)) {
+    text += "; short: a median under 100 ms, too short to compare to 1%";
+  }
+  return text;
+}
+
+std::string meanOrdersText(const PLIM_mean_ratio& mean) {
+  return std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders);
+}
+
+// Each machine's runs that failed and what the runs took, one line each; empty where there is
+// nothing to say.
+std::vector<std::pair<std::size_t, std::string>> runLines(const PLIM_comparison& comparison) {
+  std::vector<std::pair<std::size_t, std::string>> lines;
+  for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
+    const PLIM_machine_runs& runs = comparison.runs[m];
+    if (!runs.failed.empty()) {
+      std::string line = std::to_string(runs.failed.size()) + " of " + countWords(runs.runs, "run", "runs") +
+                         " failed and do not count:";
+      for (std::size_t i = 0; i < runs.failed.size(); ++i) {
+        const PLIM_failed_run& failed = runs.failed[i];
+        line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
+                (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
+      }
+      lines.emplace_back(m, line);
+    }
+    if (runs.resources) {
+      lines.emplace_back(m, "runs: " + resourceText(*runs.resources));
+    }
+  }
+  return lines;
+}
+
+// The facts recorded for at least one machine, the differing first.
+std::vector<const PLIM_machine_fact*> shownFacts(const PLIM_comparison& comparison) {
+  std::vector<const PLIM_machine_fact*> facts;
+  for (const PLIM_machine_fact& fact : comparison.facts) {
+    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
+      facts.push_back(&fact);
+    }
+  }
+  return facts;
+}
 
 std::string textReport(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string text;
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    text += std::string(m == 0 ? "base   " : "other  ") + machines[m].name + ": " + runsText(machines[m].result.runs.size()) +
-            " (" + machines[m].source + ")\n";
+    text += plainText(std::string(m == 0 ? "base   " : "other  ") + machines[m].name + ": " + runsText(comparison.runs[m]) +
+                      " (" + machines[m].source + ")") +
+            "\n";
   }
   text += "\n";
 
@@ -97,32 +229,58 @@ std::string textReport(const PLIM_comparison& comparison) {
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
       row.push_back(summary ? milliseconds(summary->median) + " ms" : "-");
-      row.push_back(summary ? spreadCell(*summary, machines[m].result.runs.size(), "..") : "");
+      row.push_back(summary ? spreadCell(*summary, comparison.runs[m].runs, "..") : "");
       if (m == 0) {
         continue;
       }
       const auto& ratio = cell.ratios[m];
+      const PLIM_verdict& verdict = cell.verdicts[m];
       row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
-      row.push_back(ratio ? intervalText(*ratio, "..") : "");
-      row.push_back(ratio && unclear(*ratio) ? "~" : "");
+      row.push_back(intervalText(ratio, verdict, ".."));
+      std::string mark = unclear(ratio, verdict) ? "~" : "";
+      if (ratio && verdict.tooShort) {
+        mark += (mark.empty() ? "" : " ") + std::string("short");
+      }
+      row.push_back(mark);
     }
     table.add(row);
   }
   text += table.text();
   // A machine alone (plimbench-record's summary) has no ratio to explain.
   if (machines.size() > 1) {
-    text += "\nratio: the other machine's median over the base's (below 1 is faster); ~: its 95% interval holds 1, no clear difference\n";
+    text += "\n" + legend(comparison, "~") + "\n";
   }
 
   if (!comparison.means.empty()) {
-    text += "\nGeometric mean of the ratios over the orders both machines have:\n";
+    text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n";
     PLIM_columns means({false, false, true, true, false, false});
     for (const PLIM_mean_ratio& mean : comparison.means) {
       means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio.value) + "x",
-                 intervalText(mean.ratio, ".."), unclear(mean.ratio) ? "~" : "",
-                 std::to_string(mean.orders) + (mean.orders == 1 ? " order" : " orders")});
+                 intervalText(mean.ratio, mean.verdict, ".."), unclear(mean.ratio, mean.verdict) ? "~" : "",
+                 meanOrdersText(mean)});
     }
     text += means.text();
+  }
+  if (const auto lines = runLines(comparison); !lines.empty()) {
+    text += "\nRuns:\n";
+    for (const auto& [m, line] : lines) {
+      text += plainText("  " + machines[m].name + ": " + line) + "\n";
+    }
+  }
+  if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
+    text += "\nMachines (*: differs):\n";
+    PLIM_columns table(std::vector<bool>(machines.size() + 1, false));
+    std::vector<std::string> head{""};
+    for (const PLIM_named_result& machine : machines) {
+      head.push_back(machine.name);
+    }
+    table.add(head);
+    for (const PLIM_machine_fact* fact : facts) {
+      std::vector<std::string> row{std::string(fact->differs ? "* " : "  ") + fact->fact};
+      row.insert(row.end(), fact->values.begin(), fact->values.end());
+      table.add(row);
+    }
+    text += table.text();
   }
   if (!comparison.differences.empty()) {
     text += "\nBuilds and settings that differ:\n";
@@ -136,16 +294,13 @@ std::string textReport(const PLIM_comparison& comparison) {
     }
     text += differences.text();
   }
-  if (!comparison.notes.empty()) {
-    text += "\nNotes:\n";
-    for (const std::string& note : comparison.notes) {
-      text += "  " + note + "\n";
+  for (const auto& [title, lines] : {std::pair{"Notes", &comparison.notes}, std::pair{"Warnings", &comparison.warnings}}) {
+    if (lines->empty()) {
+      continue;
     }
-  }
-  if (!comparison.warnings.empty()) {
-    text += "\nWarnings:\n";
-    for (const std::string& warning : comparison.warnings) {
-      text += "  " + warning + "\n";
+    text += std::string("\n") + title + ":\n";
+    for (const std::string& line : *lines) {
+      text += plainText("  " + line) + "\n";
     }
   }
   return text;
@@ -174,34 +329,74 @@ std::vector<const PLIM_compared_cell*> cellsOf(const PLIM_comparison& comparison
   return cells;
 }
 
+// The machine's runs as CSV fields and JSON members: the failed runs and the medians of the
+// resource figures, empty or null where not recorded.
+struct PLIM_resource_field {
+  const char* name;
+  std::optional<double> (*read)(const PLIM_resource_medians&);
+};
+constexpr PLIM_resource_field resourceFields[] = {
+    {"wall_s", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.wallSeconds; }},
+    {"user_s", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.userSeconds; }},
+    {"system_s", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.systemSeconds; }},
+    {"peak_rss_bytes", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.peakResidentBytes; }},
+    {"minor_faults", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.minorFaults; }},
+    {"major_faults", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.majorFaults; }},
+    {"voluntary_switches", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.voluntarySwitches; }},
+    {"involuntary_switches", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.involuntarySwitches; }},
+    {"steal_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.stealShare; }},
+    {"cpu_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.cpuShare; }},
+    {"system_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.systemShare; }},
+};
+
 std::string csvReport(const PLIM_comparison& comparison) {
-  std::string text = "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high\n";
+  std::string text = "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
+                     "no_interval,failed_runs";
+  for (const PLIM_resource_field& field : resourceFields) {
+    text += std::string(",") + field.name;
+  }
+  for (const PLIM_machine_fact& fact : comparison.facts) {
+    text += "," + fact.key;
+  }
+  text += "\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    const PLIM_machine_runs& runs = comparison.runs[m];
+    std::string machine = "," + std::to_string(runs.failed.size());
+    for (const PLIM_resource_field& field : resourceFields) {
+      const auto value = runs.resources ? field.read(*runs.resources) : std::nullopt;
+      machine += "," + (value ? exactNumber(*value) : "");
+    }
+    for (const PLIM_machine_fact& fact : comparison.facts) {
+      machine += "," + csvField(fact.exact[m].value_or(""));
+    }
     for (const PLIM_method method : methods) {
       for (const PLIM_compared_cell* cell : cellsOf(comparison, method)) {
         const auto& summary = cell->summaries[m];
         const auto& ratio = cell->ratios[m];
+        const PLIM_verdict& verdict = cell->verdicts[m];
+        const bool interval = ratio && ratio->interval;
         text += csvField(comparison.machines[m].name) + "," + std::string(methodName(method)) + "," +
                 std::to_string(cell->order) + "," + std::to_string(summary ? summary->count : 0) + ",";
         text += summary ? milliseconds(summary->median) + "," + std::to_string(summary->least) + "," +
                               std::to_string(summary->most)
                         : std::string(",,");
         text += "," + (ratio ? exactRatio(ratio->value) : "");
-        text += "," + (ratio && ratio->interval ? exactRatio(ratio->interval->low) : "");
-        text += "," + (ratio && ratio->interval ? exactRatio(ratio->interval->high) : "") + "\n";
+        text += "," + (interval ? exactRatio(ratio->interval->low) : "");
+        text += "," + (interval ? exactRatio(ratio->interval->high) : "");
+        text += "," + std::to_string(runs.runs);
+        text += "," + std::string(interval ? (verdict.clear ? "true" : "false") : "");
+        text += "," + std::string(m > 0 && ratio ? (verdict.tooShort ? "true" : "false") : "");
+        text += "," + csvField(m > 0 ? gapText(verdict) : "");
+        text += machine + "\n";
       }
     }
   }
   return text;
 }
 
-// Text for a Markdown table cell: a bar would end the cell.
-std::string markdownCell(const std::string& text) {
-  std::string cell;
-  for (const char c : text) {
-    cell += c == '|' ? std::string("\\|") : std::string(1, c);
-  }
-  return cell;
+// The Markdown mark of a difference that is not clear, and of a median too short to compare.
+std::string markdownMarks(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+  return std::string(unclear(ratio, verdict) ? " ≈" : "") + (ratio && verdict.tooShort ? " short" : "");
 }
 
 std::string markdownReport(const PLIM_comparison& comparison) {
@@ -210,7 +405,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
   std::string head = "| order | method |";
   std::string rule = "| ---: | :--- |";
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    const std::string name = markdownCell(machines[m].name);
+    const std::string name = markdownText(machines[m].name);
     head += " " + name + " median | " + name + " least–most |";
     rule += " ---: | ---: |";
     if (m > 0) {
@@ -218,40 +413,66 @@ std::string markdownReport(const PLIM_comparison& comparison) {
       rule += " ---: | ---: |";
     }
   }
-  text += "Base: " + markdownCell(machines[0].name) + ". Ratio: the other machine's median over the base's (below 1 is "
-          "faster); ≈: its 95% interval holds 1, no clear difference.\n\n";
+  std::string explained = legend(comparison, "≈");
+  explained[0] = 'R';
+  text += "Base: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
   text += head + "\n" + rule + "\n";
   for (const PLIM_compared_cell& cell : comparison.cells) {
     std::string row = "| " + std::to_string(cell.order) + " | " + std::string(methodName(cell.method)) + " |";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
-      row += summary ? " " + milliseconds(summary->median) + " ms | " +
-                           spreadCell(*summary, machines[m].result.runs.size(), "–") + " |"
+      row += summary ? " " + milliseconds(summary->median) + " ms | " + spreadCell(*summary, comparison.runs[m].runs, "–") + " |"
                      : " – | |";
       if (m == 0) {
         continue;
       }
       const auto& ratio = cell.ratios[m];
-      row += ratio ? " " + ratioText(ratio->value) + (unclear(*ratio) ? " ≈" : "") + " | " + intervalText(*ratio, "–") + " |"
-                   : " – | |";
+      const PLIM_verdict& verdict = cell.verdicts[m];
+      const std::string interval = intervalText(ratio, verdict, "–");
+      row += (ratio ? " " + ratioText(ratio->value) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
+             (interval.empty() ? "" : " " + interval) + " |";
     }
     text += row + "\n";
   }
   if (!comparison.means.empty()) {
-    text += "\nGeometric mean of the ratios over the orders both machines have:\n\n";
+    text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n\n";
     for (const PLIM_mean_ratio& mean : comparison.means) {
-      text += "- " + markdownCell(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
-              ratioText(mean.ratio.value) + (unclear(mean.ratio) ? " ≈" : "") +
-              (mean.ratio.interval ? " (95% interval " + intervalText(mean.ratio, "–") + ")" : "") + " over " +
-              std::to_string(mean.orders) + (mean.orders == 1 ? " order\n" : " orders\n");
+      const std::string interval = intervalText(mean.ratio, mean.verdict, "–");
+      text += "- " + markdownText(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
+              ratioText(mean.ratio.value) + markdownMarks(mean.ratio, mean.verdict) +
+              (mean.ratio.interval ? " (95% interval " + interval + ")" : " (" + interval + ")") + " over " +
+              meanOrdersText(mean) + "\n";
+    }
+  }
+  if (const auto lines = runLines(comparison); !lines.empty()) {
+    text += "\nRuns:\n\n";
+    for (const auto& [m, line] : lines) {
+      text += "- " + markdownText(machines[m].name + ": " + line) + "\n";
+    }
+  }
+  if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
+    text += "\nMachines (facts in bold differ):\n\n| fact |";
+    std::string factRule = "| :--- |";
+    for (const PLIM_named_result& machine : machines) {
+      text += " " + markdownText(machine.name) + " |";
+      factRule += " :--- |";
+    }
+    text += "\n" + factRule + "\n";
+    for (const PLIM_machine_fact* fact : facts) {
+      const std::string name = markdownText(fact->fact);
+      text += "| " + (fact->differs ? "**" + name + "**" : name) + " |";
+      for (const std::string& value : fact->values) {
+        text += " " + markdownText(value) + " |";
+      }
+      text += "\n";
     }
   }
   if (!comparison.differences.empty()) {
     text += "\nBuilds and settings that differ:\n\n";
     for (const PLIM_difference& difference : comparison.differences) {
-      text += "- " + difference.fact + ":";
+      text += "- " + markdownText(difference.fact) + ":";
       for (std::size_t m = 0; m < machines.size(); ++m) {
-        text += (m == 0 ? " " : ", ") + markdownCell(machines[m].name) + " `" + difference.values[m] + "`";
+        text += (m == 0 ? " " : ", ") + markdownText(machines[m].name) + " " + markdownText(difference.values[m]);
       }
       text += "\n";
     }
@@ -262,25 +483,69 @@ std::string markdownReport(const PLIM_comparison& comparison) {
     }
     text += std::string("\n") + title + ":\n\n";
     for (const std::string& line : *lines) {
-      text += "- " + line + "\n";
+      text += "- " + markdownText(line) + "\n";
     }
   }
   return text;
 }
 
-Json ratioJson(const std::optional<PLIM_ratio>& ratio) {
+Json ratioJson(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict, bool base) {
   const bool interval = ratio && ratio->interval;
+  const std::string gap = gapText(verdict);
   return Json{{"ratio", ratio ? Json(ratio->value) : Json(nullptr)},
               {"ratio_low", interval ? Json(ratio->interval->low) : Json(nullptr)},
               {"ratio_high", interval ? Json(ratio->interval->high) : Json(nullptr)},
-              {"no_clear_difference", interval ? Json(ratio->interval->holdsOne()) : Json(nullptr)}};
+              {"no_clear_difference", interval ? Json(!verdict.clear) : Json(nullptr)},
+              {"clear", interval ? Json(verdict.clear) : Json(nullptr)},
+              {"too_short", !base && ratio ? Json(verdict.tooShort) : Json(nullptr)},
+              {"no_interval", !base && !interval && !gap.empty() ? Json(gap) : Json(nullptr)}};
+}
+
+Json factJson(const PLIM_machine_fact& fact, std::size_t m) {
+  const auto& value = fact.exact[m];
+  if (!value) {
+    return nullptr;
+  }
+  if (fact.boolean) {
+    return *value == "true";
+  }
+  if (fact.numeric) {
+    return Json::parse(*value, nullptr, false);
+  }
+  return *value;
+}
+
+Json machineJson(const PLIM_comparison& comparison, std::size_t m) {
+  const PLIM_named_result& machine = comparison.machines[m];
+  const PLIM_machine_runs& runs = comparison.runs[m];
+  Json failed = Json::array();
+  for (const PLIM_failed_run& run : runs.failed) {
+    failed.push_back(Json{{"run", run.run}, {"copy", run.copy}, {"reason", run.reason}});
+  }
+  Json resources = nullptr;
+  if (runs.resources) {
+    resources = Json{{"runs", runs.resources->runs}};
+    for (const PLIM_resource_field& field : resourceFields) {
+      const auto value = field.read(*runs.resources);
+      resources[field.name] = value ? Json(*value) : Json(nullptr);
+    }
+  }
+  Json facts = Json::object();
+  for (const PLIM_machine_fact& fact : comparison.facts) {
+    facts[fact.key] = factJson(fact, m);
+  }
+  return Json{{"name", machine.name},         {"recorded_name", machine.result.machine.name},
+              {"source", machine.source},     {"runs", runs.runs},
+              {"counted_runs", runs.counted}, {"copies", runs.copies},
+              {"failed_runs", std::move(failed)}, {"resources", std::move(resources)},
+              {"facts", std::move(facts)}};
 }
 
 std::string jsonReport(const PLIM_comparison& comparison) {
   const auto& machines = comparison.machines;
   Json inputs = Json::array();
-  for (const PLIM_named_result& machine : machines) {
-    inputs.push_back(Json{{"name", machine.name}, {"source", machine.source}, {"runs", machine.result.runs.size()}});
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    inputs.push_back(machineJson(comparison, m));
   }
   Json rows = Json::array();
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -291,10 +556,11 @@ std::string jsonReport(const PLIM_comparison& comparison) {
                  {"method", methodName(method)},
                  {"order", cell->order},
                  {"runs", summary ? summary->count : 0},
+                 {"of_runs", comparison.runs[m].runs},
                  {"median_ms", summary ? Json(summary->median) : Json(nullptr)},
                  {"min_ms", summary ? Json(summary->least) : Json(nullptr)},
                  {"max_ms", summary ? Json(summary->most) : Json(nullptr)}};
-        row.update(ratioJson(cell->ratios[m]));
+        row.update(ratioJson(cell->ratios[m], cell->verdicts[m], m == 0));
         rows.push_back(std::move(row));
       }
     }
@@ -302,7 +568,8 @@ std::string jsonReport(const PLIM_comparison& comparison) {
   Json means = Json::array();
   for (const PLIM_mean_ratio& mean : comparison.means) {
     Json entry{{"machine", machines[mean.machine].name}, {"method", methodName(mean.method)}, {"orders", mean.orders}};
-    entry.update(ratioJson(mean.ratio));
+    entry.update(ratioJson(mean.ratio, mean.verdict, false));
+    entry.erase("too_short");
     means.push_back(std::move(entry));
   }
   Json differences = Json::array();
@@ -310,7 +577,7 @@ std::string jsonReport(const PLIM_comparison& comparison) {
     differences.push_back(Json{{"fact", difference.fact}, {"values", difference.values}});
   }
   const Json report{{"format", "plimbench-comparison"},
-                    {"version", 1},
+                    {"version", 2},
                     {"base", machines[0].name},
                     {"machines", std::move(inputs)},
                     {"rows", std::move(rows)},
@@ -322,6 +589,44 @@ std::string jsonReport(const PLIM_comparison& comparison) {
 }
 
 }  // namespace
+
+std::size_t displayWidth(std::string_view text) {
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> point = nextCodePoint(text, at);
+    width += point ? codePointWidth(*point) : 1;
+  }
+  return width;
+}
+
+std::string markdownText(std::string_view text) {
+  std::string escaped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '\\': case '`': case '*': case '_': case '|': case '[': case ']': case '~': case '#':
+        escaped += '\\';
+        escaped += c;
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '\r':
+        escaped += "<br>";
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        break;
+      case '\n':
+        escaped += "<br>";
+        break;
+      default:
+        escaped += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+  }
+  return escaped;
+}
 
 std::optional<PLIM_format> formatNamed(std::string_view name) {
   if (name == "text") return PLIM_format::text;

@@ -2,9 +2,10 @@
 // Markdown for posting in an issue or forum, and JSON for programs.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 
 #include "results/comparison.hpp"
 
@@ -15,16 +16,30 @@ enum class PLIM_format { text, csv, markdown, json, html };
 // The format named "text", "csv", "markdown", "json" or "html".
 std::optional<PLIM_format> formatNamed(std::string_view name);
 
-// Text: per order and method each machine's median and spread (least..most), and each other
-// machine's ratio to the base with its 95% interval and "~" where the interval holds 1; then the
-// geometric means, the differences of builds and settings, notes and warnings.
+// Text: per order and method each machine's median and spread (least..most) with "(k of n)"
+// where fewer of its runs have a time there, and each other machine's ratio to the base with its
+// 95% interval or the reason it has none, "~" where the difference is not clear and "short" where
+// a median is too short to compare to 1%; then the geometric means over the orders they cover,
+// the runs that failed and what the runs took of the machine, the machines' facts side by side
+// (the differing first), the differences of builds and settings, notes and warnings.
 //
-// CSV: the header `machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high`,
-// then one row per machine, method and order that any machine measured that method at (runs 0
-// and empty times where the machine has none); the ratio fields are empty for the base and where
-// no ratio or interval can be stated.
+// CSV: the header `machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high`
+// and after those the verdict (`of_runs,clear,too_short,no_interval`), the machine's runs
+// (`failed_runs` and the medians of its resource figures) and its facts, then one row per
+// machine, method and order that any machine measured that method at (runs 0 and empty times
+// where the machine has none); the ratio fields are empty for the base and where no ratio or
+// interval can be stated.
 //
 // HTML: the page of html_report.hpp, its charts drawn by gnuplot where it can.
 std::string writeReport(const PLIM_comparison& comparison, PLIM_format format);
+
+// The columns a terminal gives `text` (UTF-8): wide characters (CJK, fullwidth forms, most
+// emoji) two, combining marks and zero-width characters none, others one; a byte that is no
+// UTF-8 one. The same everywhere, whatever the locale.
+std::size_t displayWidth(std::string_view text);
+
+// `text` as Markdown shows it literally, in a table cell or a line: its characters that Markdown
+// reads escaped, `<` and `&` as entities, line breaks as <br>.
+std::string markdownText(std::string_view text);
 
 }  // namespace plimbench::results

@@ -1,10 +1,13 @@
 // The statistics of a comparison: each cell's median and spread over the runs of one machine,
-// and the ratio of two machines' medians with a 95% interval from a percentile bootstrap.
+// the ratio of two machines' medians with a 95% interval from a percentile bootstrap over whole
+// runs, and the geometric mean of the ratios over orders with an interval of the same kind.
 //
-// The bootstrap resamples each machine's runs with replacement (10000 times), takes the ratio of
-// the resampled medians each time, and reports the 2.5th and 97.5th percentiles of those ratios.
-// Its random numbers come from the library's own generator with a fixed seed, so the same runs
-// give the same interval on every platform and compiler.
+// The bootstrap resamples each machine's runs with replacement (10000 times), a run with all its
+// copies and, for the geometric mean, with all its orders at once: a run slowed as a whole is
+// slow at every order, and the interval must widen with it. The 2.5th and 97.5th percentiles of
+// the resampled ratios (the 250th and 9751st of the 10000, sorted) are the interval. The random
+// numbers come from the library's own generator with a fixed seed, so the same runs give the
+// same interval on every platform and compiler.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,17 @@
 #include <vector>
 
 namespace plimbench::results {
+
+inline constexpr std::size_t resampleCount = 10000;
+// Runs on each side that an interval needs: with fewer, a percentile bootstrap of medians holds
+// the true ratio far less often than it claims (about 66% of the time with 2 runs, 90% with 3).
+inline constexpr std::size_t minimumRuns = 5;
+// Below this many runs on a side an interval is honest but wide.
+inline constexpr std::size_t comfortableRuns = 9;
+// Times are whole milliseconds: medians closer than this may differ by the clock's steps alone.
+inline constexpr double resolutionMs = 2;
+// Medians under this are too short to compare to 1%: one step of the clock is more.
+inline constexpr double shortMs = 100;
 
 // A cell's times over the runs of one machine. Holds at least one time.
 struct PLIM_summary {
@@ -25,34 +39,52 @@ struct PLIM_summary {
 struct PLIM_interval {
   double low = 0;
   double high = 0;
-  // No clear difference: the interval holds a ratio of 1.
+  // The interval holds a ratio of 1.
   bool holdsOne() const { return low <= 1.0 && 1.0 <= high; }
 };
 
 struct PLIM_ratio {
   double value = 0;
-  // Absent where either machine has a single run (which says nothing of its spread) or where a
-  // resampled median is 0 ms or less.
+  // Absent where a side has fewer than minimumRuns runs or a resampled median is 0 ms or less.
   std::optional<PLIM_interval> interval;
-  // The resampled ratios behind the interval, for the geometric mean over orders.
+  // The resampled ratios behind the interval, in the order they were drawn.
   std::vector<double> resampled;
 };
 
-inline constexpr std::size_t resampleCount = 10000;
+// One run's times in one cell: one per copy of the program, empty where the run did not reach
+// that order.
+using PLIM_run_times = std::vector<std::int64_t>;
 
 // The median of `times`, which holds at least one.
 double median(std::span<const std::int64_t> times);
 
 PLIM_summary summarise(std::span<const std::int64_t> times);
 
-// Other's median over base's, absent where either has no time or a median of 0 ms or less.
-// `stream` tells apart the cells of one comparison: each gets random numbers of its own.
+// Other's median over base's, absent where either has no time or a median of 0 ms or less. Each
+// time is a run of its own. `stream` tells apart the cells of one comparison: each gets random
+// numbers of its own.
 std::optional<PLIM_ratio> ratioOfMedians(std::span<const std::int64_t> base, std::span<const std::int64_t> other,
                                          std::uint64_t stream);
 
-// The geometric mean of the ratios, with an interval from their resampled ratios (the same
-// resample of every order at once) where every ratio has one. Needs at least one ratio.
-PLIM_ratio geometricMean(std::span<const PLIM_ratio> ratios);
+// The same for runs of several copies each: the medians over all the copies' times, the
+// bootstrap drawing whole runs. Runs without a time here are left out before drawing.
+std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base, std::span<const PLIM_run_times> other,
+                                            std::uint64_t stream);
+
+// A clear difference: an interval that excludes 1, and medians at least resolutionMs apart.
+bool clearDifference(const PLIM_ratio& ratio, double baseMedian, double otherMedian);
+
+// One machine's runs over the orders of a geometric mean: [run][order] is that run's times at the
+// order-th order of the set, one per copy, empty where the run did not reach it.
+using PLIM_runs_by_order = std::vector<std::vector<PLIM_run_times>>;
+
+// The geometric mean over the orders of other's median over base's. Each resample draws as many
+// whole runs of each machine as it has, and takes at each order the drawn runs that reach it.
+// No interval where an order has fewer than minimumRuns runs with a time on a side, or where a
+// resampled median is 0 ms or less. Absent where an order has no time on a side or a median of
+// 0 ms or less, and for no orders.
+std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PLIM_runs_by_order& other,
+                                        std::uint64_t stream);
 
 // The library's generator (splitmix64): the same numbers from the same seed everywhere.
 class PLIM_random {

@@ -100,7 +100,7 @@ TEST(Comparison, GeometricMeanOverTheOrdersBothHave) {
   const PLIM_comparison runs = compareFixtures({"saved_runs/one_method.txt", "saved_runs/terminal_capture.txt"});
   ASSERT_EQ(runs.means.size(), 1U);
   EXPECT_EQ(runs.means[0].machine, 1U);
-  EXPECT_EQ(runs.means[0].orders, 2U);
+  EXPECT_EQ(runs.means[0].orders.size(), 2U);
   EXPECT_NEAR(runs.means[0].ratio.value, 1.0026, 0.0001);
   EXPECT_FALSE(runs.means[0].ratio.interval.has_value()) << "one run each has no interval";
 

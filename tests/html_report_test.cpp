@@ -98,7 +98,7 @@ TEST(Page, PartsOfASelfContainedPage) {
   for (const char* part : {"<meta charset=\"utf-8\">", "name=\"viewport\" content=\"width=device-width, initial-scale=1\"",
                            "<title>plimbench: pool and platform</title>", "@media print", ".scroll { overflow-x: auto;",
                            "plimbench 1.2.3", "<table id=\"cells\">", "<table id=\"facts\">", "id=\"means\"",
-                           "id=\"warnings\"", "</html>\n"}) {
+                           "<li class=\"note\">warning: order 23 spreads by 12% of its median</li>", "</html>\n"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   // Every table scrolls on its own on a narrow screen.
@@ -110,17 +110,25 @@ TEST(Page, PartsOfASelfContainedPage) {
   // One row per cell of the comparison, with the machines' figures and marks.
   EXPECT_EQ(countOf(html, "<tr><td class=\"n\">"), 3U);
   for (const char* part : {"<td class=\"n\">1005 ms</td><td class=\"n\">990..1020</td><td class=\"n\">5</td>",
-                           "<td class=\"n\" title=\"1.4925\">1.49x</td><td class=\"n\" title=\"1.4653..1.5200\">1.47..1.52</td><td class=\"clear\">",
-                           "title=\"1.0050\">1.00x</td>", "<td class=\"unclear\">~</td>",
-                           "<td class=\"n note\">3 of 5</td>", "no ratio: not measured on both"}) {
+                           "<td class=\"n\" title=\"1.4925\">1.49x</td><td class=\"n\" title=\"1.4653..1.5200\">1.47..1.52</td>"
+                           "<td><span class=\"clear\">clear</span></td>",
+                           "title=\"1.0050\">1.00x</td>", "<td><span class=\"unclear\">~</span></td>",
+                           "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">3 of 5</td>",
+                           "<td class=\"n\">-</td><td></td><td class=\"n\">0</td><td class=\"n\">-</td><td class=\"note\">no time</td>",
+                           "<td>orders 22, 23</td>"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   // The facts that differ come first and are marked.
   const std::size_t facts = html.find("<table id=\"facts\">");
+  const std::size_t mode = html.find("<tr class=\"differs\"><th>huge-page mode (differs)</th>", facts);
   const std::size_t allocator = html.find("<tr class=\"differs\"><th>allocator (differs)</th>", facts);
   const std::size_t kernel = html.find("<tr><th>kernel</th>", facts);
+  const std::size_t compiler = html.find("<tr><th>compiler</th>", facts);
+  EXPECT_NE(mode, std::string::npos);
   EXPECT_NE(allocator, std::string::npos);
+  EXPECT_LT(mode, kernel);
   EXPECT_LT(allocator, kernel);
+  EXPECT_LT(kernel, compiler);
   // Without charts the page says why where they would be.
   EXPECT_EQ(html.find("<svg"), std::string::npos);
 }

@@ -101,31 +101,32 @@ TEST(Statistics, TheSameRunsGiveTheSameIntervalAndEachCellItsOwnNumbers) {
 }
 
 TEST(Statistics, GeometricMeanOverOrders) {
-  // Without spread every resampled ratio is the ratio itself.
-  const auto twice = ratioOfMedians(Times{100, 100}, Times{200, 200}, 1);
-  const auto half = ratioOfMedians(Times{400, 400}, Times{200, 200}, 2);
-  const auto eightfold = ratioOfMedians(Times{10, 10}, Times{80, 80}, 3);
-  const auto single = ratioOfMedians(Times{10}, Times{20}, 4);
-  ASSERT_TRUE(twice && half && eightfold && single);
+  // Without spread every resample is the ratio itself: 2 and 1/2 give 1, 2 and 8 give 4.
+  const auto runsOf = [](std::vector<Times> orders, std::size_t runs) {
+    PLIM_runs_by_order byRun(runs);
+    for (std::size_t r = 0; r < runs; ++r) {
+      for (const Times& order : orders) {
+        byRun[r].push_back(r < order.size() ? PLIM_run_times{order[r]} : PLIM_run_times{});
+      }
+    }
+    return byRun;
+  };
+  const Times five100(5, 100), five200(5, 200), five400(5, 400), five10(5, 10), five80(5, 80);
+  const auto even = geometricMean(runsOf({five100, five400}, 5), runsOf({five200, five200}, 5), 1);
+  ASSERT_TRUE(even && even->interval);
+  EXPECT_DOUBLE_EQ(even->value, 1.0);
+  EXPECT_DOUBLE_EQ(even->interval->low, 1.0);
+  EXPECT_DOUBLE_EQ(even->interval->high, 1.0);
 
-  const std::vector<PLIM_ratio> even{*twice, *half};
-  const PLIM_ratio evenMean = geometricMean(even);
-  EXPECT_DOUBLE_EQ(evenMean.value, 1.0);
-  ASSERT_TRUE(evenMean.interval.has_value());
-  EXPECT_DOUBLE_EQ(evenMean.interval->low, 1.0);
-  EXPECT_DOUBLE_EQ(evenMean.interval->high, 1.0);
-  EXPECT_TRUE(evenMean.interval->holdsOne());
+  const auto faster = geometricMean(runsOf({five100, five10}, 5), runsOf({five200, five80}, 5), 1);
+  ASSERT_TRUE(faster && faster->interval);
+  EXPECT_DOUBLE_EQ(faster->value, 4.0);
+  EXPECT_FALSE(faster->interval->holdsOne());
 
-  const std::vector<PLIM_ratio> faster{*twice, *eightfold};
-  const PLIM_ratio fasterMean = geometricMean(faster);
-  EXPECT_DOUBLE_EQ(fasterMean.value, 4.0);
-  ASSERT_TRUE(fasterMean.interval.has_value());
-  EXPECT_FALSE(fasterMean.interval->holdsOne());
-
-  const std::vector<PLIM_ratio> withSingle{*twice, *single};
-  const PLIM_ratio singleMean = geometricMean(withSingle);
-  EXPECT_DOUBLE_EQ(singleMean.value, 2.0);
-  EXPECT_FALSE(singleMean.interval.has_value());
+  const auto few = geometricMean(runsOf({five100}, 5), runsOf({Times{200, 200, 200}}, 3), 1);
+  ASSERT_TRUE(few);
+  EXPECT_DOUBLE_EQ(few->value, 2.0);
+  EXPECT_FALSE(few->interval.has_value());
 }
 
 }  // namespace

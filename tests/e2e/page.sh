@@ -94,10 +94,11 @@ name=table
 awk '/<table id="cells">/ { inside = 1 } inside && /<\/table>/ { inside = 0 }
      inside && /^<tr><td/ {
        line = $0; row = ""
-       while (match(line, /<td[^>]*>[^<]*<\/td>/)) {
-         cell = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
-         text = cell; sub(/^<td[^>]*>/, "", text); sub(/<\/td>$/, "", text)
-         if (match(cell, /title="[^"]*"/)) text = text "@" substr(cell, RSTART + 7, RLENGTH - 8)
+       while (match(line, /<td[^>]*>/)) {
+         open = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+         end = index(line, "</td>"); text = substr(line, 1, end - 1); line = substr(line, end + 5)
+         gsub(/<[^>]*>/, "", text)
+         if (match(open, /title="[^"]*"/) && open !~ /class="n note"/) text = text "@" substr(open, RSTART + 7, RLENGTH - 8)
          row = row (row == "" ? "" : "\t") text
        }
        print row
@@ -117,9 +118,12 @@ faults=$(awk -F'\t' '
     if (f[4] == 0) { if (median != "-" || runs != "0") print key " " machine ": " median ", " runs " for no runs"; next }
     if (median != f[5] " ms") print key " " machine ": median " median ", CSV " f[5]
     if (spread != (f[4] > 1 ? f[6] ".." f[7] : "")) print key " " machine ": spread " spread ", CSV " f[6] ".." f[7]
-    if (runs != f[4] && index(runs, f[4] " of ") != 1) print key " " machine ": runs " runs ", CSV " f[4]
+    if (runs != (f[4] < f[11] ? f[4] " of " f[11] : f[4])) print key " " machine ": runs " runs ", CSV " f[4] " of " f[11]
     if (m == 0) next
-    ratio = t[at + 3]; interval = t[at + 4]
+    ratio = t[at + 3]; interval = t[at + 4]; mark = t[at + 5]
+    if (f[14] != "" && interval != f[14]) print key " " machine ": '" interval "' where the CSV says '" f[14] "'"
+    if ((f[12] == "true") != (mark ~ /clear/) || (f[12] == "false") != (mark ~ /~/) || (f[13] == "true") != (mark ~ /short/))
+      print key " " machine ": mark '" mark "', CSV clear '" f[12] "', too short '" f[13] "'"
     if (f[8] == "") { if (ratio != "-") print key " " machine ": ratio " ratio " where the CSV has none"; next }
     split(ratio, r, "@")
     if (r[2] != f[8] || !near(r[1] + 0, f[8]) || r[1] !~ /x$/) print key " " machine ": ratio " ratio ", CSV " f[8]

@@ -252,7 +252,7 @@ files=$tests/result_files
 # case          inputs                                   title given   rows of $R1 as order:hollow:ringed
 ratio_cases=(
   "ratio_files   $files/pool.json $files/platform.json   -             22:0:0 23:0:0"
-  "ratio_self    $files/pool.json $files/pool.json       -             22:0:0 23:0:0 24:0:1"
+  "ratio_self    $files/pool.json $files/pool.json       twice         22:0:0 23:0:0 24:1:1"
   "ratio_single  $fixtures/one_method.txt $fixtures/terminal_capture.txt  ours          22:1:0 23:1:0"
 )
 for ratio_case in "${ratio_cases[@]}"; do
