@@ -67,7 +67,7 @@ std::string number(double value) {
 // The picture goes to standard output: no file name reaches gnuplot.
 std::string terminalOf(PLIM_picture picture) {
   return picture == PLIM_picture::png ? "set terminal pngcairo size 800,500 noenhanced font \",11\"\n"
-                                      : "set terminal svg size 800,500 noenhanced font \",11\" background rgb \"white\"\n";
+                                      : "set terminal svg size 800,500 noenhanced font \",13\" background rgb \"white\"\n";
 }
 
 // How far series `s` of `count` is drawn to the side of its order, so that equal values and
