@@ -30,6 +30,15 @@ status=0
 [[ $status -eq 0 ]] || { fail "status $status: $(cat "$work/err")"; exit 1; }
 "$tool" --format csv "${inputs[@]}" | tr -d '\r' >"$work/page.csv"
 page=$work/page.html
+# -o takes every format, and a file it cannot write is a failure of the run.
+name=output
+"$tool" --format csv -o "$work/written.csv" "${inputs[@]}" >"$work/out" || fail "status $? writing the CSV to a file"
+[[ ! -s $work/out ]] && diff <(tr -d '\r' <"$work/written.csv") "$work/page.csv" >/dev/null || fail "the CSV in the file differs"
+status=0
+"$tool" --format html -o "$work/no/such/folder/x.html" "${inputs[@]}" >"$work/out" 2>"$work/err" || status=$?
+[[ $status -eq 1 && ! -s $work/out ]] && grep -qF "cannot write '$work/no/such/folder/x.html'" "$work/err" \
+  || fail "unwritable -o: status $status, $(cat "$work/err")"
+name=page
 [[ $(head -n 1 "$page" | tr -d '\r') == '<!DOCTYPE html>' ]] || fail "no HTML5 page: $(head -c 200 "$page")"
 [[ -z $(fetches_of "$page") ]] || fail "the page fetches: $(fetches_of "$page")"
 grep -qF "<h1>two machines</h1>" "$page" || fail "no title of --title"
@@ -121,9 +130,9 @@ faults=$(awk -F'\t' '
     if (runs != (f[4] < f[11] ? f[4] " of " f[11] : f[4])) print key " " machine ": runs " runs ", CSV " f[4] " of " f[11]
     if (m == 0) next
     ratio = t[at + 3]; interval = t[at + 4]; mark = t[at + 5]
-    if (f[14] != "" && interval != f[14]) print key " " machine ": '" interval "' where the CSV says '" f[14] "'"
+    if (f[14] != "" && interval != f[14]) print key " " machine ": [" interval "] where the CSV says [" f[14] "]"
     if ((f[12] == "true") != (mark ~ /clear/) || (f[12] == "false") != (mark ~ /~/) || (f[13] == "true") != (mark ~ /short/))
-      print key " " machine ": mark '" mark "', CSV clear '" f[12] "', too short '" f[13] "'"
+      print key " " machine ": mark [" mark "], CSV clear [" f[12] "], too short [" f[13] "]"
     if (f[8] == "") { if (ratio != "-") print key " " machine ": ratio " ratio " where the CSV has none"; next }
     split(ratio, r, "@")
     if (r[2] != f[8] || !near(r[1] + 0, f[8]) || r[1] !~ /x$/) print key " " machine ": ratio " ratio ", CSV " f[8]
