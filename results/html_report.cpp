@@ -189,8 +189,10 @@ std::string meansOf(const PLIM_comparison& comparison) {
 std::string chartsOf(const PLIM_page& page) {
   std::string text = "<h2 id=\"charts\">Charts</h2>\n";
   for (std::size_t c = 0; c < page.charts.size(); ++c) {
-    text += "<figure>" + inlineSvg(page.charts[c].svg, "chart" + std::to_string(c + 1) + "-") + "\n" +
-            element("figcaption", page.charts[c].caption) + "</figure>\n";
+    const std::string svg = inlineSvg(page.charts[c].svg, "chart" + std::to_string(c + 1) + "-");
+    text += svg.empty() ? "<p class=\"nochart\">A chart was left out: gnuplot's picture was no SVG, or one that runs or "
+                          "fetches something.</p>\n"
+                        : "<figure>" + svg + "\n" + element("figcaption", page.charts[c].caption) + "</figure>\n";
   }
   for (const std::string& failure : page.chartFailures) {
     text += "<p class=\"nochart\">The charts need gnuplot, which could not draw them here: " + htmlEscaped(failure) + ".</p>\n";
@@ -321,6 +323,14 @@ std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
     return "";
   }
   std::string text(svg.substr(start));
+  // The page promises to run and fetch nothing: a picture that would is left out.
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  for (const std::string_view unsafe : {"<script", "<foreignobject", "<iframe", "<image", "javascript:", "href=\"http", "href='http"}) {
+    if (lower.find(unsafe) != std::string::npos) {
+      return "";
+    }
+  }
   for (const std::string_view declaration :
        {" xmlns=\"http://www.w3.org/2000/svg\"", " xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "<title>Gnuplot</title>"}) {
     if (const std::size_t at = text.find(declaration); at != std::string::npos) {

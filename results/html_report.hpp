@@ -33,7 +33,9 @@ std::string htmlEscaped(std::string_view text);
 
 // gnuplot's SVG for a place inside a page: from the <svg> element on (no XML prolog or document
 // type), without the namespace declarations HTML does not need, every id and every reference to
-// one starting with `idPrefix`, so that two charts on one page keep their own.
+// one starting with `idPrefix`, so that two charts on one page keep their own. Empty where `svg`
+// holds no <svg> element, or one that would run or fetch something (a script, a foreign object,
+// an image, a link to elsewhere).
 std::string inlineSvg(std::string_view svg, std::string_view idPrefix);
 
 // The page's default title: "plimbench: A and B".

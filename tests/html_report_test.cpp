@@ -77,6 +77,20 @@ TEST(InlineSvg, PrologGoneIdsAndReferencesPrefixed) {
   EXPECT_EQ(inlineSvg("gnuplot said nothing useful", "c1-"), "");
 }
 
+TEST(InlineSvg, APictureThatRunsOrFetchesIsLeftOut) {
+  for (const char* inside : {"<script>alert(1)</script>", "<SCRIPT src=x></SCRIPT>", "<foreignObject><p>x</p></foreignObject>",
+                             "<image href='https://example.invalid/x.png'/>", "<a href=\"http://example.invalid\">x</a>",
+                             "<a xlink:href='javascript:alert(1)'>x</a>"}) {
+    EXPECT_EQ(inlineSvg(std::string("<svg width=\"8\"><g>") + inside + "</g></svg>", "c1-"), "") << inside;
+  }
+  EXPECT_NE(inlineSvg("<svg width=\"8\"><g><text>&lt;script&gt;</text><use href='#gpPt1'/></g></svg>", "c1-"), "");
+  PLIM_page page;
+  page.charts = {{"times", "<svg><script>alert(1)</script></svg>"}};
+  const std::string html = writePage(poolAndPlatform("platform"), page);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_NE(html.find("A chart was left out"), std::string::npos);
+}
+
 TEST(Page, TextFromResultFilesStaysText) {
   PLIM_page page;
   page.title = std::string("title ") + hostile;
