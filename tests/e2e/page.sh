@@ -73,14 +73,15 @@ if [[ -z $browser ]]; then
   exit 77
 fi
 # The network off: a namespace of its own where this user may make one, and in any case a
-# proxy and resolver that lead nowhere. Each run's requests are logged.
+# proxy and resolver that lead nowhere. Each run's requests are logged. A container's small
+# /dev/shm is left alone.
 network_off=()
 unshare -n true 2>/dev/null && network_off=(unshare -n)
 runs=0
 chromium_run() {
   runs=$((runs + 1))
   timeout 180 "${network_off[@]}" "$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
+    --disable-background-networking --disable-component-update --disable-sync --disable-dev-shm-usage \
     --proxy-server=http://127.0.0.1:9 --host-resolver-rules='MAP * ~NOTFOUND' \
     --user-data-dir="$(mktemp -d "$work/profile.XXXXXX")" --log-net-log="$work/net$runs.json" "$@" 2>>"$work/chromium.err"
 }
