@@ -255,6 +255,7 @@ std::vector<PLIM_machine_fact> factsOf(const std::vector<PLIM_named_result>& mac
   std::vector<PLIM_machine_fact> alike;
   for (const PLIM_fact_reader& reader : factReaders()) {
     PLIM_machine_fact fact;
+    fact.place = differing.size() + alike.size();
     fact.fact = reader.fact;
     fact.key = reader.key;
     fact.numeric = reader.numeric;
@@ -465,7 +466,8 @@ std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method) {
 }
 
 bool runCounts(const PLIM_run& run) {
-  return !run.signal && (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap);
+  return !run.signal && (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap ||
+                         run.ending == PLIM_ending::outOfMemory);
 }
 
 PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs) {

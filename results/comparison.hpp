@@ -29,9 +29,10 @@ std::string_view methodName(PLIM_method method);
 // The cell of `row` for `method`, absent where the run did not measure it.
 std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method);
 
-// A run's times count where it ended normally or at the memory cap of its recording; a run that
-// failed, was stopped at its time limit or ran out of memory without a cap says nothing of the
-// machine's speed.
+// A run's times count where it ended normally or at a memory end: the cap of its recording, or
+// without one the program's own end when memory runs out (status 3), which comes after its last
+// pass was printed whole. A run that failed (another status, a signal, no start) or was stopped
+// at its time limit says nothing of the machine's speed.
 bool runCounts(const PLIM_run& run);
 
 using PLIM_cell_key = std::pair<std::int32_t, PLIM_method>;
@@ -155,6 +156,7 @@ struct PLIM_machine_fact {
   bool numeric = false;  // the exact values are numbers (or true and false where boolean)
   bool boolean = false;
   bool differs = false;  // two recorded values differ
+  std::size_t place = 0;  // its place in the one fixed order of facts, for columns that stay put
 };
 
 // A fact of the build or settings that is not the same for all inputs: its value for each

@@ -349,14 +349,25 @@ constexpr PLIM_resource_field resourceFields[] = {
     {"system_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.systemShare; }},
 };
 
+// The facts in their fixed order, as CSV columns and JSON members stay put.
+std::vector<const PLIM_machine_fact*> factsInPlace(const PLIM_comparison& comparison) {
+  std::vector<const PLIM_machine_fact*> facts;
+  for (const PLIM_machine_fact& fact : comparison.facts) {
+    facts.push_back(&fact);
+  }
+  std::sort(facts.begin(), facts.end(), [](const auto* a, const auto* b) { return a->place < b->place; });
+  return facts;
+}
+
 std::string csvReport(const PLIM_comparison& comparison) {
   std::string text = "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
                      "no_interval,failed_runs";
   for (const PLIM_resource_field& field : resourceFields) {
     text += std::string(",") + field.name;
   }
-  for (const PLIM_machine_fact& fact : comparison.facts) {
-    text += "," + fact.key;
+  const std::vector<const PLIM_machine_fact*> facts = factsInPlace(comparison);
+  for (const PLIM_machine_fact* fact : facts) {
+    text += "," + fact->key;
   }
   text += "\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
@@ -366,8 +377,8 @@ std::string csvReport(const PLIM_comparison& comparison) {
       const auto value = runs.resources ? field.read(*runs.resources) : std::nullopt;
       machine += "," + (value ? exactNumber(*value) : "");
     }
-    for (const PLIM_machine_fact& fact : comparison.facts) {
-      machine += "," + csvField(fact.exact[m].value_or(""));
+    for (const PLIM_machine_fact* fact : facts) {
+      machine += "," + csvField(fact->exact[m].value_or(""));
     }
     for (const PLIM_method method : methods) {
       for (const PLIM_compared_cell* cell : cellsOf(comparison, method)) {
@@ -531,8 +542,8 @@ Json machineJson(const PLIM_comparison& comparison, std::size_t m) {
     }
   }
   Json facts = Json::object();
-  for (const PLIM_machine_fact& fact : comparison.facts) {
-    facts[fact.key] = factJson(fact, m);
+  for (const PLIM_machine_fact* fact : factsInPlace(comparison)) {
+    facts[fact->key] = factJson(*fact, m);
   }
   return Json{{"name", machine.name},         {"recorded_name", machine.result.machine.name},
               {"source", machine.source},     {"runs", runs.runs},

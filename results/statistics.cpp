@@ -33,14 +33,66 @@ std::vector<std::int64_t> flattened(std::span<const PLIM_run_times> runs) {
   return times;
 }
 
-// The median of as many runs drawn from `runs` as it holds, each with all its times.
-double resampledMedian(std::span<const PLIM_run_times> runs, PLIM_random& random, std::vector<std::int64_t>& sample) {
-  sample.clear();
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const PLIM_run_times& run = runs[random.below(runs.size())];
-    sample.insert(sample.end(), run.begin(), run.end());
+// A side's runs made ready for resampling: its times sorted, and each run as the places of its
+// times among them. The median of drawn runs is then found by counting places, without sorting
+// times again: the bootstrap's inner loop.
+struct PLIM_ranked {
+  std::vector<std::int64_t> sorted;
+  std::vector<std::vector<std::uint32_t>> places;  // by run; empty for a run without a time
+};
+
+PLIM_ranked ranked(std::span<const PLIM_run_times> runs) {
+  std::vector<std::pair<std::int64_t, std::pair<std::size_t, std::size_t>>> times;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t c = 0; c < runs[r].size(); ++c) {
+      times.push_back({runs[r][c], {r, c}});
+    }
   }
-  return medianInPlace(sample);
+  std::sort(times.begin(), times.end());
+  PLIM_ranked result;
+  result.places.resize(runs.size());
+  for (std::size_t place = 0; place < times.size(); ++place) {
+    result.sorted.push_back(times[place].first);
+    result.places[times[place].second.first].push_back(static_cast<std::uint32_t>(place));
+  }
+  return result;
+}
+
+// The median of the times of the `drawn` runs; NaN where none of them has a time.
+double medianOfDrawn(const PLIM_ranked& side, std::span<const std::size_t> drawn, std::vector<std::uint32_t>& counts) {
+  counts.assign(side.sorted.size(), 0);
+  std::size_t total = 0;
+  for (const std::size_t run : drawn) {
+    for (const std::uint32_t place : side.places[run]) {
+      ++counts[place];
+    }
+    total += side.places[run].size();
+  }
+  if (total == 0) {
+    return std::nan("");
+  }
+  // The times at positions (total - 1) / 2 and total / 2 of the drawn times, sorted.
+  const std::size_t lower = (total - 1) / 2;
+  const std::size_t upper = total / 2;
+  std::size_t seen = 0;
+  std::optional<std::int64_t> low;
+  for (std::size_t place = 0; place < counts.size(); ++place) {
+    seen += counts[place];
+    if (!low && seen > lower) {
+      low = side.sorted[place];
+    }
+    if (seen > upper) {
+      return (static_cast<double>(*low) + static_cast<double>(side.sorted[place])) / 2;
+    }
+  }
+  return std::nan("");
+}
+
+void draw(std::size_t runs, PLIM_random& random, std::vector<std::size_t>& drawn) {
+  drawn.clear();
+  for (std::size_t i = 0; i < runs; ++i) {
+    drawn.push_back(random.below(runs));
+  }
 }
 
 // The percentile interval of `resampled`, absent where a ratio in it is not a positive number.
@@ -83,34 +135,31 @@ std::vector<PLIM_run_times> atOrder(const PLIM_runs_by_order& runs, std::size_t 
   return times;
 }
 
-// One resample of a machine for a geometric mean: each order's median over the drawn runs that
-// reach it, into `medians`; false where no drawn run reaches one of them.
-bool resampledMedians(const PLIM_runs_by_order& runs, std::size_t orders, PLIM_random& random,
-                      std::vector<std::size_t>& drawn, std::vector<std::int64_t>& sample, std::vector<double>& medians) {
-  drawn.clear();
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    drawn.push_back(random.below(runs.size()));
-  }
-  medians.clear();
+// One machine's runs at each order of a geometric mean, made ready for resampling.
+std::vector<PLIM_ranked> rankedByOrder(const PLIM_runs_by_order& runs, std::size_t orders) {
+  std::vector<PLIM_ranked> byOrder;
   for (std::size_t order = 0; order < orders; ++order) {
-    sample.clear();
-    for (const std::size_t run : drawn) {
-      if (order < runs[run].size()) {
-        sample.insert(sample.end(), runs[run][order].begin(), runs[run][order].end());
-      }
-    }
-    if (sample.empty()) {
-      return false;
-    }
-    medians.push_back(medianInPlace(sample));
+    byOrder.push_back(ranked(atOrder(runs, order)));
   }
-  return true;
+  return byOrder;
 }
 
-bool drawMedians(const PLIM_runs_by_order& runs, std::size_t orders, PLIM_random& random, std::vector<std::size_t>& drawn,
-                 std::vector<std::int64_t>& sample, std::vector<double>& medians) {
+// One resample of a machine for a geometric mean: as many whole runs drawn as it has, and each
+// order's median over the drawn runs that reach it, into `medians`. Where no drawn run reaches an
+// order, the runs are drawn again; false where that goes on and on.
+bool drawMedians(const std::vector<PLIM_ranked>& byOrder, std::size_t runs, PLIM_random& random,
+                 std::vector<std::size_t>& drawn, std::vector<std::uint32_t>& counts, std::vector<double>& medians) {
   for (int attempt = 0; attempt < redraws; ++attempt) {
-    if (resampledMedians(runs, orders, random, drawn, sample, medians)) {
+    draw(runs, random, drawn);
+    medians.clear();
+    for (const PLIM_ranked& order : byOrder) {
+      const double median = medianOfDrawn(order, drawn, counts);
+      if (std::isnan(median)) {
+        break;
+      }
+      medians.push_back(median);
+    }
+    if (medians.size() == byOrder.size()) {
       return true;
     }
   }
@@ -166,11 +215,16 @@ std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base
     return ratio;
   }
   PLIM_random random(seedOf(stream));
-  std::vector<std::int64_t> sample;
+  const PLIM_ranked baseRanked = ranked(baseRuns);
+  const PLIM_ranked otherRanked = ranked(otherRuns);
+  std::vector<std::size_t> drawn;
+  std::vector<std::uint32_t> counts;
   ratio.resampled.reserve(resampleCount);
   for (std::size_t i = 0; i < resampleCount; ++i) {
-    const double resampledBase = resampledMedian(baseRuns, random, sample);
-    const double resampledOther = resampledMedian(otherRuns, random, sample);
+    draw(baseRuns.size(), random, drawn);
+    const double resampledBase = medianOfDrawn(baseRanked, drawn, counts);
+    draw(otherRuns.size(), random, drawn);
+    const double resampledOther = medianOfDrawn(otherRanked, drawn, counts);
     ratio.resampled.push_back(resampledBase > 0 ? resampledOther / resampledBase : -1.0);
   }
   ratio.interval = percentileInterval(ratio.resampled);
@@ -214,14 +268,16 @@ std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PL
     return mean;
   }
   PLIM_random random(seedOf(stream));
+  const std::vector<PLIM_ranked> baseByOrder = rankedByOrder(base, orders);
+  const std::vector<PLIM_ranked> otherByOrder = rankedByOrder(other, orders);
   std::vector<std::size_t> drawn;
-  std::vector<std::int64_t> sample;
+  std::vector<std::uint32_t> counts;
   std::vector<double> baseMedians;
   std::vector<double> otherMedians;
   mean.resampled.reserve(resampleCount);
   for (std::size_t i = 0; i < resampleCount; ++i) {
-    if (!drawMedians(base, orders, random, drawn, sample, baseMedians) ||
-        !drawMedians(other, orders, random, drawn, sample, otherMedians)) {
+    if (!drawMedians(baseByOrder, base.size(), random, drawn, counts, baseMedians) ||
+        !drawMedians(otherByOrder, other.size(), random, drawn, counts, otherMedians)) {
       return mean;
     }
     double resampledSum = 0;

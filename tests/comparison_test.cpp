@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -112,18 +113,205 @@ TEST(Comparison, GeometricMeanOverTheOrdersBothHave) {
   EXPECT_FALSE(files.means[0].ratio.interval->holdsOne());
 }
 
-TEST(Comparison, SaysWhatDiffersBetweenBuildsAndCarriesTheWarnings) {
+TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
   const PLIM_comparison files =
       compareFixtures({"result_files/pool.json", "result_files/platform.json", "saved_runs/one_method.txt"});
-  ASSERT_EQ(files.differences.size(), 2U);
+  ASSERT_EQ(files.differences.size(), 1U);
   EXPECT_EQ(files.differences[0].fact, "allocator");
   EXPECT_EQ(files.differences[0].values, (std::vector<std::string>{"pool", "platform", "-"}));
-  EXPECT_EQ(files.differences[1].fact, "huge-page mode");
-  EXPECT_EQ(files.differences[1].values, (std::vector<std::string>{"madvise", "always", "-"}));
+  // The machines' facts side by side, the differing first.
+  ASSERT_FALSE(files.facts.empty());
+  EXPECT_EQ(files.facts[0].fact, "huge-page mode");
+  EXPECT_TRUE(files.facts[0].differs);
+  EXPECT_EQ(files.facts[0].values, (std::vector<std::string>{"madvise", "always", "-"}));
+  const auto memory = std::find_if(files.facts.begin(), files.facts.end(), [](const auto& f) { return f.key == "memory_bytes"; });
+  ASSERT_NE(memory, files.facts.end());
+  EXPECT_FALSE(memory->differs) << "a fact not recorded for one machine does not differ";
+  EXPECT_EQ(memory->values, (std::vector<std::string>{"24.0 GiB", "24.0 GiB", "-"}));
+  EXPECT_EQ(memory->exact[0], "25769803776");
   EXPECT_EQ(files.warnings, (std::vector<std::string>{"pool: the CPU frequency governor could not be read",
                                                      "platform: order 23 spreads by 12% of its median"}));
-  EXPECT_EQ(files.notes, (std::vector<std::string>{"one_method: saved runs: build and settings not recorded",
-                                                  "one_method: 1 run: no spread, so no interval"}));
+  EXPECT_EQ(files.notes, (std::vector<std::string>{
+                             "intervals from fewer than 9 runs a side are wide: a small difference needs more runs",
+                             "one_method: saved runs: build and settings not recorded",
+                             "one_method: 1 run that counts: too few for an interval (5 needed)"}));
+}
+
+// Runs as plimbench-record writes them: `times[r]` the r-th run's PLIM times from order `first`.
+PLIM_named_result machine(const std::string& name, const std::string& source, std::int32_t first,
+                          const std::vector<std::vector<std::int64_t>>& times) {
+  PLIM_named_result result;
+  result.name = name;
+  result.source = source;
+  result.result.machine.name = name;
+  result.result.build = PLIM_build{};
+  for (const auto& runTimes : times) {
+    PLIM_run run;
+    for (std::size_t i = 0; i < runTimes.size(); ++i) {
+      PLIM_row row;
+      row.order = first + static_cast<std::int32_t>(i);
+      row.plimMs = runTimes[i];
+      run.table.push_back(row);
+    }
+    result.result.runs.push_back(std::move(run));
+  }
+  return result;
+}
+
+PLIM_run& failing(PLIM_run& run, std::optional<int> signal, PLIM_ending ending) {
+  run.signal = signal;
+  run.ending = ending;
+  run.exitStatus = signal ? 128 + *signal : 1;
+  return run;
+}
+
+// Each cell of machine 1 against the base: ratio, interval or why none, marks.
+std::vector<std::string> verdictsText(const PLIM_comparison& comparison, std::size_t m) {
+  std::vector<std::string> lines;
+  for (const PLIM_compared_cell& cell : comparison.cells) {
+    const auto& ratio = cell.ratios[m];
+    const PLIM_verdict& verdict = cell.verdicts[m];
+    std::string line = std::to_string(cell.order) + " " + (ratio ? twoPlaces(ratio->value) : "-");
+    if (ratio && ratio->interval) {
+      line += " " + twoPlaces(ratio->interval->low) + ".." + twoPlaces(ratio->interval->high) + (verdict.clear ? " clear" : " ~");
+    } else if (!gapText(verdict).empty()) {
+      line += " (" + gapText(verdict) + ")";
+    }
+    if (cell.summaries[m]) {
+      const std::string count = countText(*cell.summaries[m], comparison.runs[m].runs);
+      line += count.empty() ? "" : " [" + count + "]";
+    }
+    line += verdict.tooShort ? " short" : "";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> meansText(const PLIM_comparison& comparison) {
+  std::vector<std::string> lines;
+  for (const PLIM_mean_ratio& mean : comparison.means) {
+    std::string line = comparison.machines[mean.machine].name + " " + twoPlaces(mean.ratio.value) + " over " +
+                       ordersText(mean.orders);
+    line += mean.ratio.interval ? " " + twoPlaces(mean.ratio.interval->low) + ".." + twoPlaces(mean.ratio.interval->high) +
+                                      (mean.verdict.clear ? " clear" : " ~")
+                                : " (" + gapText(mean.verdict) + ")";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+using Runs = std::vector<std::vector<std::int64_t>>;
+
+Runs five1000() { return {{1000}, {1001}, {1002}, {1003}, {1004}}; }
+constexpr const char* wide = "intervals from fewer than 9 runs a side are wide: a small difference needs more runs";
+
+TEST(Comparison, WhatTheFiguresCanSay) {
+  struct Case {
+    const char* name;
+    std::vector<PLIM_named_result> machines;
+    std::vector<std::string> cells;  // of the second machine
+    std::vector<std::string> means;
+  };
+  PLIM_named_result crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}, {999}, {1003}});
+  failing(crashed.result.runs[1], 11, PLIM_ending::failed);
+  failing(crashed.result.runs[3], std::nullopt, PLIM_ending::timedOut);
+  PLIM_named_result shortRuns = machine("short", "b.json", 20, {{1500, 3000, 6000}, {1510, 3010, 6020}, {1490, 2990},
+                                                                 {1505, 3005, 6010}, {1495, 2995}, {1500, 3000, 6000},
+                                                                 {1502, 3001, 6005}});
+  Case cases[] = {
+      {"failed runs never enter a median",
+       {machine("base", "a.json", 22, five1000()), crashed},
+       {"22 1.00 1.00..1.00 ~ [5 of 7]"},
+       {"crashed 1.00 over 22 1.00..1.00 ~"}},
+      {"100 against 101 ms is a clock step, not a clear difference",
+       {machine("base", "a.json", 22, Runs(5, {100})), machine("other", "b.json", 22, Runs(5, {101}))},
+       {"22 1.01 1.01..1.01 ~"},
+       {"other 1.01 over 22 1.01..1.01 ~"}},
+      {"99 against 100 ms is too short to compare to 1%",
+       {machine("base", "a.json", 22, Runs(5, {99})), machine("other", "b.json", 22, Runs(5, {100}))},
+       {"22 1.01 1.01..1.01 ~ short"},
+       {}},
+      {"cells of 0 ms take no other order's interval with them",
+       {machine("base", "a.json", 21, Runs(5, {0, 1000})), machine("other", "b.json", 21, Runs(5, {0, 2000}))},
+       {"21 - (0 ms: no ratio) short", "22 2.00 2.00..2.00 clear"},
+       {"other 2.00 over 22 2.00..2.00 clear"}},
+      {"two and three runs are too few for an interval",
+       {machine("base", "a.json", 22, Runs(3, {1000})), machine("other", "b.json", 22, Runs(2, {1100}))},
+       {"22 1.10 (2 runs: too few for an interval)"},
+       {"other 1.10 over 22 (2 runs: too few for an interval)"}},
+      {"runs that stop at different orders",
+       {machine("base", "a.json", 20, Runs(5, {1000, 2000, 4000})), shortRuns},
+       {"20 1.50 1.50..1.50 clear", "21 1.50 1.50..1.50 clear", "22 1.50 1.50..1.50 clear [5 of 7]"},
+       {"short 1.50 over 20 to 22 1.50..1.50 clear"}},
+  };
+  for (Case& c : cases) {
+    const PLIM_comparison comparison = compareMachines(std::move(c.machines));
+    EXPECT_EQ(verdictsText(comparison, 1), c.cells) << c.name;
+    EXPECT_EQ(meansText(comparison), c.means) << c.name;
+  }
+}
+
+TEST(Comparison, FailedRunsAreCountedAndTold) {
+  PLIM_named_result crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}});
+  failing(crashed.result.runs[1], 11, PLIM_ending::failed).failure = "killed";
+  failing(crashed.result.runs[3], std::nullopt, PLIM_ending::timedOut);
+  const PLIM_comparison comparison = compareMachines({machine("base", "a.json", 22, Runs(5, {1000})), crashed});
+  ASSERT_EQ(comparison.runs.size(), 2U);
+  EXPECT_EQ(comparison.runs[1].runs, 5U);
+  EXPECT_EQ(comparison.runs[1].counted, 3U);
+  ASSERT_EQ(comparison.runs[1].failed.size(), 2U);
+  EXPECT_EQ(comparison.runs[1].failed[0].run, 2U);
+  EXPECT_EQ(comparison.runs[1].failed[0].reason, "ended by signal 11: killed");
+  EXPECT_EQ(comparison.runs[1].failed[1].reason, "stopped at its time limit");
+  EXPECT_EQ(runsText(comparison.runs[1]), "5 runs, 2 failed");
+  EXPECT_EQ(comparison.cells[0].summaries[1]->median, 1001);
+  EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [3 of 5]"}));
+}
+
+// Three machines, one of which has fewer orders: every mean is over the orders all of them have.
+TEST(Comparison, EveryMeanIsOverTheSameOrders) {
+  const Runs four{{1000, 2000, 4000, 8000}, {1000, 2000, 4000, 8000}, {1000, 2000, 4000, 8000},
+                  {1000, 2000, 4000, 8000}, {1000, 2000, 4000, 8000}};
+  Runs slower = four;
+  for (auto& run : slower) {
+    for (auto& ms : run) ms = ms * 6 / 5;
+  }
+  Runs fewer = slower;
+  for (auto& run : fewer) run.resize(2);
+  const PLIM_comparison comparison = compareMachines(
+      {machine("a", "a.json", 20, four), machine("b", "b.json", 20, slower), machine("c", "c.json", 20, fewer)});
+  EXPECT_EQ(meansText(comparison),
+            (std::vector<std::string>{"b 1.20 over 20, 21 1.20..1.20 clear", "c 1.20 over 20, 21 1.20..1.20 clear"}));
+}
+
+TEST(Comparison, InputsOfOneNameAreToldApart) {
+  struct Case {
+    const char* name;
+    std::vector<PLIM_named_result> machines;
+    std::vector<std::string> names;
+    std::vector<std::string> notes;
+  };
+  Case cases[] = {
+      {"two hosts called vm",
+       {machine("vm", "a.json", 22, five1000()), machine("vm", "b.json", 22, five1000())},
+       {"vm (a.json)", "vm (b.json)"},
+       {"2 inputs are named vm: told apart by their files", wide}},
+      {"one file given twice",
+       {machine("vm", "a.json", 22, five1000()), machine("other", "o.json", 22, five1000()),
+        machine("vm", "a.json", 22, five1000())},
+       {"vm (a.json, input 1)", "other", "vm (a.json, input 3)"},
+       {"2 inputs are named vm: told apart by their files and places among the inputs", wide}},
+      {"no name", {machine("", "a.json", 22, five1000()), machine("b", "b.json", 22, five1000())},
+       {"(no name)", "b"},
+       {"an input names no machine: shown as (no name)", wide}},
+  };
+  for (Case& c : cases) {
+    const PLIM_comparison comparison = compareMachines(std::move(c.machines));
+    std::vector<std::string> names;
+    for (const auto& m : comparison.machines) names.push_back(m.name);
+    EXPECT_EQ(names, c.names) << c.name;
+    EXPECT_EQ(comparison.notes, c.notes) << c.name;
+  }
 }
 
 }  // namespace

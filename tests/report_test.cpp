@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "results/input.hpp"
 
@@ -40,14 +42,30 @@ order  method     pool          least..most  platform  least..most  ratio  95% i
    23  PLIM    2000 ms           1980..2100   2010 ms   1900..2150  1.00x    0.93..1.07  ~
    24  PLIM    4000 ms  3900..4100 (3 of 5)         -                   -
 
-ratio: the other machine's median over the base's (below 1 is faster); ~: its 95% interval holds 1, no clear difference
+ratio: the other machine's median over the base's (below 1 is faster); ~: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart)
 
-Geometric mean of the ratios over the orders both machines have:
-  platform  PLIM  1.22x  1.18..1.27    2 orders
+Geometric mean of the ratios over the orders that every machine has, each median 100 ms or more:
+  platform  PLIM  1.22x  1.18..1.28    orders 22, 23
+
+Machines (*: differs):
+                  pool                            platform
+* huge-page mode  madvise                         always
+  CPU             Example CPU                     Example CPU
+  architecture    x86_64                          x86_64
+  logical CPUs    2                               2
+  memory          24.0 GiB                        24.0 GiB
+  page size       4 KiB                           4 KiB
+  system          Debian GNU/Linux 12 (bookworm)  Debian GNU/Linux 12 (bookworm)
+  kernel          6.1.0-18-amd64                  6.1.0-18-amd64
+  virtual         yes                             yes
+  load before     0.10                            0.10
+  load after      0.30                            0.30
 
 Builds and settings that differ:
-  allocator       pool: pool; platform: platform
-  huge-page mode  pool: madvise; platform: always
+  allocator  pool: pool; platform: platform
+
+Notes:
+  intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
   pool: the CPU frequency governor could not be read
@@ -72,18 +90,28 @@ Warnings:
 }
 
 TEST(Report, CsvHasExactlyTheAgreedColumns) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), PLIM_format::csv), R"(machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high
-pool,PLIM,22,5,1005,990,1020,,,
-pool,PLIM,23,5,2000,1980,2100,,,
-pool,PLIM,24,3,4000,3900,4100,,,
-platform,PLIM,22,5,1500,1480,1520,1.4925,1.4653,1.5200
-platform,PLIM,23,5,2010,1900,2150,1.0050,0.9314,1.0750
-platform,PLIM,24,0,,,,,,
-)");
+  const std::string csv = writeReport(poolAndPlatform(), PLIM_format::csv);
+  const std::string head = csv.substr(0, csv.find('\n'));
+  EXPECT_EQ(head,
+            "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
+            "no_interval,failed_runs,wall_s,user_s,system_s,peak_rss_bytes,minor_faults,major_faults,voluntary_switches,"
+            "involuntary_switches,steal_share,cpu_share,system_share,cpu,architecture,logical_cpus,usable_cpus,cpu_quota,"
+            "smt,memory_bytes,l1d_cache_bytes,l2_cache_bytes,l3_cache_bytes,page_size,operating_system,kernel,"
+            "virtual_machine,huge_page_mode,governor,load_before,load_after,recorded_at");
+  const std::string facts = ",,,,,,,,,,,,Example CPU,x86_64,2,,,,25769803776,,,,4096,Debian GNU/Linux 12 (bookworm),"
+                            "6.1.0-18-amd64,true,";
+  EXPECT_EQ(csv.substr(head.size() + 1), "pool,PLIM,22,5,1005,990,1020,,,,5,,,,0" + facts + "madvise,,0.1,0.3,\n"
+                                         "pool,PLIM,23,5,2000,1980,2100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,\n"
+                                         "pool,PLIM,24,3,4000,3900,4100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,\n"
+                                         "platform,PLIM,22,5,1500,1480,1520,1.4925,1.4653,1.5200,5,true,false,,0" + facts +
+                                         "always,,0.1,0.3,\n"
+                                         "platform,PLIM,23,5,2010,1900,2150,1.0050,0.9314,1.0750,5,false,false,,0" + facts +
+                                         "always,,0.1,0.3,\n"
+                                         "platform,PLIM,24,0,,,,,,,5,,,no time,0" + facts + "always,,0.1,0.3,\n");
 }
 
 TEST(Report, Markdown) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), PLIM_format::markdown), R"(Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: its 95% interval holds 1, no clear difference.
+  EXPECT_EQ(writeReport(poolAndPlatform(), PLIM_format::markdown), R"(Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart).
 
 | order | method | pool median | pool least–most | platform median | platform least–most | platform ratio | 95% interval |
 | ---: | :--- | ---: | ---: | ---: | ---: | ---: | ---: |
@@ -91,14 +119,33 @@ TEST(Report, Markdown) {
 | 23 | PLIM | 2000 ms | 1980–2100 | 2010 ms | 1900–2150 | 1.00 ≈ | 0.93–1.07 |
 | 24 | PLIM | 4000 ms | 3900–4100 (3 of 5) | – | | – | |
 
-Geometric mean of the ratios over the orders both machines have:
+Geometric mean of the ratios over the orders that every machine has, each median 100 ms or more:
 
-- platform, PLIM: 1.22 (95% interval 1.18–1.27) over 2 orders
+- platform, PLIM: 1.22 (95% interval 1.18–1.28) over orders 22, 23
+
+Machines (facts in bold differ):
+
+| fact | pool | platform |
+| :--- | :--- | :--- |
+| **huge-page mode** | madvise | always |
+| CPU | Example CPU | Example CPU |
+| architecture | x86\_64 | x86\_64 |
+| logical CPUs | 2 | 2 |
+| memory | 24.0 GiB | 24.0 GiB |
+| page size | 4 KiB | 4 KiB |
+| system | Debian GNU/Linux 12 (bookworm) | Debian GNU/Linux 12 (bookworm) |
+| kernel | 6.1.0-18-amd64 | 6.1.0-18-amd64 |
+| virtual | yes | yes |
+| load before | 0.10 | 0.10 |
+| load after | 0.30 | 0.30 |
 
 Builds and settings that differ:
 
-- allocator: pool `pool`, platform `platform`
-- huge-page mode: pool `madvise`, platform `always`
+- allocator: pool pool, platform platform
+
+Notes:
+
+- intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
 
@@ -110,7 +157,7 @@ Warnings:
 TEST(Report, JsonForPrograms) {
   const auto report = nlohmann::json::parse(writeReport(poolAndPlatform(), PLIM_format::json));
   EXPECT_EQ(report["format"], "plimbench-comparison");
-  EXPECT_EQ(report["version"], 1);
+  EXPECT_EQ(report["version"], 2);
   EXPECT_EQ(report["base"], "pool");
   ASSERT_EQ(report["rows"].size(), 6U);
   const auto& row = report["rows"][4];  // platform, PLIM, 23
@@ -120,19 +167,157 @@ TEST(Report, JsonForPrograms) {
   EXPECT_EQ(row["median_ms"], 2010.0);
   EXPECT_DOUBLE_EQ(row["ratio"].get<double>(), 2010.0 / 2000.0);
   EXPECT_EQ(row["no_clear_difference"], true);
+  EXPECT_EQ(row["clear"], false);
+  EXPECT_EQ(row["of_runs"], 5);
+  EXPECT_EQ(report["rows"][5]["no_interval"], "no time");
   EXPECT_TRUE(report["rows"][5]["median_ms"].is_null()) << "platform has no time at order 24";
   EXPECT_TRUE(report["rows"][0]["ratio"].is_null()) << "the base has no ratio";
   EXPECT_EQ(report["geometric_means"][0]["no_clear_difference"], false);
+  EXPECT_EQ(report["geometric_means"][0]["orders"], nlohmann::json::parse("[22, 23]"));
+  const auto& pool = report["machines"][0];
+  EXPECT_EQ(pool["facts"]["memory_bytes"], 25769803776U);
+  EXPECT_EQ(pool["facts"]["virtual_machine"], true);
+  EXPECT_EQ(pool["facts"]["huge_page_mode"], "madvise");
+  EXPECT_TRUE(pool["facts"]["governor"].is_null());
+  EXPECT_TRUE(pool["resources"].is_null()) << "a file of version 1 has no resource figures";
+  EXPECT_EQ(pool["failed_runs"].size(), 0U);
   EXPECT_EQ(report["differences"][0]["fact"], "allocator");
   EXPECT_EQ(report["warnings"].size(), 2U);
 }
 
-TEST(Report, CsvQuotesNamesThatHoldItsSeparators) {
+PLIM_named_result oneMachine(std::string name, std::vector<std::int64_t> times, std::string source = "a.json") {
   PLIM_named_result machine;
-  machine.name = "lab \"B\", rack 2";
-  machine.result.runs.push_back(madeRun(0, PLIM_ending::normal, {{22, 1000, std::nullopt}}, ""));
-  const std::string csv = writeReport(compareMachines({machine}), PLIM_format::csv);
-  EXPECT_NE(csv.find("\n\"lab \"\"B\"\", rack 2\",PLIM,22,1,1000,1000,1000,,,\n"), std::string::npos) << csv;
+  machine.name = std::move(name);
+  machine.source = std::move(source);
+  machine.result.build = PLIM_build{};
+  for (const std::int64_t ms : times) {
+    machine.result.runs.push_back(madeRun(0, PLIM_ending::normal, {{22, ms, std::nullopt}}, ""));
+  }
+  return machine;
+}
+
+TEST(Report, CsvQuotesNamesThatHoldItsSeparators) {
+  struct Case {
+    const char* name;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"lab \"B\", rack 2", "\"lab \"\"B\"\", rack 2\""},
+      {"rack 2, lab", "\"rack 2, lab\""},
+      {"line\nbreak", "\"line\nbreak\""},
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    const std::string csv = writeReport(compareMachines({oneMachine(c.name, {1000})}), PLIM_format::csv);
+    EXPECT_NE(csv.find("\n" + std::string(c.field) + ",PLIM,22,1,1000,1000,1000,,,,1,"), std::string::npos) << c.name << "\n" << csv;
+  }
+}
+
+// Runs of 1358 and 1361 ms have a median of 1359.5 ms, which every format prints with its half.
+TEST(Report, AMedianOfAnEvenCountKeepsItsHalf) {
+  const PLIM_comparison comparison = compareMachines({oneMachine("a", {1358, 1361}), oneMachine("b", {1358, 1361})});
+  EXPECT_NE(writeReport(comparison, PLIM_format::text).find("  1359.5 ms   1358..1361  1359.5 ms   1358..1361  1.00x"), std::string::npos);
+  EXPECT_NE(writeReport(comparison, PLIM_format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
+  EXPECT_NE(writeReport(comparison, PLIM_format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
+  EXPECT_NE(writeReport(comparison, PLIM_format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
+}
+
+TEST(Report, MarkdownShowsNamesLiterally) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a|b", "a\\|b"},
+      {"`x` *y* _z_ \\", "\\`x\\` \\*y\\* \\_z\\_ \\\\"},
+      {"<b>&", "&lt;b>&amp;"},
+      {"two\nlines\r\nthree", "two<br>lines<br>three"},
+      {"Zürich-测试", "Zürich-测试"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(markdownText(c.text), c.shown) << c.text;
+  }
+  // In the head, the rows' marks and the means, a bar in a name ends no cell.
+  const PLIM_comparison comparison =
+      compareMachines({oneMachine("a|b", {1000, 1001, 1002, 1003, 1004}), oneMachine("c|d", {2000, 2001, 2002, 2003, 2004})});
+  const std::string markdown = writeReport(comparison, PLIM_format::markdown);
+  EXPECT_NE(markdown.find("| order | method | a\\|b median | a\\|b least–most | c\\|d median |"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("- c\\|d, PLIM: 2.00 (95% interval"), std::string::npos) << markdown;
+  EXPECT_EQ(markdown.find("a|b"), std::string::npos) << markdown;
+}
+
+TEST(Report, DisplayWidthCountsWhatATerminalShows) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+  };
+  const Case cases[] = {
+      {"", 0},           {"pool", 4},        {"Zürich", 6},           {"测试", 4},   {"Zürich-测试", 11},
+      {"e\u0301", 1},    {"\xF0\x9F\x98\x80", 2}, {"\xFF", 1},            {"\xE6\xB5", 2}, {"ｗｉｄｅ", 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(displayWidth(c.text), c.width) << c.text;
+  }
+}
+
+// A wide name pads its column by what it shows, so the numbers below stay in line.
+TEST(Report, TextAlignsByDisplayWidth) {
+  const std::string text =
+      writeReport(compareMachines({oneMachine("Zürich-测试", {1000, 1001, 1002, 1003, 1004})}), PLIM_format::text);
+  const auto head = text.find("order");
+  const std::string table = text.substr(head, text.find("\n\n", head) - head);
+  const std::string first = table.substr(0, table.find('\n'));
+  const std::string row = table.substr(table.find('\n') + 1);
+  EXPECT_EQ(first, "order  method  Zürich-测试  least..most");
+  EXPECT_EQ(displayWidth(row), displayWidth(first)) << text;
+}
+
+TEST(Report, RunsAreCountedInWords) {
+  struct Case {
+    std::vector<std::int64_t> times;
+    const char* head;
+  };
+  const Case cases[] = {
+      {{}, "base   a: 0 runs (a.json)\n"},
+      {{1000}, "base   a: 1 run (a.json)\n"},
+      {{1000, 1001}, "base   a: 2 runs (a.json)\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = writeReport(compareMachines({oneMachine("a", c.times)}), PLIM_format::text);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.head);
+  }
+  const std::string unnamed =
+      writeReport(compareMachines({oneMachine("", {1000}), oneMachine("b", {1000})}), PLIM_format::text);
+  EXPECT_NE(unnamed.find("base   (no name): 1 run (a.json)\n"), std::string::npos) << unnamed;
+  EXPECT_NE(unnamed.find("order  method  (no name)"), std::string::npos) << unnamed;
+}
+
+// Failed runs and what the runs took, per machine, in words; nothing where nothing is recorded.
+TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
+  PLIM_named_result machine = oneMachine("b", {1000, 1001, 340, 1002});
+  machine.result.runs[2].ending = PLIM_ending::failed;
+  machine.result.runs[2].signal = 11;
+  for (PLIM_run& run : machine.result.runs) {
+    PLIM_resources resources;
+    resources.wallSeconds = 2;
+    resources.userSeconds = 1.7;
+    resources.systemSeconds = 0.22;
+    resources.peakResidentBytes = 3U << 20U;
+    resources.stealShare = 0.001;
+    run.resources = resources;
+  }
+  const PLIM_comparison comparison = compareMachines({oneMachine("a", {1000}), machine});
+  const std::string text = writeReport(comparison, PLIM_format::text);
+  EXPECT_NE(text.find("other  b: 4 runs, 1 failed (a.json)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nRuns:\n  b: 1 of 4 runs failed and do not count: run 3 ended by signal 11\n"
+                      "  b: runs: 96% on a CPU, 11% of it in the system, steal 0%, peak resident 3.0 MiB\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("1001 ms  1000..1002 (3 of 4)"), std::string::npos) << text;
+  const auto json = nlohmann::json::parse(writeReport(comparison, PLIM_format::json));
+  EXPECT_EQ(json["machines"][1]["failed_runs"][0]["reason"], "ended by signal 11");
+  EXPECT_DOUBLE_EQ(json["machines"][1]["resources"]["user_s"].get<double>(), 1.7);
+  EXPECT_TRUE(json["machines"][0]["resources"].is_null());
 }
 
 TEST(Report, FormatsByName) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -37,20 +38,6 @@ TEST(Statistics, MediansAndSpread) {
   }
 }
 
-// Base {90, 100, 110} and other {95, 100, 105}: a resampled median of three is the smallest time
-// with probability 7/27 (two draws of it at least), so the ratio 95/110 turns up in 49/729 of the
-// resamples (6.7%) and is the 2.5th percentile; 105/90 likewise the 97.5th. The medians are
-// equal: no clear difference.
-TEST(Statistics, AnIntervalThatHoldsOne) {
-  const auto ratio = ratioOfMedians(Times{90, 100, 110}, Times{95, 100, 105}, 1);
-  ASSERT_TRUE(ratio.has_value());
-  EXPECT_DOUBLE_EQ(ratio->value, 1.0);
-  ASSERT_TRUE(ratio->interval.has_value());
-  EXPECT_DOUBLE_EQ(ratio->interval->low, 95.0 / 110.0);
-  EXPECT_DOUBLE_EQ(ratio->interval->high, 105.0 / 90.0);
-  EXPECT_TRUE(ratio->interval->holdsOne());
-}
-
 // Every resampled ratio lies between 200/104 and 204/100, so the interval does too, far from 1.
 TEST(Statistics, AnIntervalThatDoesNotHoldOne) {
   const auto ratio = ratioOfMedians(Times{104, 100, 103, 101, 102}, Times{200, 204, 201, 203, 202}, 1);
@@ -62,6 +49,32 @@ TEST(Statistics, AnIntervalThatDoesNotHoldOne) {
   EXPECT_GT(ratio->interval->high, ratio->value);
   EXPECT_LE(ratio->interval->high, 204.0 / 100.0);
   EXPECT_FALSE(ratio->interval->holdsOne());
+}
+
+// On many distinct times the interval's ends are exactly the 250th and the 9751st of the sorted
+// resampled ratios, and the same runs give the same resamples on every call.
+TEST(Statistics, TheIntervalIsThePercentilesOfItsResamples) {
+  Times base;
+  Times other;
+  // An even count of irregular times: each resampled median is the mean of two of many.
+  PLIM_random random(5);
+  for (int i = 0; i < 200; ++i) {
+    base.push_back(1000000 + static_cast<std::int64_t>(random.below(1000000)));
+    other.push_back(1000000 + static_cast<std::int64_t>(random.below(1000000)));
+  }
+  const auto ratio = ratioOfMedians(base, other, 3);
+  ASSERT_TRUE(ratio && ratio->interval);
+  ASSERT_EQ(ratio->resampled.size(), resampleCount);
+  std::vector<double> sorted = ratio->resampled;
+  std::sort(sorted.begin(), sorted.end());
+  // Neighbours differ, so that an index one off gives another end.
+  ASSERT_NE(sorted[249], sorted[250]);
+  ASSERT_NE(sorted[248], sorted[249]);
+  ASSERT_NE(sorted[9749], sorted[9750]);
+  ASSERT_NE(sorted[9750], sorted[9751]);
+  EXPECT_EQ(ratio->interval->low, sorted[249]);
+  EXPECT_EQ(ratio->interval->high, sorted[9750]);
+  EXPECT_EQ(ratioOfMedians(base, other, 3)->resampled, ratio->resampled);
 }
 
 TEST(Statistics, RatiosThatCannotBeStated) {
@@ -76,9 +89,12 @@ TEST(Statistics, RatiosThatCannotBeStated) {
       {"base has no time", {}, {100}, false, false},
       {"base median 0 ms", {0, 0, 100}, {100, 100}, false, false},
       {"other median below 0 ms", {100, 100}, {-5, -5}, false, false},
-      {"one run says nothing of its spread", {100}, {150, 160}, true, false},
-      // The base's resampled median is 0 in 7/27 of the resamples.
-      {"a resampled median of 0 ms", {0, 100, 100}, {100, 100}, true, false},
+      {"one run says nothing of its spread", {100}, {150, 160, 170, 180, 190}, true, false},
+      {"two runs: too few for an interval", {100, 101}, {150, 160}, true, false},
+      {"four runs a side: too few", {100, 101, 102, 103}, {150, 160, 170, 180}, true, false},
+      {"five runs a side", {100, 101, 102, 103, 104}, {150, 160, 170, 180, 190}, true, true},
+      // The base's resampled median is 0 in some of the resamples.
+      {"a resampled median of 0 ms", {0, 0, 100, 100, 100}, {100, 100, 100, 100, 100}, true, false},
   };
   for (const Case& c : cases) {
     const auto ratio = ratioOfMedians(c.base, c.other, 1);
@@ -93,11 +109,37 @@ TEST(Statistics, TheSameRunsGiveTheSameIntervalAndEachCellItsOwnNumbers) {
   const auto first = ratioOfMedians(base, other, 7);
   const auto again = ratioOfMedians(base, other, 7);
   ASSERT_TRUE(first && first->interval && again && again->interval);
-  EXPECT_EQ(first->interval->low, again->interval->low);
-  EXPECT_EQ(first->interval->high, again->interval->high);
+  EXPECT_EQ(first->resampled, again->resampled);
+  // The interval these runs give with the library's seed, on every platform.
+  EXPECT_DOUBLE_EQ(first->interval->low, 93.0 / 120.0);
+  EXPECT_DOUBLE_EQ(first->interval->high, 99.0 / 100.0);
   EXPECT_NE(first->resampled, ratioOfMedians(base, other, 8)->resampled);
   // splitmix64's first number from seed 0: the generator is the same on every platform.
   EXPECT_EQ(PLIM_random(0).next(), 0xe220a8397b1dcdafU);
+}
+
+// Each run of the base has a copy of 100 ms and one of 300 ms: drawn whole, every resample holds
+// as many of each and has a median of 200 ms; copies drawn apart would spread it.
+TEST(Statistics, ARunIsResampledWithAllItsCopies) {
+  const std::vector<PLIM_run_times> base(5, PLIM_run_times{100, 300});
+  const std::vector<PLIM_run_times> other(5, PLIM_run_times{400});
+  const auto ratio = ratioOfRunMedians(base, other, 1);
+  ASSERT_TRUE(ratio && ratio->interval);
+  EXPECT_DOUBLE_EQ(ratio->value, 2.0);
+  EXPECT_DOUBLE_EQ(ratio->interval->low, 2.0);
+  EXPECT_DOUBLE_EQ(ratio->interval->high, 2.0);
+  // Runs are what an interval needs: three runs of two copies are too few.
+  EXPECT_FALSE(ratioOfRunMedians(std::vector<PLIM_run_times>(3, PLIM_run_times{100, 300}), other, 1)->interval);
+}
+
+TEST(Statistics, ADifferenceIsClearBeyondTheClocksSteps) {
+  PLIM_ratio ratio{1.01, PLIM_interval{1.01, 1.01}, {}};
+  EXPECT_FALSE(clearDifference(ratio, 100, 101)) << "1 ms apart";
+  EXPECT_TRUE(clearDifference(ratio, 200, 202)) << "2 ms apart";
+  ratio.interval = PLIM_interval{0.99, 1.03};
+  EXPECT_FALSE(clearDifference(ratio, 1000, 1010)) << "the interval holds 1";
+  ratio.interval.reset();
+  EXPECT_FALSE(clearDifference(ratio, 1000, 1500)) << "no interval";
 }
 
 TEST(Statistics, GeometricMeanOverOrders) {

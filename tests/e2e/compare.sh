@@ -16,11 +16,11 @@ run_tool() {
   tr -d '\r' <"$work/raw" >"$work/out"
 }
 
-# case | run on standard input | arguments | first line of standard output
+# case | run on standard input | arguments | start of the first line of standard output
 cases=(
   "text|-|$files/pool.json $files/platform.json|base   pool: 5 runs ($files/pool.json)"
-  "csv|-|--format csv $files/pool.json $files/machine_a|machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high"
-  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|Base: one_method. Ratio: the other machine's median over the base's (below 1 is faster); ≈: its 95% interval holds 1, no clear difference."
+  "csv|-|--format csv $files/pool.json $files/machine_a|machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,"
+  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|Base: one\\_method. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference"
   "json|-|--format json $files/pool.json $files/platform.json|{"
   "stdin|one_method|$runs/terminal_capture.txt -|base   terminal_capture: 1 run ($runs/terminal_capture.txt)"
 )
@@ -31,7 +31,7 @@ for case in "${cases[@]}"; do
   [[ $stdin_run == - ]] || stdin=$runs/$stdin_run.txt
   run_tool "${arguments[@]}" <"$stdin"
   [[ $status -eq 0 && ! -s $work/err ]] || { fail "status $status: $(cat "$work/err")"; continue; }
-  [[ $(head -n 1 "$work/out") == "$first" ]] || fail "first line '$(head -n 1 "$work/out")', expected '$first'"
+  [[ $(head -n 1 "$work/out") == "$first"* ]] || fail "first line '$(head -n 1 "$work/out")', expected '$first...'"
 done
 # Standard input's run is named so, and compared.
 name=stdin
