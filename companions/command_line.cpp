@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <random>
+#include <system_error>
 
 namespace plimbench::companions {
 namespace {
@@ -96,6 +100,32 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     std::cerr << app.get_name() << ": " << error.what() << " (see " << app.get_name() << " --help)\n";
     return badInputStatus;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> writeWhole(const std::string& path, std::string_view content) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  // Hidden, and named apart from any other writer's, in the target's own folder so that the
+  // rename stays on one file system.
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const fs::path partial = folder / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
+  std::error_code error;
+  {
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    if (!file) {
+      fs::remove(partial, error);
+      return std::string("the text could not be written whole");
+    }
+  }
+  fs::rename(partial, target, error);
+  if (error) {
+    const std::string why = error.message();
+    fs::remove(partial, error);
+    return why;
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace plimbench::companions {
 
@@ -33,5 +34,10 @@ void describe(CLI::App& app, const std::string& usage, const std::string& footer
 // Parses the arguments: the status to end with at once (0 after --help or --version, 2 with a
 // message on standard error for wrong arguments), or nothing when the program goes on.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
+
+// Writes `content` to `path` through a new file beside it that then replaces it, so that a
+// failed write (a full disk, a file size limit) leaves no half file and keeps the old one. Why,
+// where it could not be written.
+std::optional<std::string> writeWhole(const std::string& path, std::string_view content);
 
 }  // namespace plimbench::companions

@@ -6,6 +6,7 @@
 
 #include "command_line.hpp"
 #include "results/comparison.hpp"
+#include "results/html_report.hpp"
 #include "results/input.hpp"
 #include "results/report.hpp"
 
@@ -22,15 +23,20 @@ int compareMain(int argc, char** argv) {
       "machine's median time and its spread over the runs, and each other machine's median over\n"
       "BASE's with a 95% interval; ~ marks a ratio whose interval holds 1 (no clear difference).\n"
       "Each input is a result file of plimbench-record, a folder of saved runs of one machine\n"
-      "(one run per .txt file), or one saved run (- for standard input).\n",
+      "(one run per .txt file), or one saved run (- for standard input). --format html writes one\n"
+      "page to share, with the charts where gnuplot is installed.\n",
       program);
   companions::describe(
-      app, "[--format text|csv|markdown|json] BASE OTHER...",
+      app, "[--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] BASE OTHER...",
       "Exit status: 0 when the comparison was written, 1 when it could not be written, 2 when an\n"
       "input cannot be read or is refused, or the arguments are wrong.");
   std::string formatName = "text";
-  app.add_option("--format", formatName, "text (the default), csv, markdown or json")
-      ->check(CLI::IsMember({"text", "csv", "markdown", "json"}));
+  app.add_option("--format", formatName, "text (the default), csv, markdown, json or html")
+      ->check(CLI::IsMember({"text", "csv", "markdown", "json", "html"}));
+  std::string output;
+  app.add_option("-o", output, "write the comparison to FILE instead of standard output");
+  std::string title;
+  app.add_option("--title", title, "the page's title (html; default: the machines' names)");
   std::vector<std::string> inputs;
   app.add_option("inputs", inputs, "BASE, then the other machines")->required()->expected(2, -1);
   if (const auto status = companions::parse(app, argc, argv)) {
@@ -47,7 +53,26 @@ int compareMain(int argc, char** argv) {
   }
 
   const auto format = results::formatNamed(formatName);
-  const std::string report = results::writeReport(results::compareMachines(std::move(machines)), *format);
+  const results::PLIM_comparison comparison = results::compareMachines(std::move(machines));
+  std::string report;
+  if (format == results::PLIM_format::html) {
+    results::PLIM_page page;
+    page.title = title;
+    page.version = PLIMBENCH_VERSION;
+    results::drawPageCharts(comparison, page);
+    for (const std::string& failure : page.chartFailures) {
+      std::cerr << program << ": warning: the page has no charts: " << failure << '\n';
+    }
+    report = results::writePage(comparison, page);
+  } else {
+    report = results::writeReport(comparison, *format);
+  }
+  if (!output.empty()) {
+    if (const auto why = companions::writeWhole(output, report)) {
+      return companions::fail(program, companions::failedStatus, "cannot write '" + output + "': " + *why);
+    }
+    return 0;
+  }
   std::cout << report << std::flush;
   if (!std::cout) {
     return companions::fail(program, companions::failedStatus, "the comparison could not be written to standard output");

@@ -1,10 +1,8 @@
 // plimbench-plot: draws the results of machines in one chart with gnuplot, through the same
-// reader and statistics as plimbench-compare.
-#include <cstdlib>
+// reader and statistics as plimbench-compare: their times, their throughput, or each other
+// machine's ratio to the base.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,91 +10,43 @@
 #include "command_line.hpp"
 #include "results/chart.hpp"
 #include "results/comparison.hpp"
+#include "results/gnuplot.hpp"
 #include "results/input.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace companions = plimbench::companions;
+namespace results = plimbench::results;
 
 constexpr const char* program = "plimbench-plot";
 
-// The variable that names the temporary folder, as "TMPDIR=/tmp", or nothing where none is set.
-std::string temporaryVariable() {
-  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
-    if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
-      return std::string(" (") + name + "=" + value + ")";
-    }
-  }
-  return {};
-}
-
-// A new folder of this run's own for gnuplot's script and picture, removed on the way out;
-// where it cannot be made, `problem` says why.
-class PLIM_scratch {
- public:
-  PLIM_scratch() {
-    std::error_code error;
-    const fs::path temporary = fs::temp_directory_path(error);
-    if (error) {
-      problem_ = "no temporary folder for gnuplot's files" + temporaryVariable() + ": " + error.message();
-      return;
-    }
-    std::random_device entropy;
-    for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
-      const fs::path candidate = temporary / ("plimbench-plot-" + std::to_string(entropy()));
-      if (fs::create_directory(candidate, error)) {
-        folder_ = candidate;
-      }
-    }
-    if (folder_.empty()) {
-      problem_ = "cannot make a folder for gnuplot in " + temporary.string() + temporaryVariable() + ": " +
-                 error.message();
-    }
-    // A working folder that is gone has no path; the scratch folder's own parent takes its place.
-    home_ = fs::current_path(error);
-    if (error) home_ = temporary;
-  }
-  ~PLIM_scratch() {
-    if (!folder_.empty()) {
-      std::error_code error;
-      fs::current_path(home_, error);
-      fs::remove_all(folder_, error);
-    }
-  }
-  PLIM_scratch(const PLIM_scratch&) = delete;
-  PLIM_scratch& operator=(const PLIM_scratch&) = delete;
-
-  const fs::path& folder() const { return folder_; }
-  const std::string& problem() const { return problem_; }
-
- private:
-  fs::path home_;
-  fs::path folder_;
-  std::string problem_;
-};
-
 int plotMain(int argc, char** argv) {
-  namespace results = plimbench::results;
   CLI::App app(
       "Draws the results of machines in one chart as a PNG: time against matrix order on a log\n"
       "scale, one series per machine and method, the medians joined and each with a bar from the\n"
-      "least to the most time over the runs. Each input is a result file of plimbench-record, a\n"
-      "folder of saved runs of one machine (one run per .txt file), or one saved run; without an\n"
-      "input, or for -, a saved run is read from standard input. Needs gnuplot.\n",
+      "least to the most time over the runs. With --ratio, each other machine's median over the\n"
+      "first input's (BASE) per order and method, with a bar over its 95% interval; with\n"
+      "--throughput, passes per hour of recordings of copies at once. Each input is a result file\n"
+      "of plimbench-record, a folder of saved runs of one machine (one run per .txt file), or one\n"
+      "saved run; without an input, or for -, a saved run is read from standard input. Needs gnuplot.\n",
       program);
-  companions::describe(app, "[-o PNG] [--title TEXT] [--throughput] [INPUT...]",
+  companions::describe(app, "[-o PNG] [--title TEXT] [--ratio | --throughput] [INPUT...]",
                        "Exit status: 0 when the picture was written, 1 when gnuplot failed or the picture could not\n"
                        "be written, 2 when an input cannot be read or is refused, there is nothing to draw, or the\n"
                        "arguments are wrong.");
   std::string output = "plimbench.png";
   std::string title = "plimbench";
+  bool ratio = false;
+  bool throughput = false;
   std::vector<std::string> inputs;
   app.add_option("-o", output, "where to write the picture (default: plimbench.png)");
-  app.add_option("--title", title, "the chart's title (default: plimbench)");
-  bool throughput = false;
+  CLI::Option* titled =
+      app.add_option("--title", title, "the chart's title (default: plimbench, or for --ratio the machines' names)");
+  CLI::Option* ratioFlag = app.add_flag("--ratio", ratio, "draw each other machine's ratio to the first input, BASE");
   app.add_flag("--throughput", throughput,
-               "draw the throughput instead: passes per hour by order, for recordings of copies at once");
+               "draw the throughput instead: passes per hour by order, for recordings of copies at once")
+      ->excludes(ratioFlag);
   app.add_option("inputs", inputs, "the machines, one series per method each");
   if (const auto status = companions::parse(app, argc, argv)) {
     return *status;
@@ -116,21 +66,26 @@ int plotMain(int argc, char** argv) {
   if (inputs.empty()) {
     inputs.emplace_back("-");
   }
+  if (ratio && inputs.size() < 2) {
+    return companions::fail(program, companions::badInputStatus,
+                            "--ratio needs BASE and at least one other input (see plimbench-plot --help)");
+  }
 
   results::PLIM_chart chart;
-  PLIM_scratch scratch;
-  if (scratch.folder().empty()) {
-    return companions::fail(program, companions::failedStatus, scratch.problem());
-  }
-  const fs::path picture = scratch.folder() / "chart.png";
   try {
     std::vector<results::PLIM_named_result> machines;
     for (const std::string& input : inputs) {
       machines.push_back(results::readInput(input));
     }
     const results::PLIM_comparison comparison = results::compareMachines(std::move(machines));
-    chart = throughput ? results::throughputChartScript(comparison, picture.string(), title)
-                       : results::chartScript(comparison, picture.string(), title);
+    if (ratio) {
+      chart = results::ratioChartScript(comparison, titled->count() > 0 ? title : results::ratioChartTitle(comparison),
+                                        results::PLIM_picture::png);
+    } else if (throughput) {
+      chart = results::throughputChartScript(comparison, title, results::PLIM_picture::png);
+    } else {
+      chart = results::chartScript(comparison, title, results::PLIM_picture::png);
+    }
   } catch (const results::PLIM_refused& refused) {
     return companions::fail(program, companions::badInputStatus, refused.what());
   }
@@ -138,26 +93,14 @@ int plotMain(int argc, char** argv) {
     std::cerr << program << ": warning: " << warning << '\n';
   }
 
-  // gnuplot runs in the scratch folder on a script named there, so that the command holds no
-  // path for a shell to read; it draws there first, so that a path it cannot open never sends
-  // the picture to standard output and a failed run leaves no half-written file behind.
-  std::ofstream(scratch.folder() / "chart.gp", std::ios::binary) << chart.script;
-  fs::current_path(scratch.folder(), error);
-  if (error || std::system("gnuplot chart.gp") != 0) {
-    return companions::fail(program, companions::failedStatus,
-                            "gnuplot could not draw the chart (is it installed? Debian package gnuplot-nox)");
+  // gnuplot draws to its standard output, so that a path it cannot open never sends the picture
+  // elsewhere and a failed run leaves no half-written file behind.
+  const results::PLIM_drawing drawing = results::drawChart(chart.script);
+  if (drawing.failure) {
+    return companions::fail(program, companions::failedStatus, "gnuplot could not draw the chart: " + *drawing.failure);
   }
-  if (!fs::exists(picture, error) || fs::file_size(picture, error) == 0 || error) {
-    return companions::fail(program, companions::failedStatus, "gnuplot wrote no picture");
-  }
-  fs::rename(picture, target, error);
-  if (error) {
-    // Another file system: copied instead.
-    error.clear();
-    fs::copy_file(picture, target, fs::copy_options::overwrite_existing, error);
-  }
-  if (error) {
-    return companions::fail(program, companions::failedStatus, "cannot write '" + output + "'");
+  if (const auto why = companions::writeWhole(target.string(), drawing.picture)) {
+    return companions::fail(program, companions::failedStatus, "cannot write '" + output + "': " + *why);
   }
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "results/comparison.hpp"
 #include "results/copies.hpp"
 #include "results/input.hpp"
+#include "results/html_report.hpp"
 #include "results/machine_facts.hpp"
 #include "results/recording.hpp"
 #include "results/report.hpp"
@@ -76,6 +77,23 @@ void showProgress(const results::PLIM_runUnderWay& run, const std::string& round
   std::cerr << line << "    " << std::flush;
 }
 
+// --html: the result's page, with its chart where gnuplot draws one, beside the result file.
+int writeResultPage(results::PLIM_named_result named) {
+  const std::string file = std::filesystem::path(named.source).replace_extension(".html").string();
+  std::vector<results::PLIM_named_result> machines;
+  machines.push_back(std::move(named));
+  const results::PLIM_comparison summary = results::compareMachines(std::move(machines));
+  results::PLIM_page page;
+  page.version = PLIMBENCH_VERSION;
+  results::drawPageCharts(summary, page);
+  for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
+  if (const auto why = plimbench::companions::writeWhole(file, results::writePage(summary, page))) {
+    return fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
+  }
+  std::cerr << program << ": page written to " << file << '\n';
+  return 0;
+}
+
 // The folder a file goes into; "." for a bare name.
 fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
@@ -98,29 +116,6 @@ std::optional<std::string> unwritableFolder(const fs::path& folder) {
     if (!file) return "no file can be made in the folder " + folder.string();
   }
   fs::remove(probe, error);
-  return std::nullopt;
-}
-
-// Writes `text` to `target` whole or not at all: into a file beside it, which is then renamed
-// over it, so that a failed write (a full disk, a file size limit) leaves the file there as it
-// was. The reason when it failed.
-std::optional<std::string> writeWhole(const fs::path& target, const std::string& text) {
-  const fs::path partial = temporaryBeside(target);
-  std::error_code error;
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-      fs::remove(partial, error);
-      return std::string("the text could not be written whole");
-    }
-  }
-  fs::rename(partial, target, error);
-  if (error) {
-    fs::remove(partial, error);
-    return error.message();
-  }
   return std::nullopt;
 }
 
@@ -198,6 +193,8 @@ int recordMain(int argc, char** argv) {
                  "The program to run (default: plimbench beside plimbench-record); repeated: run in turns");
   app.add_option("-o,--output", output,
                  "The result file (default: NAME-DATE.json in this folder); with several programs, the folder for NAME.json each");
+  bool html = false;
+  app.add_flag("--html", html, "Also write each result's page beside it (the result file's name, .html)");
   if (const auto status = plimbench::companions::parse(app, argc, argv)) return *status;
   const auto badArgument = [](const std::string& message) {
     return fail(plimbench::companions::badInputStatus, message + " (see " + program + " --help)");
@@ -339,12 +336,13 @@ int recordMain(int argc, char** argv) {
       failures.push_back(prefix + failure);
     }
     const std::string target = targets[index].string();
-    if (const auto why = writeWhole(targets[index], results::writeResultFile(result))) {
+    if (const auto why = plimbench::companions::writeWhole(target, results::writeResultFile(result))) {
       fail(lostOutputStatus, "the result could not be written to " + target + " (" + *why + "); the file there, if any, is as it was");
       lost = true;
       continue;
     }
     summary.push_back({names[index], target, result});
+    if (html && writeResultPage(summary.back()) != 0) lost = true;
   }
 
   if (!summary.empty()) {

@@ -1,10 +1,13 @@
-// The chart's gnuplot script: data blocks of points and bars, a time axis in human units, and
-// series that differ in colour and shape.
+// The charts' gnuplot scripts: data blocks of points and bars, a time axis in human units, a
+// ratio axis around 1, and series that differ in colour and shape.
 #include "results/chart.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "results/copies.hpp"
 
@@ -15,6 +18,8 @@ namespace {
 constexpr std::array<const char*, 8> colours{"#0072B2", "#D55E00", "#009E73", "#CC79A7",
                                              "#E69F00", "#56B4E9", "#000000", "#999999"};
 constexpr std::array<int, 10> shapes{7, 5, 9, 13, 11, 6, 4, 8, 12, 10};
+// The ratio chart's shapes, filled and hollow: circle, square, triangle, pentagon, triangle down.
+constexpr std::array<std::pair<int, int>, 5> filledAndHollow{{{7, 6}, {5, 4}, {9, 8}, {15, 14}, {11, 10}}};
 
 // The time axis in the units a reader thinks in, not in powers of ten of milliseconds: main
 // ticks about ten times apart, and finer ones between them.
@@ -61,6 +66,21 @@ std::string number(double value) {
   return text;
 }
 
+// The picture goes to standard output: no file name reaches gnuplot.
+std::string terminalOf(PLIM_picture picture) {
+  return picture == PLIM_picture::png ? "set terminal pngcairo size 800,500 noenhanced font \",11\"\n"
+                                      : "set terminal svg size 800,500 noenhanced font \",13\" background rgb \"white\"\n";
+}
+
+// How far series `s` of `count` is drawn to the side of its order, so that equal values and
+// their bars stay apart.
+double shiftOf(std::size_t s, std::size_t count) {
+  const double apart = count > 1 ? std::min(seriesShift, 2 * widestShift / static_cast<double>(count - 1)) : 0;
+  return (static_cast<double>(s) - static_cast<double>(count - 1) / 2) * apart;
+}
+
+std::string shifted(double shift) { return "($1" + std::string(shift < 0 ? "" : "+") + number(shift) + ")"; }
+
 struct PLIM_point {
   std::int32_t order;
   double median;
@@ -73,7 +93,7 @@ using PLIM_series_points = std::vector<std::optional<PLIM_point>>;
 
 }  // namespace
 
-PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& picture, const std::string& title) {
+PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& title, PLIM_picture picture) {
   PLIM_chart chart;
   struct PLIM_series {
     std::string title;
@@ -157,8 +177,7 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& pic
   const double bottom = low / margin;
 
   std::string& script = chart.script;
-  script += "set terminal pngcairo size 800,500 noenhanced font \",11\"\n";
-  script += "set output " + quoted(picture) + "\n";
+  script += terminalOf(picture);
   script += "set title " + quoted(title) + "\n";
   script += "set xlabel 'matrix order'\n";
   script += "set ylabel 'time (log scale): median, bar from least to most'\n";
@@ -189,13 +208,9 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& pic
   script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
                                            : "set key top left box\n";
   for (std::size_t s = 0; s < series.size(); ++s) {
-    // Each series a little to the side of the order, so that equal medians and their bars stay
-    // apart.
-    const double apart = series.size() > 1 ? std::min(seriesShift, 2 * widestShift / static_cast<double>(series.size() - 1)) : 0;
-    const double shift = (static_cast<double>(s) - static_cast<double>(series.size() - 1) / 2) * apart;
     script += (s == 0 ? "plot " : ", \\\n     ");
-    script += "$S" + std::to_string(s + 1) + " using ($1" + (shift < 0 ? "" : "+") + number(shift) +
-              "):2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
+    script += "$S" + std::to_string(s + 1) + " using " + shifted(shiftOf(s, series.size())) +
+              ":2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
               colours[s % colours.size()] + "\" pointtype " + std::to_string(shapes[s % shapes.size()]) + " title " +
               quoted(series[s].title);
   }
@@ -203,8 +218,7 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& pic
   return chart;
 }
 
-PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::string& picture,
-                                 const std::string& title) {
+PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::string& title, PLIM_picture picture) {
   PLIM_chart chart;
   // Each series' title and data lines.
   std::vector<std::pair<std::string, std::string>> series;
@@ -249,8 +263,7 @@ PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::s
             std::to_string(shapes[s % shapes.size()]) + " title " + quoted(series[s].first);
   }
   std::string& script = chart.script;
-  script += "set terminal pngcairo size 800,500 noenhanced font \",11\"\n";
-  script += "set output " + quoted(picture) + "\n";
+  script += terminalOf(picture);
   script += "set title " + quoted(title) + "\n";
   script += "set xlabel 'matrix order'\n";
   script += "set ylabel 'passes per hour (log scale): median, bar from least to most'\n";
@@ -264,6 +277,181 @@ PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::s
   if (lastOrder - *firstOrder < 16) script += "set xtics 1\n";
   script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
                                            : "set key top right box\n";
+  script += plot + "\n";
+  return chart;
+}
+
+namespace {
+
+// The ratio axis: labels where a reader looks for them, finer ones only over a narrow range.
+constexpr double coarseRatioTicks[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,
+                                       2,     5,     10,    20,   50,   100,  200, 500, 1000};
+constexpr double fineRatioTicks[] = {0.6, 0.7, 0.8, 0.9, 0.95, 1.05, 1.1, 1.2, 1.3, 1.5};
+
+struct PLIM_ratio_point {
+  std::int32_t order;
+  double value;
+  std::optional<PLIM_interval> interval;
+  bool fewerRuns;
+};
+
+// Whether the cell holds fewer times than its machine has runs (runs that failed or did not reach
+// the order), on either side of the ratio.
+bool fewerRunsIn(const PLIM_comparison& comparison, const PLIM_compared_cell& cell, std::size_t machine) {
+  for (const std::size_t m : {std::size_t{0}, machine}) {
+    if (cell.summaries[m] && !countText(*cell.summaries[m], comparison.runs[m].runs).empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string namesOf(const PLIM_comparison& comparison) {
+  std::string names;
+  for (std::size_t m = 1; m < comparison.machines.size(); ++m) {
+    names += (m == 1 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string ratioChartTitle(const PLIM_comparison& comparison) {
+  return std::string(comparison.machines.size() > 2 ? "ratios of " : "ratio of ") + namesOf(comparison) + " to " +
+         comparison.machines.front().name;
+}
+
+PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string& title, PLIM_picture picture) {
+  if (comparison.machines.size() < 2) {
+    throw PLIM_refused("a ratio needs a base and at least one other machine");
+  }
+  PLIM_chart chart;
+  struct PLIM_series {
+    std::string title;
+    std::vector<PLIM_ratio_point> points;
+  };
+  std::vector<PLIM_series> series;
+  double least = 1;
+  double most = 1;
+  std::int32_t firstOrder = 0;
+  std::int32_t lastOrder = 0;
+  bool any = false;
+  bool anyHollow = false;
+  bool anyFewer = false;
+  for (std::size_t m = 1; m < comparison.machines.size(); ++m) {
+    for (const PLIM_method method : methods) {
+      PLIM_series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
+      for (const PLIM_compared_cell& cell : comparison.cells) {
+        const auto& ratio = cell.ratios[m];
+        if (cell.method != method || !ratio) {
+          continue;
+        }
+        if (!(ratio->value > 0)) {
+          chart.warnings.push_back(comparison.machines[m].source + ": " + std::string(methodName(method)) + " at order " +
+                                   std::to_string(cell.order) + " has a ratio of " + number(ratio->value) +
+                                   ", which a log scale cannot show; left out");
+          continue;
+        }
+        // An interval that reaches 0 cannot be drawn either; its point stays, hollow.
+        std::optional<PLIM_interval> interval = ratio->interval;
+        if (interval && !(interval->low > 0)) {
+          interval.reset();
+        }
+        const PLIM_ratio_point point{cell.order, ratio->value, interval, fewerRunsIn(comparison, cell, m)};
+        least = std::min({least, point.value, interval ? interval->low : point.value});
+        most = std::max({most, point.value, interval ? interval->high : point.value});
+        firstOrder = any ? std::min(firstOrder, cell.order) : cell.order;
+        lastOrder = any ? std::max(lastOrder, cell.order) : cell.order;
+        any = true;
+        anyHollow = anyHollow || !interval;
+        anyFewer = anyFewer || point.fewerRuns;
+        drawn.points.push_back(point);
+      }
+      if (!drawn.points.empty()) {
+        series.push_back(std::move(drawn));
+      }
+    }
+  }
+  if (!any) {
+    throw PLIM_refused("no ratio to draw: no order and method has a time above 0 ms on the base and another machine");
+  }
+
+  const double bottom = least / 1.15;
+  const double top = most * 1.15;
+  const bool narrow = top / bottom < 4;
+  std::vector<double> tickValues;
+  for (const double tick : coarseRatioTicks) {
+    tickValues.push_back(tick);
+  }
+  if (narrow) {
+    tickValues.insert(tickValues.end(), std::begin(fineRatioTicks), std::end(fineRatioTicks));
+  }
+  std::sort(tickValues.begin(), tickValues.end());
+  std::string tics;
+  for (const double tick : tickValues) {
+    if (tick >= bottom && tick <= top) {
+      tics += (tics.empty() ? "" : ", ") + ("\"" + number(tick) + "\" " + number(tick));
+    }
+  }
+
+  std::string& script = chart.script;
+  script += terminalOf(picture);
+  script += "set title " + quoted(title) + "\n";
+  script += "set xlabel 'matrix order'\n";
+  script += "set ylabel " + quoted("median over " + comparison.machines.front().name + "'s (log scale), bar: 95% interval") + "\n";
+  script += "set logscale y\n";
+  script += "set grid xtics ytics\n";
+  script += "set pointsize 1.5\n";
+  script += "set errorbars 1.5\n";
+  script += "set yrange [" + number(bottom) + ":" + number(top) + "]\n";
+  script += "set ytics (" + tics + ")\n";
+  script += "set xrange [" + number(firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
+  if (lastOrder - firstOrder < 16) {
+    script += "set xtics 1\n";
+  }
+  script += "set key outside right top vertical Left reverse box\n";
+  // Per series: its points joined, those with an interval filled with their bar, those without
+  // one hollow, those of fewer runs ringed.
+  std::string plot = "plot 1 with lines dashtype 2 linewidth 1.5 linecolor rgb \"#555555\" title '1: as the base'";
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    const std::string block = "$R" + std::to_string(s + 1);
+    const std::string colour = std::string(" linecolor rgb \"") + colours[s % colours.size()] + "\"";
+    const auto [filled, hollow] = filledAndHollow[s % filledAndHollow.size()];
+    script += block + " << EOD\n";
+    // Columns: order, ratio, interval's low and high (the ratio where it has none), hollow, ringed.
+    for (const PLIM_ratio_point& point : series[s].points) {
+      script += std::to_string(point.order) + " " + number(point.value) + " " +
+                number(point.interval ? point.interval->low : point.value) + " " +
+                number(point.interval ? point.interval->high : point.value) + " " + (point.interval ? "0" : "1") + " " +
+                (point.fewerRuns ? "1" : "0") + "\n";
+    }
+    script += "EOD\n";
+    // A part is drawn only where it has points: gnuplot warns of a series with none. The series'
+    // title goes with its line, which every series has.
+    const auto has = [&](auto&& test) { return std::any_of(series[s].points.begin(), series[s].points.end(), test); };
+    const std::string x = shifted(shiftOf(s, series.size()));
+    plot += ", \\\n     " + block + " using " + x + ":2 with linespoints linewidth 1.5 pointtype " +
+            std::to_string(filled) + " pointsize 0" + colour + " title " + quoted(series[s].title);
+    if (has([](const PLIM_ratio_point& p) { return p.interval.has_value(); })) {
+      plot += ", \\\n     " + block + " using " + x + ":($5 == 0 ? $2 : NaN):3:4 with yerrorbars pointtype " +
+              std::to_string(filled) + colour + " notitle";
+    }
+    if (has([](const PLIM_ratio_point& p) { return !p.interval; })) {
+      plot += ", \\\n     " + block + " using " + x + ":($5 == 1 ? $2 : NaN) with points pointtype " +
+              std::to_string(hollow) + colour + " notitle";
+    }
+    if (has([](const PLIM_ratio_point& p) { return p.fewerRuns; })) {
+      plot += ", \\\n     " + block + " using " + x + ":($6 == 1 ? $2 : NaN) with points pointtype 6 pointsize 3" +
+              colour + " notitle";
+    }
+  }
+  // What the hollow and ringed points mean, where there are any.
+  if (anyHollow) {
+    plot += ", \\\n     NaN with points pointtype 6 linecolor rgb \"black\" title 'hollow: no interval'";
+  }
+  if (anyFewer) {
+    plot += ", \\\n     NaN with points pointtype 6 pointsize 3 linecolor rgb \"black\" title 'ringed: fewer runs'";
+  }
   script += plot + "\n";
   return chart;
 }

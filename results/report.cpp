@@ -13,25 +13,14 @@
 #include <vector>
 
 #include "results/copies.hpp"
+#include "results/figures.hpp"
+#include "results/html_report.hpp"
 
 namespace plimbench::results {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string printed(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-// A median in milliseconds: whole, or with the half of an even count's middle pair.
-std::string milliseconds(double value) {
-  return printed(value == std::floor(value) ? "%.0f" : "%.1f", value);
-}
-
-std::string ratioText(double value) { return printed("%.2f", value); }
-std::string exactRatio(double value) { return printed("%.4f", value); }
 std::string exactNumber(double value) { return printed("%.10g", value); }
 
 // The next code point of UTF-8 `text` from `at`, which it moves past; a byte that starts no
@@ -723,6 +712,7 @@ std::optional<PLIM_format> formatNamed(std::string_view name) {
   if (name == "csv") return PLIM_format::csv;
   if (name == "markdown") return PLIM_format::markdown;
   if (name == "json") return PLIM_format::json;
+  if (name == "html") return PLIM_format::html;
   return std::nullopt;
 }
 
@@ -736,6 +726,11 @@ std::string writeReport(const PLIM_comparison& comparison, PLIM_format format) {
       return markdownReport(comparison);
     case PLIM_format::json:
       return jsonReport(comparison);
+    case PLIM_format::html: {
+      PLIM_page page;
+      drawPageCharts(comparison, page);
+      return writePage(comparison, page);
+    }
   }
   return textReport(comparison);
 }

@@ -11,9 +11,9 @@
 
 namespace plimbench::results {
 
-enum class PLIM_format { text, csv, markdown, json };
+enum class PLIM_format { text, csv, markdown, json, html };
 
-// The format named "text", "csv", "markdown" or "json".
+// The format named "text", "csv", "markdown", "json" or "html".
 std::optional<PLIM_format> formatNamed(std::string_view name);
 
 // Text: per order and method each machine's median and spread (least..most) with "(k of n)"
@@ -29,6 +29,8 @@ std::optional<PLIM_format> formatNamed(std::string_view name);
 // machine, method and order that any machine measured that method at (runs 0 and empty times
 // where the machine has none); the ratio fields are empty for the base and where no ratio or
 // interval can be stated.
+//
+// HTML: the page of html_report.hpp, its charts drawn by gnuplot where it can.
 std::string writeReport(const PLIM_comparison& comparison, PLIM_format format);
 
 // The columns a terminal gives `text` (UTF-8): wide characters (CJK, fullwidth forms, most

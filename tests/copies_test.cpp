@@ -286,7 +286,7 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
 TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
   const PLIM_comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
-  const PLIM_chart chart = throughputChartScript(comparison, "chart.png", "copies");
+  const PLIM_chart chart = throughputChartScript(comparison, "copies", PLIM_picture::png);
   // The median, then the bar from the run of the slowest copy to that of the fastest.
   EXPECT_NE(chart.script.find("$S1 << EOD\n22 3600 3564.356436 3636.363636\n23 1800 "), std::string::npos)
       << chart.script;
@@ -301,7 +301,7 @@ TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
   EXPECT_EQ(chart.warnings, warnings);
 
   std::vector<PLIM_run> instant{copyRun(0, PLIM_ending::normal, {{10, 0, {}}})};
-  EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "c.png", "t"),
+  EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t", PLIM_picture::png),
                PLIM_refused);
 }
 

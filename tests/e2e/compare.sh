@@ -42,7 +42,7 @@ grep -q '^   22  PLIM' "$work/out" && grep -q '^other  standard input: 1 run (st
 refusals=(
   "$runs/one_method.txt                                       inputs: At least 2 required but received 1"
   "--ratio $runs/one_method.txt $runs/one_method.txt          The following argument was not expected: --ratio"
-  "--format xml $runs/one_method.txt $runs/one_method.txt     --format: xml not in {text,csv,markdown,json}"
+  "--format xml $runs/one_method.txt $runs/one_method.txt     --format: xml not in {text,csv,markdown,json,html}"
   "$runs/one_method.txt $runs/misaligned_cell.txt             $runs/misaligned_cell.txt: not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
   "$runs/two_runs.txt $runs/one_method.txt                    $runs/two_runs.txt: not a plimbench table: line 6 is not a table line"
   "$runs/one_method.txt $runs/skipped_order.txt               $runs/skipped_order.txt: not a plimbench table: line 6 skips from order 22"
@@ -65,7 +65,7 @@ done
 
 name=help
 run_tool --help
-[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json] BASE OTHER..." ]] \
+[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] BASE OTHER..." ]] \
   || fail "status $status: $(head -n 1 "$work/out")"
 name=version
 run_tool --version

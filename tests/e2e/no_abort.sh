@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The companion programs in environments that break what they rely on: a temporary folder that is
-# missing or a file, a working folder deleted under them, a program to record that is a folder, a
+# The companion programs in environments that break what they might rely on: a temporary folder
+# that is missing or a file, a working folder deleted under them, a program to record that is a folder, a
 # device or unreadable. Each ends with status 1 (its environment) or 2 (its input) and a message
 # that says what was wrong, never with an abort (134).
 source "$(dirname "$0")/lib.sh" || exit 1
@@ -28,29 +28,21 @@ expect_ended() {
 mkdir "$work/here" "$work/a-folder"
 : >"$work/a-file"
 
-# --- The temporary folder: plimbench-plot makes gnuplot's folder there ------------------------
+# --- The temporary folder: none of them needs one (gnuplot takes its script on standard input
+# and gives the picture on standard output), so a broken TMPDIR changes nothing ---------------
 if [[ $target_system == windows ]]; then
   echo "skipped: TMPDIR (a Windows program takes its temporary folder from Wine's own settings)"
 else
-  name=tmpdir_missing
-  run_in "$work/here" TMPDIR="$work/missing" "$plot" -o "$work/chart.png" "$files/pool.json"
-  expect_ended 1 "plimbench-plot: no temporary folder for gnuplot's files (TMPDIR=$work/missing): "
-  name=tmpdir_a_file
-  run_in "$work/here" TMPDIR="$work/a-file" "$plot" -o "$work/chart.png" "$files/pool.json"
-  expect_ended 1 "plimbench-plot: no temporary folder for gnuplot's files (TMPDIR=$work/a-file): "
-  if ((EUID == 0)); then
-    echo "skipped: a temporary folder without write permission (root writes there all the same)"
-  else
-    name=tmpdir_not_writable
-    mkdir "$work/read-only"
-    chmod 555 "$work/read-only"
-    run_in "$work/here" TMPDIR="$work/read-only" "$plot" -o "$work/chart.png" "$files/pool.json"
-    expect_ended 1 "plimbench-plot: cannot make a folder for gnuplot in $work/read-only"
-  fi
-  # The others do not need one, and run as they would.
-  name=tmpdir_compare
-  run_in "$work/here" TMPDIR="$work/missing" "$compare" "$files/pool.json" "$files/platform.json"
-  expect_ended 0 ""
+  for broken in missing a-file; do
+    name=tmpdir_$broken
+    rm -f "$work/chart.png"
+    run_in "$work/here" TMPDIR="$work/$broken" "$plot" -o "$work/chart.png" "$files/pool.json"
+    expect_ended 0 ""
+    [[ -s $work/chart.png ]] || fail "no picture written"
+    name=tmpdir_compare_$broken
+    run_in "$work/here" TMPDIR="$work/$broken" "$compare" "$files/pool.json" "$files/platform.json"
+    expect_ended 0 ""
+  done
 fi
 
 # --- A working folder deleted under the program ------------------------------------------------

@@ -10,13 +10,13 @@ tool=$1
 tests=$2 # tests/, with saved_runs/ and result_files/
 fixtures=$tests/saved_runs
 
-# A gnuplot in front of the real one keeps a copy of the script the tool hands over.
+# A gnuplot in front of the real one keeps a copy of the script the tool hands over on its
+# standard input.
 real_gnuplot=$(command -v gnuplot) || { echo "gnuplot is not installed"; exit 1; }
 mkdir "$work/bin"
 cat >"$work/bin/gnuplot" <<EOF
 #!/bin/sh
-cp "\$1" "$work/handed.gp"
-exec "$real_gnuplot" "\$@"
+tee "$work/handed.gp" | "$real_gnuplot" "\$@"
 EOF
 chmod +x "$work/bin/gnuplot"
 export PATH="$work/bin:$PATH"
@@ -244,6 +244,67 @@ status=0
 "$tool" -o "$work/no/such/folder/x.png" "$fixtures/one_method.txt" 2>"$work/err" || status=$?
 [[ $status -eq 1 ]] && grep -q "cannot write '$work/no/such/folder/x.png'" "$work/err" \
   || fail "unwritable output: status $status, $(cat "$work/err")"
+
+# --ratio: each other machine's ratio to the base, per order, on a log scale around a line at 1.
+# The data block's columns: order, ratio, the interval's ends (the ratio where it has none),
+# hollow (no interval), ringed (fewer runs than the machine has).
+files=$tests/result_files
+# case          inputs                                   title given   rows of $R1 as order:hollow:ringed
+ratio_cases=(
+  "ratio_files   $files/pool.json $files/platform.json   -             22:0:0 23:0:0"
+  "ratio_self    $files/pool.json $files/pool.json       twice         22:0:0 23:0:0 24:1:1"
+  "ratio_single  $fixtures/one_method.txt $fixtures/terminal_capture.txt  ours          22:1:0 23:1:0"
+)
+for ratio_case in "${ratio_cases[@]}"; do
+  read -r name base other given want_rows <<<"$ratio_case"
+  rm -f "$work/handed.gp" "$work/ratio.png"
+  title_arguments=()
+  [[ $given == - ]] || title_arguments=(--title "$given")
+  status=0
+  "$tool" --ratio -o "$work/ratio.png" "${title_arguments[@]}" "$base" "$other" 2>"$work/err" || status=$?
+  [[ $status -eq 0 && ! -s $work/err ]] || { fail "status $status: $(cat "$work/err")"; continue; }
+  [[ $(file --brief "$work/ratio.png") == "PNG image data, 800 x 500,"* ]] || fail "no PNG: $(file --brief "$work/ratio.png")"
+  rows=$(awk '$0 == "$R1 << EOD" { inside = 1; next } $0 == "EOD" { inside = 0 }
+              inside { if (!($3 <= $2 && $2 <= $4 && $2 > 0)) print "bar"; printf "%s%s:%s:%s", sep, $1, $5, $6; sep = " " }' \
+           "$work/handed.gp")
+  [[ $rows == "$want_rows" ]] || fail "rows of \$R1: '$rows', expected '$want_rows'"
+  base_name=${base##*/} base_name=${base_name%.*} other_name=${other##*/} other_name=${other_name%.*}
+  want_title=$given
+  [[ $given == - ]] && want_title="ratio of $other_name to $base_name"
+  grep -qxF "set title '$want_title'" "$work/handed.gp" || fail "$(grep '^set title' "$work/handed.gp")"
+  grep -qx 'set logscale y' "$work/handed.gp" && grep -q "^plot 1 with lines dashtype 2 " "$work/handed.gp" \
+    || fail "no log scale or no line at 1"
+done
+name=ratio_alone
+status=0
+"$tool" --ratio -o "$work/alone.png" "$files/pool.json" 2>"$work/err" || status=$?
+[[ $status -eq 2 ]] && grep -qF -- "--ratio needs BASE and at least one other input" "$work/err" \
+  || fail "status $status: $(cat "$work/err")"
+
+# Its surroundings do not stop it: no temporary folder is needed, and a working folder that is
+# gone leaves a relative output path unwritable, said so, while an absolute one is written.
+printf 'not a folder\n' >"$work/tmp-file"
+# case             TMPDIR                     working folder  output               status  text on standard error
+surroundings=(
+  "tmpdir_missing  $work/no/such/folder      .              $work/a.png          0"
+  "tmpdir_file     $work/tmp-file            .              $work/b.png          0"
+  "cwd_gone_rel    $work/tmp-file            gone           c.png                1       cannot write 'c.png'"
+  "cwd_gone_abs    /tmp                      gone           $work/d.png          0"
+)
+for surrounding in "${surroundings[@]}"; do
+  read -r name tmpdir folder picture want_status want_message <<<"$surrounding"
+  status=0
+  if [[ $folder == gone ]]; then
+    mkdir "$work/gone"
+    (cd "$work/gone" && rmdir "$work/gone" && TMPDIR=$tmpdir exec "$tool" -o "$picture" "$files/pool.json") \
+      2>"$work/err" || status=$?
+  else
+    TMPDIR=$tmpdir "$tool" -o "$picture" "$files/pool.json" 2>"$work/err" || status=$?
+  fi
+  [[ $status -eq $want_status ]] || fail "status $status, expected $want_status: $(cat "$work/err")"
+  [[ -z $want_message ]] || grep -qF -- "$want_message" "$work/err" || fail "standard error lacks '$want_message': $(cat "$work/err")"
+  ((want_status != 0)) || [[ $(file --brief "$picture") == "PNG image data"* ]] || fail "no picture at $picture"
+done
 
 ((failed == 0)) || exit 1
 echo "plimbench-plot ok: ${#cases[@]} cases of saved runs, ${#usage_errors[@]} usage errors"

@@ -133,7 +133,7 @@ if [[ -n $record_binary ]]; then
   cp "$record_binary" "$work/bin/"
   cp "$program" "$work/bin/"
   status=0
-  (cd "$work/here" && "$work/bin/$(basename "$record_binary")" --runs 1 --answer -1 --name 'beside/box') \
+  (cd "$work/here" && "$work/bin/$(basename "$record_binary")" --runs 1 --answer -1 --name 'beside/box' --html) \
     >"$work/out" 2>"$work/err" || status=$?
   ((status == 0)) || { echo "beside: status $status"; cat "$work/err"; exit 1; }
   file=("$work/here"/beside_box-*.json)
@@ -141,6 +141,10 @@ if [[ -n $record_binary ]]; then
     || { echo "default file name: ${file[*]}"; exit 1; }
   [[ $(jq '.build.first_order == 10 and (.runs | length) == 1' "${file[0]}") == true ]] \
     || { echo "the program beside was not the one run"; exit 1; }
+  # --html: the result's page beside it, of the same name.
+  page=${file[0]%.json}.html
+  [[ -f $page && $(head -n 1 "$page") == '<!DOCTYPE html>' ]] && grep -qF '<h1>plimbench: beside/box</h1>' "$page" \
+    && grep -qF "page written to ${page##*/}" "$work/err" || { echo "no page beside the result: $(cat "$work/err")"; exit 1; }
 fi
 
 # --- A run that the memory cap ends --------------------------------------------------------------

@@ -1,0 +1,412 @@
+// The comparison page: HTML5 with its style inline, written from the one comparison.
+#include "results/html_report.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "results/chart.hpp"
+#include "results/figures.hpp"
+#include "results/gnuplot.hpp"
+
+namespace plimbench::results {
+namespace {
+
+// An element with escaped text: `tag` may carry attributes ("td class=\"n\"").
+std::string element(std::string_view tag, std::string_view text) {
+  const std::string_view name = tag.substr(0, tag.find(' '));
+  return "<" + std::string(tag) + ">" + htmlEscaped(text) + "</" + std::string(name) + ">";
+}
+
+constexpr const char* style = R"(
+:root { color-scheme: light; --line: #d0d7de; --soft: #57606a; --mark: #fff4d6; }
+body { font: 15px/1.45 system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", sans-serif;
+  color: #1f2328; background: #fff; margin: 0 auto; padding: 1rem; max-width: 76rem; }
+h1 { font-size: 1.5rem; margin: 0 0 .25rem; overflow-wrap: anywhere; }
+h2 { font-size: 1.15rem; margin: 1.75rem 0 .5rem; border-bottom: 1px solid var(--line); }
+p, li { overflow-wrap: anywhere; }
+.soft { color: var(--soft); }
+.scroll { overflow-x: auto; max-width: 100%; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
+th, td { border: 1px solid var(--line); padding: .2rem .5rem; vertical-align: top; }
+th { background: #f6f8fa; text-align: left; }
+td.n { text-align: right; white-space: nowrap; }
+td.note, li.note { color: #7a4a00; }
+tr.differs td, tr.differs th { background: var(--mark); }
+.clear { font-weight: 600; }
+.unclear { color: var(--soft); }
+figure { margin: 1rem 0; }
+figure svg { width: 100%; max-width: 800px; height: auto; display: block; }
+figcaption { color: var(--soft); font-size: .9rem; }
+.nochart { border: 1px dashed var(--line); padding: .75rem; }
+@media (max-width: 600px) { body { padding: .5rem; font-size: 14px; } th, td { padding: .15rem .35rem; } }
+@media print {
+  body { max-width: none; padding: 0; font-size: 10pt; }
+  .scroll { overflow: visible; }
+  table, figure, tr { break-inside: avoid; }
+  tr.differs td, tr.differs th, th { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+}
+)";
+
+std::string headOf(const std::string& title, const std::string& version) {
+  std::string head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  head += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  if (!version.empty()) {
+    head += "<meta name=\"generator\" content=\"plimbench " + htmlEscaped(version) + "\">\n";
+  }
+  return head + element("title", title) + "\n<style>" + style + "</style>\n</head>\n<body>\n";
+}
+
+// Each recording: its name, runs (how many failed), date and file; then its failed runs, what
+// the runs took of the machine and its own warnings, beside it rather than at the foot.
+std::string recordingsOf(const PLIM_comparison& comparison, const std::string& version) {
+  std::string text = "<ul class=\"recordings\">\n";
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    const PLIM_named_result& machine = comparison.machines[m];
+    const PLIM_machine_runs& runs = comparison.runs[m];
+    text += "<li>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
+            ": " + htmlEscaped(runsText(runs)) + ", recorded " +
+            htmlEscaped(machine.result.recordedAt.value_or("at a time not recorded")) + " " +
+            element("span class=\"soft\"", "(" + machine.source + ")");
+    std::vector<std::string> lines;
+    if (!runs.failed.empty()) {
+      std::string line = std::to_string(runs.failed.size()) + " of " + std::to_string(runs.runs) + " runs failed and do not count:";
+      for (std::size_t i = 0; i < runs.failed.size(); ++i) {
+        const PLIM_failed_run& failed = runs.failed[i];
+        line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
+                (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
+      }
+      lines.push_back(std::move(line));
+    }
+    if (runs.resources) {
+      lines.push_back("runs: " + resourceText(*runs.resources));
+    }
+    if (!lines.empty() || !machine.result.warnings.empty()) {
+      text += "\n<ul>";
+      for (const std::string& line : lines) {
+        text += element("li", line);
+      }
+      for (const std::string& warning : machine.result.warnings) {
+        text += element("li class=\"note\"", "warning: " + warning);
+      }
+      text += "</ul>";
+    }
+    text += "</li>\n";
+  }
+  text += "</ul>\n";
+  if (!version.empty()) {
+    text += "<p class=\"soft\">Page made by plimbench " + htmlEscaped(version) + ".</p>\n";
+  }
+  return text;
+}
+
+std::string spreadOf(const PLIM_summary& summary) {
+  return summary.count > 1 ? std::to_string(summary.least) + ".." + std::to_string(summary.most) : "";
+}
+
+// The runs of a cell: "5", or "3 of 5" marked where runs failed or did not reach the order.
+std::string countCell(const PLIM_summary& summary, std::size_t runs) {
+  const std::string fewer = countText(summary, runs);
+  return fewer.empty() ? "<td class=\"n\">" + std::to_string(summary.count) + "</td>"
+                       : "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">" +
+                             fewer + "</td>";
+}
+
+// The ratio, its interval or the reason for none, and the marks: clear, ~ (no clear
+// difference), short (a median too short to compare to 1%).
+std::string ratioCells(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+  const std::string gap = gapText(verdict);
+  if (!ratio) {
+    return "<td class=\"n\">-</td>" + element("td class=\"note\"", gap) + "<td></td>";
+  }
+  std::string cells = "<td class=\"n\" title=\"" + exactRatio(ratio->value) + "\">" + ratioText(ratio->value) + "x</td>";
+  if (ratio->interval) {
+    cells += "<td class=\"n\" title=\"" + exactRatio(ratio->interval->low) + ".." + exactRatio(ratio->interval->high) +
+             "\">" + ratioText(ratio->interval->low) + ".." + ratioText(ratio->interval->high) + "</td>";
+  } else {
+    cells += element("td class=\"note\"", gap);
+  }
+  std::string marks;
+  if (ratio->interval) {
+    marks += verdict.clear ? "<span class=\"clear\">clear</span>" : "<span class=\"unclear\">~</span>";
+  }
+  if (verdict.tooShort) {
+    marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under 100 ms\">short</span>";
+  }
+  return cells + "<td>" + marks + "</td>";
+}
+
+std::string tableOf(const PLIM_comparison& comparison) {
+  const auto& machines = comparison.machines;
+  std::string head = "<tr><th rowspan=\"2\">order</th><th rowspan=\"2\">method</th>";
+  std::string sub = "<tr>";
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    head += "<th colspan=\"" + std::string(m == 0 ? "3" : "6") + "\">" + htmlEscaped(machines[m].name) + "</th>";
+    sub += "<th>median</th><th>least..most</th><th>runs</th>";
+    if (m > 0) {
+      sub += "<th>ratio</th><th>95% interval</th><th>mark</th>";
+    }
+  }
+  std::string text = "<div class=\"scroll\"><table id=\"cells\">\n<thead>" + head + "</tr>\n" + sub + "</tr></thead>\n<tbody>\n";
+  for (const PLIM_compared_cell& cell : comparison.cells) {
+    text += "<tr><td class=\"n\">" + std::to_string(cell.order) + "</td><td>" + std::string(methodName(cell.method)) + "</td>";
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      const auto& summary = cell.summaries[m];
+      text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td><td class=\"n\">" + spreadOf(*summary) +
+                            "</td>" + countCell(*summary, comparison.runs[m].runs)
+                      : "<td class=\"n\">-</td><td></td><td class=\"n\">0</td>";
+      if (m > 0) {
+        text += ratioCells(cell.ratios[m], cell.verdicts[m]);
+      }
+    }
+    text += "</tr>\n";
+  }
+  text += "</tbody></table></div>\n";
+  if (machines.size() > 1) {
+    text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: its 95% "
+            "interval leaves out 1 and the medians are 2 ms apart or more; ~: no clear difference; short: a median under "
+            "100 ms, too short to compare to 1%.</p>\n";
+  }
+  return text;
+}
+
+std::string meansOf(const PLIM_comparison& comparison) {
+  if (comparison.means.empty()) {
+    return "";
+  }
+  std::string text = "<h2 id=\"means\">Geometric means of the ratios</h2>\n"
+                     "<p class=\"soft\">Over the orders that every machine has, each median 100 ms or more.</p>\n"
+                     "<div class=\"scroll\"><table>\n"
+                     "<thead><tr><th>machine</th><th>method</th><th>ratio</th><th>95% interval</th><th>mark</th>"
+                     "<th>over</th></tr></thead>\n<tbody>\n";
+  for (const PLIM_mean_ratio& mean : comparison.means) {
+    text += "<tr>" + element("td", comparison.machines[mean.machine].name) + element("td", methodName(mean.method)) +
+            ratioCells(mean.ratio, mean.verdict) +
+            element("td", std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders)) + "</tr>\n";
+  }
+  return text + "</tbody></table></div>\n";
+}
+
+std::string chartsOf(const PLIM_page& page) {
+  std::string text = "<h2 id=\"charts\">Charts</h2>\n";
+  for (std::size_t c = 0; c < page.charts.size(); ++c) {
+    const std::string svg = inlineSvg(page.charts[c].svg, "chart" + std::to_string(c + 1) + "-");
+    text += svg.empty() ? "<p class=\"nochart\">A chart was left out: gnuplot's picture was no SVG, or one that runs or "
+                          "fetches something.</p>\n"
+                        : "<figure>" + svg + "\n" + element("figcaption", page.charts[c].caption) + "</figure>\n";
+  }
+  for (const std::string& failure : page.chartFailures) {
+    text += "<p class=\"nochart\">The charts need gnuplot, which could not draw them here: " + htmlEscaped(failure) + ".</p>\n";
+  }
+  if (!page.chartWarnings.empty()) {
+    text += "<ul>\n";
+    for (const std::string& warning : page.chartWarnings) {
+      text += element("li class=\"note\"", warning) + "\n";
+    }
+    text += "</ul>\n";
+  }
+  return text;
+}
+
+// The facts of a result beyond the machine's, one row each: the file, the build, the settings.
+std::vector<std::pair<std::string, std::string>> buildFactsOf(const PLIM_named_result& named) {
+  const PLIM_result& r = named.result;
+  std::vector<std::pair<std::string, std::string>> facts{
+      {"file", named.source},
+      {"recorded by", r.recorderVersion.value_or("-")},
+      {"interrupted", r.interrupted ? "yes" : "no"},
+  };
+  const auto build = [&](const char* fact, auto field) {
+    facts.emplace_back(fact, r.build ? field(*r.build) : std::string("-"));
+  };
+  build("program version", [](const PLIM_build& b) { return b.version; });
+  build("compiler", [](const PLIM_build& b) { return b.compiler; });
+  build("optimisation", [](const PLIM_build& b) { return b.optimisation; });
+  build("hardening", [](const PLIM_build& b) { return b.hardening; });
+  build("target", [](const PLIM_build& b) { return b.target; });
+  build("first order", [](const PLIM_build& b) { return std::to_string(b.firstOrder); });
+  build("methods", [](const PLIM_build& b) {
+    std::string text;
+    for (const std::string& method : b.methods) text += (text.empty() ? "" : " ") + method;
+    return text;
+  });
+  build("allocator", [](const PLIM_build& b) { return b.allocator; });
+  build("huge pages", [](const PLIM_build& b) { return std::string(b.hugePages ? "yes" : "no"); });
+  const auto settings = [&](const char* fact, auto field) {
+    facts.emplace_back(fact, r.settings ? field(*r.settings) : std::string("-"));
+  };
+  settings("answer (min)", [](const PLIM_settings& s) { return std::to_string(s.answer); });
+  settings("memory cap (bytes)", [](const PLIM_settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
+  settings("time limit per run (ms)", [](const PLIM_settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
+  settings("copies at once", [](const PLIM_settings& s) { return std::to_string(s.copies); });
+  settings("runs", [](const PLIM_settings& s) {
+    return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
+                            std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
+                            " ms; stopped by " + s.runsRule->stoppedBy
+                      : std::to_string(s.runs);
+  });
+  return facts;
+}
+
+// The machines' facts and then the builds' and settings', side by side, the differing first and
+// marked.
+std::string factsTableOf(const PLIM_comparison& comparison) {
+  const auto& machines = comparison.machines;
+  std::string differing;
+  std::string same;
+  const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
+    std::string row = std::string(differs ? "<tr class=\"differs\">" : "<tr>") + element("th", fact + (differs ? " (differs)" : ""));
+    for (const std::string& value : values) {
+      row += element("td", value);
+    }
+    (differs ? differing : same) += row + "</tr>\n";
+  };
+  for (const PLIM_machine_fact& fact : comparison.facts) {
+    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
+      add(fact.fact, fact.values, fact.differs);
+    }
+  }
+  std::vector<std::vector<std::pair<std::string, std::string>>> facts;
+  for (const PLIM_named_result& machine : machines) {
+    facts.push_back(buildFactsOf(machine));
+  }
+  for (std::size_t f = 0; f < facts.front().size(); ++f) {
+    std::vector<std::string> values;
+    std::set<std::string> recorded;
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      values.push_back(facts[m][f].second);
+      if (values.back() != "-") {
+        recorded.insert(values.back());
+      }
+    }
+    add(facts.front()[f].first, values, f > 0 && recorded.size() > 1);
+  }
+  std::string head = "<tr><th>fact</th>";
+  for (const PLIM_named_result& machine : machines) {
+    head += element("th", machine.name);
+  }
+  return "<h2 id=\"machines\">Machines and builds</h2>\n<div class=\"scroll\"><table id=\"facts\">\n<thead>" + head +
+         "</tr></thead>\n<tbody>\n" + differing + same + "</tbody></table></div>\n";
+}
+
+std::string listOf(const char* id, const char* heading, const std::vector<std::string>& lines) {
+  if (lines.empty()) {
+    return "";
+  }
+  std::string text = "<h2 id=\"" + std::string(id) + "\">" + heading + "</h2>\n<ul>\n";
+  for (const std::string& line : lines) {
+    text += element("li", line) + "\n";
+  }
+  return text + "</ul>\n";
+}
+
+}  // namespace
+
+std::string htmlEscaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
+  const std::size_t start = svg.find("<svg");
+  if (start == std::string_view::npos) {
+    return "";
+  }
+  std::string text(svg.substr(start));
+  // The page promises to run and fetch nothing: a picture that would is left out.
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  for (const std::string_view unsafe : {"<script", "<foreignobject", "<iframe", "<image", "javascript:", "href=\"http", "href='http"}) {
+    if (lower.find(unsafe) != std::string::npos) {
+      return "";
+    }
+  }
+  for (const std::string_view declaration :
+       {" xmlns=\"http://www.w3.org/2000/svg\"", " xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "<title>Gnuplot</title>"}) {
+    if (const std::size_t at = text.find(declaration); at != std::string::npos) {
+      text.erase(at, declaration.size());
+    }
+  }
+  // Each place that names an id, with the prefix put in after it.
+  std::string prefixed;
+  prefixed.reserve(text.size() + text.size() / 8);
+  constexpr std::string_view markers[] = {" id='", " id=\"", "href='#", "href=\"#", "url(#"};
+  for (std::size_t i = 0; i < text.size();) {
+    bool matched = false;
+    for (const std::string_view marker : markers) {
+      if (text.compare(i, marker.size(), marker) == 0) {
+        prefixed.append(marker).append(idPrefix);
+        i += marker.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      prefixed += text[i++];
+    }
+  }
+  return prefixed;
+}
+
+std::string pageTitle(const PLIM_comparison& comparison) {
+  std::string title = "plimbench: ";
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    title += (m == 0 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
+  }
+  return title;
+}
+
+std::string writePage(const PLIM_comparison& comparison, const PLIM_page& page) {
+  const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
+  std::string text = headOf(title, page.version);
+  text += "<header>" + element("h1", title) + "\n" + recordingsOf(comparison, page.version) + "</header>\n<main>\n";
+  text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
+  text += listOf("notes", "Notes", comparison.notes);
+  text += meansOf(comparison);
+  text += chartsOf(page);
+  text += factsTableOf(comparison);
+  return text + "</main>\n</body>\n</html>\n";
+}
+
+void drawPageCharts(const PLIM_comparison& comparison, PLIM_page& page) {
+  struct PLIM_made {
+    std::string caption;
+    PLIM_chart chart;
+  };
+  std::vector<PLIM_made> made;
+  const auto make = [&](std::string caption, const auto& script) {
+    try {
+      made.push_back({std::move(caption), script()});
+    } catch (const PLIM_refused& refused) {
+      page.chartWarnings.push_back(std::string("no chart: ") + refused.what());
+    }
+  };
+  make("Time by order on a log scale: each point the median, its bar from the least to the most time.",
+       [&] { return chartScript(comparison, "time by order", PLIM_picture::svg); });
+  if (comparison.machines.size() > 1) {
+    make("Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
+         "no interval, ringed: fewer runs than the machine has.",
+         [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), PLIM_picture::svg); });
+  }
+  for (PLIM_made& one : made) {
+    page.chartWarnings.insert(page.chartWarnings.end(), one.chart.warnings.begin(), one.chart.warnings.end());
+    PLIM_drawing drawing = drawChart(one.chart.script);
+    if (drawing.failure) {
+      page.chartFailures.push_back(*drawing.failure);
+      return;
+    }
+    page.charts.push_back({std::move(one.caption), std::move(drawing.picture)});
+  }
+}
+
+}  // namespace plimbench::results

@@ -1,0 +1,52 @@
+// A comparison as one self-contained HTML page to share: the title and the recordings, the
+// comparison table with its marks and notes, the geometric means, the charts as inline SVG, the
+// machines and builds side by side, and the warnings. No script, font or picture from elsewhere:
+// opened from disk it shows everything, and it prints.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "results/comparison.hpp"
+
+namespace plimbench::results {
+
+struct PLIM_page_chart {
+  std::string caption;
+  std::string svg;  // as gnuplot's SVG terminal wrote it
+};
+
+struct PLIM_page {
+  std::string title;    // empty: named after the machines
+  std::string version;  // of the program that writes the page, empty where not known
+  std::vector<PLIM_page_chart> charts;
+  // Where the charts could not be drawn, why; the page says so in their place.
+  std::vector<std::string> chartFailures;
+  // Points a chart left out, and why.
+  std::vector<std::string> chartWarnings;
+};
+
+// Text with the characters that HTML reads (& < > " ') written as entities, for text and for
+// attribute values alike.
+std::string htmlEscaped(std::string_view text);
+
+// gnuplot's SVG for a place inside a page: from the <svg> element on (no XML prolog or document
+// type), without the namespace declarations HTML does not need, every id and every reference to
+// one starting with `idPrefix`, so that two charts on one page keep their own. Empty where `svg`
+// holds no <svg> element, or one that would run or fetch something (a script, a foreign object,
+// an image, a link to elsewhere).
+std::string inlineSvg(std::string_view svg, std::string_view idPrefix);
+
+// The page's default title: "plimbench: A and B".
+std::string pageTitle(const PLIM_comparison& comparison);
+
+// The page, with the charts and failures of `page`; everything that comes from a result file
+// is escaped where it is written.
+std::string writePage(const PLIM_comparison& comparison, const PLIM_page& page);
+
+// The times chart and, with two machines or more, the ratio chart, drawn by gnuplot as SVG into
+// `page`; where gnuplot cannot draw them, the reason goes into page.chartFailures.
+void drawPageCharts(const PLIM_comparison& comparison, PLIM_page& page);
+
+}  // namespace plimbench::results

@@ -1,0 +1,91 @@
+// Tests of the ratio chart's script: which points carry an interval, which are hollow or ringed,
+// the line at 1 on a log scale, the default title, the picture going to standard output, and
+// the comparisons it refuses.
+#include "results/chart.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "results/input.hpp"
+
+namespace plimbench::results {
+namespace {
+
+PLIM_comparison comparisonOf(const std::vector<std::string>& files) {
+  std::vector<PLIM_named_result> machines;
+  for (const std::string& file : files) {
+    machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/" + file));
+  }
+  return compareMachines(std::move(machines));
+}
+
+// The rows of data block $R1 as "ORDER HOLLOW RINGED", each checked to hold its ratio within its
+// bar.
+std::vector<std::string> rowsOf(const std::string& script) {
+  std::vector<std::string> rows;
+  std::istringstream lines(script);
+  std::string line;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    if (line == "$R1 << EOD") {
+      inside = true;
+    } else if (line == "EOD") {
+      inside = false;
+    } else if (inside) {
+      std::istringstream fields(line);
+      std::string order;
+      double ratio = 0, low = 0, high = 0;
+      int hollow = 0, ringed = 0;
+      fields >> order >> ratio >> low >> high >> hollow >> ringed;
+      EXPECT_TRUE(low <= ratio && ratio <= high && ratio > 0) << line;
+      rows.push_back(order + " " + std::to_string(hollow) + " " + std::to_string(ringed));
+    }
+  }
+  return rows;
+}
+
+TEST(RatioChart, IntervalsHollowAndRingedPoints) {
+  const struct {
+    std::vector<std::string> files;
+    std::vector<std::string> rows;
+  } cases[] = {
+      // Five runs a side at 22 and 23; the other has no time at 24.
+      {{"pool.json", "platform.json"}, {"22 0 0", "23 0 0"}},
+      // At 24 three of five runs a side: too few for an interval, and fewer than the machine has.
+      {{"pool.json", "pool.json"}, {"22 0 0", "23 0 0", "24 1 1"}},
+  };
+  for (const auto& c : cases) {
+    const PLIM_chart chart = ratioChartScript(comparisonOf(c.files), "t", PLIM_picture::png);
+    EXPECT_EQ(rowsOf(chart.script), c.rows) << c.files[1];
+    EXPECT_TRUE(chart.warnings.empty());
+  }
+}
+
+TEST(RatioChart, LogScaleLineAtOneTitleAndPictureOnStandardOutput) {
+  const PLIM_comparison comparison = comparisonOf({"pool.json", "platform.json"});
+  EXPECT_EQ(ratioChartTitle(comparison), "ratio of platform to pool");
+  const std::string svg = ratioChartScript(comparison, "Ann's", PLIM_picture::svg).script;
+  for (const char* part : {"set terminal svg ", "set logscale y\n", "set title 'Ann''s'\n",
+                           "plot 1 with lines dashtype 2 ", "title 'platform PLIM'"}) {
+    EXPECT_NE(svg.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(svg.find("set output"), std::string::npos);
+  EXPECT_NE(chartScript(comparison, "t", PLIM_picture::png).script.find("set terminal pngcairo "), std::string::npos);
+  // The ratio axis holds 1 and every drawn ratio.
+  EXPECT_NE(svg.find("\"1\" 1"), std::string::npos);
+}
+
+TEST(RatioChart, RefusedWithoutAnotherMachineOrARatio) {
+  EXPECT_THROW(ratioChartScript(comparisonOf({"pool.json"}), "t", PLIM_picture::png), PLIM_refused);
+  PLIM_comparison disjoint = comparisonOf({"pool.json", "platform.json"});
+  for (PLIM_compared_cell& cell : disjoint.cells) {
+    cell.ratios[1].reset();
+  }
+  EXPECT_THROW(ratioChartScript(disjoint, "t", PLIM_picture::png), PLIM_refused);
+}
+
+}  // namespace
+}  // namespace plimbench::results

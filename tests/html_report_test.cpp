@@ -1,0 +1,169 @@
+// Tests of the comparison page as text: what HTML reads is escaped wherever a result's text
+// lands, gnuplot's SVG is made fit to sit inline twice on one page, and the page has the parts a
+// reader and a phone need, without anything fetched from elsewhere.
+#include "results/html_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "results/input.hpp"
+
+namespace plimbench::results {
+namespace {
+
+constexpr const char* hostile = "<script>alert(1)</script>";
+
+std::size_t countOf(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+PLIM_comparison poolAndPlatform(const std::string& platformName) {
+  std::vector<PLIM_named_result> machines;
+  for (const char* name : {"pool.json", "platform.json"}) {
+    machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/" + name));
+    machines.back().source = name;
+  }
+  machines.back().name = platformName;
+  machines.back().result.machine.cpuModel = std::string("CPU \"quoted\" & ") + hostile;
+  machines.back().result.warnings.push_back(std::string("a warning with ") + hostile);
+  return compareMachines(std::move(machines));
+}
+
+TEST(HtmlEscaped, EveryCharacterHtmlReads) {
+  const struct {
+    const char* text;
+    const char* escaped;
+  } cases[] = {
+      {"plain words 123", "plain words 123"},
+      {"a & b", "a &amp; b"},
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"\"quoted\" and 'single'", "&quot;quoted&quot; and &#39;single&#39;"},
+      {"&amp; stays text", "&amp;amp; stays text"},
+      {"Zürich-测试", "Zürich-测试"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(htmlEscaped(c.text), c.escaped) << c.text;
+  }
+}
+
+TEST(InlineSvg, PrologGoneIdsAndReferencesPrefixed) {
+  const std::string svg =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"  standalone=\"no\"?>\n"
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+      "<svg \n width=\"800\" height=\"500\"\n xmlns=\"http://www.w3.org/2000/svg\"\n"
+      " xmlns:xlink=\"http://www.w3.org/1999/xlink\"\n>\n<title>Gnuplot</title>\n"
+      "<g id=\"gnuplot_canvas\"><defs><circle id='gpPt5' r='1'/>"
+      "<use xlink:href='#gpPt5' id='gpPt6'/><filter id='textbox'/></defs>"
+      "<g id=\"gnuplot_plot_1\" ><use href=\"#gpPt6\" filter='url(#textbox)'/></g></g></svg>\n";
+  const std::string inlined = inlineSvg(svg, "c2-");
+  EXPECT_EQ(inlined.rfind("<svg", 0), 0U) << inlined;
+  EXPECT_EQ(inlined.find("<?xml"), std::string::npos);
+  EXPECT_EQ(inlined.find("DOCTYPE"), std::string::npos);
+  EXPECT_EQ(inlined.find("http"), std::string::npos) << inlined;
+  EXPECT_EQ(inlined.find("<title>Gnuplot"), std::string::npos);
+  for (const char* part : {"id=\"c2-gnuplot_canvas\"", "id='c2-gpPt5'", "xlink:href='#c2-gpPt5'", "id='c2-gpPt6'",
+                           "id='c2-textbox'", "id=\"c2-gnuplot_plot_1\"", "href=\"#c2-gpPt6\"", "url(#c2-textbox)"}) {
+    EXPECT_NE(inlined.find(part), std::string::npos) << part << " in " << inlined;
+  }
+  // No id or reference left without the prefix.
+  EXPECT_EQ(countOf(inlined, "id='") + countOf(inlined, "id=\""), countOf(inlined, "id='c2-") + countOf(inlined, "id=\"c2-"));
+  EXPECT_EQ(countOf(inlined, "#"), countOf(inlined, "#c2-"));
+  EXPECT_EQ(inlineSvg("gnuplot said nothing useful", "c1-"), "");
+}
+
+TEST(InlineSvg, APictureThatRunsOrFetchesIsLeftOut) {
+  for (const char* inside : {"<script>alert(1)</script>", "<SCRIPT src=x></SCRIPT>", "<foreignObject><p>x</p></foreignObject>",
+                             "<image href='https://example.invalid/x.png'/>", "<a href=\"http://example.invalid\">x</a>",
+                             "<a xlink:href='javascript:alert(1)'>x</a>"}) {
+    EXPECT_EQ(inlineSvg(std::string("<svg width=\"8\"><g>") + inside + "</g></svg>", "c1-"), "") << inside;
+  }
+  EXPECT_NE(inlineSvg("<svg width=\"8\"><g><text>&lt;script&gt;</text><use href='#gpPt1'/></g></svg>", "c1-"), "");
+  PLIM_page page;
+  page.charts = {{"times", "<svg><script>alert(1)</script></svg>"}};
+  const std::string html = writePage(poolAndPlatform("platform"), page);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_NE(html.find("A chart was left out"), std::string::npos);
+}
+
+TEST(Page, TextFromResultFilesStaysText) {
+  PLIM_page page;
+  page.title = std::string("title ") + hostile;
+  page.version = "1.2.3";
+  page.chartFailures.push_back(std::string("gnuplot failed: ") + hostile);
+  const std::string html = writePage(poolAndPlatform(hostile), page);
+  // The page's own markup holds no script element at all; every hostile text arrives escaped.
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_GE(countOf(html, "&lt;script&gt;alert(1)&lt;/script&gt;"), 6U);
+  EXPECT_NE(html.find("CPU &quot;quoted&quot; &amp; &lt;script&gt;"), std::string::npos);
+  EXPECT_NE(html.find("<title>title &lt;script&gt;alert(1)&lt;/script&gt;</title>"), std::string::npos);
+}
+
+TEST(Page, PartsOfASelfContainedPage) {
+  PLIM_page page;
+  page.version = "1.2.3";
+  const std::string html = writePage(poolAndPlatform("platform"), page);
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0U);
+  for (const char* part : {"<meta charset=\"utf-8\">", "name=\"viewport\" content=\"width=device-width, initial-scale=1\"",
+                           "<title>plimbench: pool and platform</title>", "@media print", ".scroll { overflow-x: auto;",
+                           "plimbench 1.2.3", "<table id=\"cells\">", "<table id=\"facts\">", "id=\"means\"",
+                           "<li class=\"note\">warning: order 23 spreads by 12% of its median</li>", "</html>\n"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  // Every table scrolls on its own on a narrow screen.
+  EXPECT_EQ(countOf(html, "<table"), countOf(html, "<div class=\"scroll\"><table"));
+  // Nothing is fetched: no script, no link, no source of a picture or frame, no style import.
+  for (const char* part : {"<script", "<link", "src=", "@import", "url(", "http:", "https:"}) {
+    EXPECT_EQ(html.find(part), std::string::npos) << part;
+  }
+  // One row per cell of the comparison, with the machines' figures and marks.
+  EXPECT_EQ(countOf(html, "<tr><td class=\"n\">"), 3U);
+  for (const char* part : {"<td class=\"n\">1005 ms</td><td class=\"n\">990..1020</td><td class=\"n\">5</td>",
+                           "<td class=\"n\" title=\"1.4925\">1.49x</td><td class=\"n\" title=\"1.4653..1.5200\">1.47..1.52</td>"
+                           "<td><span class=\"clear\">clear</span></td>",
+                           "title=\"1.0050\">1.00x</td>", "<td><span class=\"unclear\">~</span></td>",
+                           "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">3 of 5</td>",
+                           "<td class=\"n\">-</td><td></td><td class=\"n\">0</td><td class=\"n\">-</td><td class=\"note\">no time</td>",
+                           "<td>orders 22, 23</td>"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  // The facts that differ come first and are marked.
+  const std::size_t facts = html.find("<table id=\"facts\">");
+  const std::size_t mode = html.find("<tr class=\"differs\"><th>huge-page mode (differs)</th>", facts);
+  const std::size_t allocator = html.find("<tr class=\"differs\"><th>allocator (differs)</th>", facts);
+  const std::size_t kernel = html.find("<tr><th>kernel</th>", facts);
+  const std::size_t compiler = html.find("<tr><th>compiler</th>", facts);
+  EXPECT_NE(mode, std::string::npos);
+  EXPECT_NE(allocator, std::string::npos);
+  EXPECT_LT(mode, kernel);
+  EXPECT_LT(allocator, kernel);
+  EXPECT_LT(kernel, compiler);
+  // Without charts the page says why where they would be.
+  EXPECT_EQ(html.find("<svg"), std::string::npos);
+}
+
+TEST(Page, ChartsInlineWithIdsOfTheirOwnOrTheReasonForNone) {
+  PLIM_page page;
+  const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"800\"><g id=\"gnuplot_plot_1\"><path d='M0,0'/></g></svg>";
+  page.charts = {{"times", svg}, {"ratios", svg}};
+  std::string html = writePage(poolAndPlatform("platform"), page);
+  EXPECT_EQ(countOf(html, "<figure><svg"), 2U);
+  EXPECT_EQ(html.find("<?xml"), std::string::npos);
+  EXPECT_NE(html.find("id=\"chart1-gnuplot_plot_1\""), std::string::npos);
+  EXPECT_NE(html.find("id=\"chart2-gnuplot_plot_1\""), std::string::npos);
+  EXPECT_EQ(html.find("need gnuplot"), std::string::npos);
+
+  page.charts.clear();
+  page.chartFailures = {"gnuplot is not on PATH"};
+  html = writePage(poolAndPlatform("platform"), page);
+  EXPECT_NE(html.find("<p class=\"nochart\">The charts need gnuplot, which could not draw them here: gnuplot is not on PATH.</p>"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace plimbench::results
