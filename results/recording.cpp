@@ -68,6 +68,9 @@ std::string runName(const std::vector<PLIM_run>& runs, std::size_t index) {
   return name;
 }
 
+// A page fault that takes longer than this provides a huge page, or memory the host gives slowly.
+constexpr double slowFaultMs = 0.1;
+
 // Why a run spent its system time, from its page faults.
 std::string systemCause(const PLIM_resources& used) {
   const std::uint64_t faults = used.minorFaults + used.majorFaults;
@@ -78,10 +81,17 @@ std::string systemCause(const PLIM_resources& used) {
   }
   std::string cause = "providing memory: " + std::to_string(faults) + " page faults, about " +
                       warningFigure("%.2g", 1000 * used.systemSeconds / static_cast<double>(faults)) + " ms each";
-  if (used.majorFaults > 0) {
+  // A few major faults are the program's own pages read back after its start; short of memory
+  // means a real share of them.
+  if (used.majorFaults > 0 && used.majorFaults * 100 >= faults) {
     return cause + ", " + std::to_string(used.majorFaults) +
            " of them major (read from disk or swap): the machine is short of memory; free memory or record a "
            "lower order";
+  }
+  // Ordinary pages fault in for some microseconds each; a huge page given slowly takes milliseconds.
+  if (1000 * used.systemSeconds / static_cast<double>(faults) < slowFaultMs) {
+    return cause + "; the memory came in small pages, one fault each: huge pages make the faults fewer (a build "
+                   "with huge pages, or the system's huge-page mode)";
   }
   return cause + "; first touches of memory cost this much where the system gives memory slowly (huge pages on a "
                  "virtual machine whose host takes memory back): compare a recording with huge pages off";
@@ -288,7 +298,11 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
     warnings.emplace_back(text.data());
   }
   for (std::size_t index = 0; index < runs.size(); ++index) {
-    if (runs[index].resources) resourceWarnings(runName(runs, index), *runs[index].resources, warnings);
+    // A run that failed or was ended says nothing of the machine: a program that hangs is off a
+    // CPU without waiting for one.
+    if (runs[index].resources && runCounts(runs[index])) {
+      resourceWarnings(runName(runs, index), *runs[index].resources, warnings);
+    }
   }
   stealWarnings(runs, warnings);
   if (std::optional<std::string> warning = firstRunWarning(runs)) warnings.push_back(std::move(*warning));

@@ -201,11 +201,38 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
        {used(major)},
        {memory + ", 50 of them major (read from disk or swap): the machine is short of memory; free memory or "
                  "record a lower order"}},
+      {"system time at 18%, a few major faults among many",
+       {[] {
+         PLIM_run run = used(resources(2.5, 2.05, 0.45));
+         run.resources->minorFaults = 2000;
+         run.resources->majorFaults = 19;
+         return run;
+       }()},
+       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 2019 page faults, about 0.22 ms each; "
+        "first touches of memory cost this much where the system gives memory slowly (huge pages on a virtual "
+        "machine whose host takes memory back): compare a recording with huge pages off"}},
+      {"system time at 18% in many cheap faults of small pages",
+       {[] {
+         PLIM_run run = used(resources(2.5, 2.05, 0.45));
+         run.resources->minorFaults = 90000;
+         return run;
+       }()},
+       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 90000 page faults, about 0.005 ms each; "
+        "the memory came in small pages, one fault each: huge pages make the faults fewer (a build with huge pages, "
+        "or the system's huge-page mode)"}},
       {"system time at 18% without a page fault",
        {used(noFaults)},
        {"the system spent 18% of run 1 (0.45 s of 2.50 s) not in page faults (there were none): look for what else "
         "the system did for it, such as 3 voluntary and 40 involuntary context switches"}},
       {"a run under a second says nothing of this", {used(shortRun)}, {}},
+      {"a run ended at its time limit waited for nothing but itself",
+       {[] {
+         PLIM_run hung = used(resources(2.01, 0.005, 0.005));
+         hung.ending = PLIM_ending::timedOut;
+         hung.exitStatus = -1;
+         return hung;
+       }()},
+       {"run 1 ended at its time limit (exit status -1)"}},
       {"steal once a run, however many copies saw it, after what each copy took",
        {used(steal, 0), used(resources(2.5, 1.875, 0.125), 1), used(steal, 0), used(stealAtTheLimit, 1)},
        {"run 1, copy 2" + waited,
