@@ -51,6 +51,6 @@ status=0
 "${emulator[@]}" "$folder/plimbench-compare.exe" "$tests/result_files/pool.json" "$tests/saved_runs/one_method.txt" \
   >"$work/compare.txt" 2>"$work/err.txt" || status=$?
 [[ $status -eq 0 && ! -s $work/err.txt ]] || { echo "plimbench-compare: status $status:"; cat "$work/err.txt"; exit 1; }
-grep -qE $'^   22  PLIM +1005 ms +990\\.\\.1020 +2905 ms +2\\.89x *\r$' "$work/compare.txt" \
+grep -qE $'^   22  PLIM +1005 ms +990\\.\\.1020 +2905 ms +2\\.89x +1 run: too few for an interval\r$' "$work/compare.txt" \
   || { echo "plimbench-compare.exe:"; cat "$work/compare.txt"; exit 1; }
 echo "windows zip ok: $(unzip -l "$zip" | tail -n 1)"
