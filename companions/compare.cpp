@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "command_line.hpp"
-#include "results/comparison.hpp"
-#include "results/html_report.hpp"
-#include "results/input.hpp"
-#include "results/report.hpp"
+#include "results/comparison/comparison.hpp"
+#include "results/formats/html_report.hpp"
+#include "results/model/input.hpp"
+#include "results/formats/report.hpp"
 
 namespace {
 
@@ -43,20 +43,20 @@ int compareMain(int argc, char** argv) {
     return *status;
   }
 
-  std::vector<results::PLIM_named_result> machines;
+  std::vector<results::NamedResult> machines;
   try {
     for (const std::string& input : inputs) {
       machines.push_back(results::readInput(input));
     }
-  } catch (const results::PLIM_refused& refused) {
+  } catch (const results::Refused& refused) {
     return companions::fail(program, companions::badInputStatus, refused.what());
   }
 
   const auto format = results::formatNamed(formatName);
-  const results::PLIM_comparison comparison = results::compareMachines(std::move(machines));
+  const results::Comparison comparison = results::compareMachines(std::move(machines));
   std::string report;
-  if (format == results::PLIM_format::html) {
-    results::PLIM_page page;
+  if (format == results::Format::html) {
+    results::Page page;
     page.title = title;
     page.version = PLIMBENCH_VERSION;
     results::drawPageCharts(comparison, page);

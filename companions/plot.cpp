@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "command_line.hpp"
-#include "results/chart.hpp"
-#include "results/comparison.hpp"
-#include "results/gnuplot.hpp"
-#include "results/input.hpp"
+#include "results/formats/chart.hpp"
+#include "results/comparison/comparison.hpp"
+#include "results/formats/gnuplot.hpp"
+#include "results/model/input.hpp"
 
 namespace {
 
@@ -71,22 +71,22 @@ int plotMain(int argc, char** argv) {
                             "--ratio needs BASE and at least one other input (see plimbench-plot --help)");
   }
 
-  results::PLIM_chart chart;
+  results::Chart chart;
   try {
-    std::vector<results::PLIM_named_result> machines;
+    std::vector<results::NamedResult> machines;
     for (const std::string& input : inputs) {
       machines.push_back(results::readInput(input));
     }
-    const results::PLIM_comparison comparison = results::compareMachines(std::move(machines));
+    const results::Comparison comparison = results::compareMachines(std::move(machines));
     if (ratio) {
       chart = results::ratioChartScript(comparison, titled->count() > 0 ? title : results::ratioChartTitle(comparison),
-                                        results::PLIM_picture::png);
+                                        results::Picture::png);
     } else if (throughput) {
-      chart = results::throughputChartScript(comparison, title, results::PLIM_picture::png);
+      chart = results::throughputChartScript(comparison, title, results::Picture::png);
     } else {
-      chart = results::chartScript(comparison, title, results::PLIM_picture::png);
+      chart = results::chartScript(comparison, title, results::Picture::png);
     }
-  } catch (const results::PLIM_refused& refused) {
+  } catch (const results::Refused& refused) {
     return companions::fail(program, companions::badInputStatus, refused.what());
   }
   for (const std::string& warning : chart.warnings) {
@@ -95,7 +95,7 @@ int plotMain(int argc, char** argv) {
 
   // gnuplot draws to its standard output, so that a path it cannot open never sends the picture
   // elsewhere and a failed run leaves no half-written file behind.
-  const results::PLIM_drawing drawing = results::drawChart(chart.script);
+  const results::Drawing drawing = results::drawChart(chart.script);
   if (drawing.failure) {
     return companions::fail(program, companions::failedStatus, "gnuplot could not draw the chart: " + *drawing.failure);
   }

@@ -18,15 +18,15 @@
 #include "command_line.hpp"
 #include "platform/machine.hpp"
 #include "platform/process.hpp"
-#include "results/build_facts.hpp"
-#include "results/comparison.hpp"
-#include "results/copies.hpp"
-#include "results/input.hpp"
-#include "results/html_report.hpp"
-#include "results/machine_facts.hpp"
-#include "results/recording.hpp"
-#include "results/report.hpp"
-#include "results/result_file.hpp"
+#include "results/model/build_facts.hpp"
+#include "results/comparison/comparison.hpp"
+#include "results/comparison/copies.hpp"
+#include "results/model/input.hpp"
+#include "results/formats/html_report.hpp"
+#include "results/model/machine_facts.hpp"
+#include "results/recording/recording.hpp"
+#include "results/formats/report.hpp"
+#include "results/model/result_file.hpp"
 
 namespace {
 
@@ -70,7 +70,7 @@ std::string programBeside() {
 }
 
 // "round 2 of 5, fast: order 23" on one line of the terminal, written over as the run goes on.
-void showProgress(const results::PLIM_runUnderWay& run, const std::string& rounds, const std::vector<std::string>& names) {
+void showProgress(const results::RunUnderWay& run, const std::string& rounds, const std::vector<std::string>& names) {
   std::string line = "\rround " + std::to_string(run.round) + rounds;
   if (names.size() > 1) line += ", " + names[run.program];
   if (run.order) line += ": order " + std::to_string(*run.order);
@@ -78,12 +78,12 @@ void showProgress(const results::PLIM_runUnderWay& run, const std::string& round
 }
 
 // --html: the result's page, with its chart where gnuplot draws one, beside the result file.
-int writeResultPage(results::PLIM_named_result named) {
+int writeResultPage(results::NamedResult named) {
   const std::string file = std::filesystem::path(named.source).replace_extension(".html").string();
-  std::vector<results::PLIM_named_result> machines;
+  std::vector<results::NamedResult> machines;
   machines.push_back(std::move(named));
-  const results::PLIM_comparison summary = results::compareMachines(std::move(machines));
-  results::PLIM_page page;
+  const results::Comparison summary = results::compareMachines(std::move(machines));
+  results::Page page;
   page.version = PLIMBENCH_VERSION;
   results::drawPageCharts(summary, page);
   for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
@@ -130,7 +130,7 @@ std::optional<std::int32_t> copiesOf(const std::string& text) {
 }
 
 // The outcome of the whole recording, told on standard error after the summary.
-void tellRunsRule(const results::PLIM_result& result) {
+void tellRunsRule(const results::Result& result) {
   const auto& rule = *result.settings->runsRule;
   const int percent = static_cast<int>(rule.precision * 1000 + 0.5);
   const std::string precision = std::to_string(percent / 10) + (percent % 10 != 0 ? "." + std::to_string(percent % 10) : "") + "%";
@@ -162,10 +162,10 @@ int recordMain(int argc, char** argv) {
       "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
       "arguments are wrong or a program carries no build facts; 130 (SIGINT) or 143 (SIGTERM) when\n"
       "stopped, after the finished runs are written, marked interrupted.");
-  results::PLIM_settings settings;
+  results::Settings settings;
   std::string runs = "5";
   std::string precision = "2%";
-  results::PLIM_runsRule rule;
+  results::RunsRule rule;
   std::string maxTime = "10m";
   std::uint64_t memoryCap = 0;
   std::string timeout;
@@ -239,12 +239,12 @@ int recordMain(int argc, char** argv) {
     }
   }
 
-  results::PLIM_recordingPlan plan;
-  std::vector<results::PLIM_build> builds;
+  results::RecordingPlan plan;
+  std::vector<results::Build> builds;
   for (const std::string& path : programPaths) {
     try {
       builds.push_back(results::readBuildFacts(path));
-    } catch (const results::PLIM_refused& refused) {
+    } catch (const results::Refused& refused) {
       return fail(plimbench::companions::badInputStatus, refused.what());
     }
     plan.programs.push_back({path, builds.back().firstOrder});
@@ -254,17 +254,17 @@ int recordMain(int argc, char** argv) {
   // K copies start at once and each takes its first order's memory: refused before any run
   // when the machine cannot hold them all, by the rule each copy applies to itself.
   if (settings.copies > 1) {
-    for (const results::PLIM_build& build : builds) {
-      const results::PLIM_copiesFit fit =
+    for (const results::Build& build : builds) {
+      const results::CopiesFit fit =
           results::copiesFitNow(settings.copies, results::memoryNeedEstimate(build.firstOrder));
       if (!fit.fits()) return fail(plimbench::companions::badInputStatus, results::copiesRefusal(fit, build.firstOrder));
     }
   }
-  std::optional<results::PLIM_named_result> baseline;
+  std::optional<results::NamedResult> baseline;
   if (!baselinePath.empty()) {
     try {
       baseline = results::readInput(baselinePath);
-    } catch (const results::PLIM_refused& refused) {
+    } catch (const results::Refused& refused) {
       return fail(plimbench::companions::badInputStatus, std::string("--baseline: ") + refused.what());
     }
   }
@@ -272,7 +272,7 @@ int recordMain(int argc, char** argv) {
   // Where the results go, checked before the first run: a recording of hours must not end in a
   // folder that is not there. An existing file stays as it is until its successor is complete.
   const PLIM_now started = now();
-  results::PLIM_machine machine = results::thisMachine(several ? std::string() : (names.empty() ? "" : names[0]));
+  results::Machine machine = results::thisMachine(several ? std::string() : (names.empty() ? "" : names[0]));
   if (!several) names = {machine.name};
   std::vector<fs::path> targets;
   const auto taken = [&targets](const fs::path& folder) {
@@ -305,13 +305,13 @@ int recordMain(int argc, char** argv) {
   for (const std::string& warning : startWarnings) warn(warning);
 
   const bool terminal = platform::standardErrorIsTerminal();
-  results::PLIM_progress progress;
+  results::Progress progress;
   if (terminal) {
     const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
                                                  : " of " + std::to_string(settings.runs);
-    progress = [rounds, &names](const results::PLIM_runUnderWay& run) { showProgress(run, rounds, names); };
+    progress = [rounds, &names](const results::RunUnderWay& run) { showProgress(run, rounds, names); };
   }
-  std::vector<results::PLIM_result> recorded = results::recordInTurns(plan, progress);
+  std::vector<results::Result> recorded = results::recordInTurns(plan, progress);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
 
@@ -321,9 +321,9 @@ int recordMain(int argc, char** argv) {
 #endif
   bool lost = false;
   std::vector<std::string> failures;
-  std::vector<results::PLIM_named_result> summary;
+  std::vector<results::NamedResult> summary;
   for (std::size_t index = 0; index < recorded.size(); ++index) {
-    results::PLIM_result& result = recorded[index];
+    results::Result& result = recorded[index];
     result.machine = machine;
     result.machine.name = names[index];
     result.build = builds[index];
@@ -346,16 +346,16 @@ int recordMain(int argc, char** argv) {
   }
 
   if (!summary.empty()) {
-    std::cout << results::writeReport(results::compareMachines(summary), results::PLIM_format::text);
+    std::cout << results::writeReport(results::compareMachines(summary), results::Format::text);
     if (baseline) {
-      for (const results::PLIM_named_result& written : summary) {
+      for (const results::NamedResult& written : summary) {
         std::cout << '\n' << (several ? written.name + ": " : std::string())
                   << results::scalingSummary(baseline->result, written.result);
       }
     }
     std::cout << std::flush;
   }
-  for (const results::PLIM_named_result& written : summary) {
+  for (const results::NamedResult& written : summary) {
     const std::size_t count = written.result.runs.size();
     std::cerr << program << ": " << count << (count == 1 ? " run" : " runs") << " written to " << written.source
               << (written.result.interrupted ? ", marked interrupted" : "") << '\n';

@@ -1,6 +1,6 @@
 // Tests of finding the build facts in a program's bytes: the facts among other bytes as a
 // linker leaves them, and every way a text can fail to be facts.
-#include "results/build_facts.hpp"
+#include "results/model/build_facts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string program(const std::string& facts) {
 }
 
 TEST(FindBuildFacts, ReadsEveryFactAmongTheProgramsBytes) {
-  const PLIM_build build = findBuildFacts(program(wholeFacts));
+  const Build build = findBuildFacts(program(wholeFacts));
   EXPECT_EQ(build.version, "0.1.0");
   EXPECT_EQ(build.compiler, "GNU 12.2.0");
   EXPECT_EQ(build.optimisation, "Release: -O2 -DNDEBUG");
@@ -40,7 +40,7 @@ TEST(FindBuildFacts, TakesNoMethodsAndIgnoresFactsItDoesNotKnow) {
   std::string facts = wholeFacts;
   facts.replace(facts.find("methods=plim,laplace"), 20, "methods=");
   facts += "linker=GNU ld 2.40\n";
-  const PLIM_build build = findBuildFacts(program(facts));
+  const Build build = findBuildFacts(program(facts));
   EXPECT_TRUE(build.methods.empty());
   EXPECT_FALSE(findBuildFacts(program(wholeFacts.substr(0, wholeFacts.size() - 3) + "off\n")).hugePages);
 }
@@ -78,7 +78,7 @@ TEST(FindBuildFacts, RefusesWhatIsNoFactsText) {
     try {
       static_cast<void>(findBuildFacts(entry.bytes));
       ADD_FAILURE() << entry.name << ": accepted";
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_NE(std::string_view(refused.what()).find(entry.says), std::string_view::npos)
           << entry.name << ": " << refused.what();
     }
@@ -89,14 +89,14 @@ TEST(ReadBuildFacts, NamesTheFileItRefuses) {
   try {
     static_cast<void>(readBuildFacts(PLIMBENCH_TEST_FIXTURES "/saved_runs/one_method.txt"));
     ADD_FAILURE() << "a saved run accepted as a program";
-  } catch (const PLIM_refused& refused) {
+  } catch (const Refused& refused) {
     EXPECT_NE(std::string_view(refused.what()).find("one_method.txt: it carries no build facts"), std::string_view::npos)
         << refused.what();
   }
   try {
     static_cast<void>(readBuildFacts(PLIMBENCH_TEST_FIXTURES "/no/such/program"));
     ADD_FAILURE() << "a missing file accepted";
-  } catch (const PLIM_refused& refused) {
+  } catch (const Refused& refused) {
     EXPECT_NE(std::string_view(refused.what()).find("/no/such/program: cannot be read"), std::string_view::npos)
         << refused.what();
   }

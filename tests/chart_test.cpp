@@ -1,7 +1,7 @@
 // Tests of the ratio chart's script: which points carry an interval, which are hollow or ringed,
 // the line at 1 on a log scale, the default title, the picture going to standard output, and
 // the comparisons it refuses.
-#include "results/chart.hpp"
+#include "results/formats/chart.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "results/input.hpp"
+#include "results/model/input.hpp"
 
 namespace plimbench::results {
 namespace {
 
-PLIM_comparison comparisonOf(const std::vector<std::string>& files) {
-  std::vector<PLIM_named_result> machines;
+Comparison comparisonOf(const std::vector<std::string>& files) {
+  std::vector<NamedResult> machines;
   for (const std::string& file : files) {
     machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/" + file));
   }
@@ -58,33 +58,33 @@ TEST(RatioChart, IntervalsHollowAndRingedPoints) {
       {{"pool.json", "pool.json"}, {"22 0 0", "23 0 0", "24 1 1"}},
   };
   for (const auto& c : cases) {
-    const PLIM_chart chart = ratioChartScript(comparisonOf(c.files), "t", PLIM_picture::png);
+    const Chart chart = ratioChartScript(comparisonOf(c.files), "t", Picture::png);
     EXPECT_EQ(rowsOf(chart.script), c.rows) << c.files[1];
     EXPECT_TRUE(chart.warnings.empty());
   }
 }
 
 TEST(RatioChart, LogScaleLineAtOneTitleAndPictureOnStandardOutput) {
-  const PLIM_comparison comparison = comparisonOf({"pool.json", "platform.json"});
+  const Comparison comparison = comparisonOf({"pool.json", "platform.json"});
   EXPECT_EQ(ratioChartTitle(comparison), "ratio of platform to pool");
-  const std::string svg = ratioChartScript(comparison, "Ann's", PLIM_picture::svg).script;
+  const std::string svg = ratioChartScript(comparison, "Ann's", Picture::svg).script;
   for (const char* part : {"set terminal svg ", "set logscale y\n", "set title 'Ann''s'\n",
                            "plot 1 with lines dashtype 2 ", "title 'platform PLIM'"}) {
     EXPECT_NE(svg.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(svg.find("set output"), std::string::npos);
-  EXPECT_NE(chartScript(comparison, "t", PLIM_picture::png).script.find("set terminal pngcairo "), std::string::npos);
+  EXPECT_NE(chartScript(comparison, "t", Picture::png).script.find("set terminal pngcairo "), std::string::npos);
   // The ratio axis holds 1 and every drawn ratio.
   EXPECT_NE(svg.find("\"1\" 1"), std::string::npos);
 }
 
 TEST(RatioChart, RefusedWithoutAnotherMachineOrARatio) {
-  EXPECT_THROW(ratioChartScript(comparisonOf({"pool.json"}), "t", PLIM_picture::png), PLIM_refused);
-  PLIM_comparison disjoint = comparisonOf({"pool.json", "platform.json"});
-  for (PLIM_compared_cell& cell : disjoint.cells) {
+  EXPECT_THROW(ratioChartScript(comparisonOf({"pool.json"}), "t", Picture::png), Refused);
+  Comparison disjoint = comparisonOf({"pool.json", "platform.json"});
+  for (ComparedCell& cell : disjoint.cells) {
     cell.ratios[1].reset();
   }
-  EXPECT_THROW(ratioChartScript(disjoint, "t", PLIM_picture::png), PLIM_refused);
+  EXPECT_THROW(ratioChartScript(disjoint, "t", Picture::png), Refused);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Tests of the comparison of machines: which cells there are, each machine's median in them,
 // the ratios to the base, their geometric mean, and what differs between builds.
-#include "results/comparison.hpp"
+#include "results/comparison/comparison.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "results/input.hpp"
+#include "results/model/input.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -24,9 +24,9 @@ std::string twoPlaces(double value) {
 
 // Each cell as "ORDER METHOD MEDIAN OTHER(RATIO) ...", - for a machine without a time or a ratio
 // that cannot be stated, "~" after a ratio whose interval holds 1.
-std::vector<std::string> cellsText(const PLIM_comparison& comparison) {
+std::vector<std::string> cellsText(const Comparison& comparison) {
   std::vector<std::string> lines;
-  for (const PLIM_compared_cell& cell : comparison.cells) {
+  for (const ComparedCell& cell : comparison.cells) {
     std::string line = std::to_string(cell.order) + " " + std::string(methodName(cell.method));
     for (std::size_t m = 0; m < cell.summaries.size(); ++m) {
       char median[32];
@@ -44,8 +44,8 @@ std::vector<std::string> cellsText(const PLIM_comparison& comparison) {
   return lines;
 }
 
-PLIM_comparison compareFixtures(const std::vector<std::string>& paths) {
-  std::vector<PLIM_named_result> machines;
+Comparison compareFixtures(const std::vector<std::string>& paths) {
+  std::vector<NamedResult> machines;
   for (const std::string& path : paths) {
     machines.push_back(readInput(fixture(path)));
   }
@@ -98,7 +98,7 @@ TEST(Comparison, CellsMediansAndRatios) {
 
 TEST(Comparison, GeometricMeanOverTheOrdersBothHave) {
   // sqrt(3011/2905 * 6920/7136) = 1.0026; orders 24 to 26 are the base's alone.
-  const PLIM_comparison runs = compareFixtures({"saved_runs/one_method.txt", "saved_runs/terminal_capture.txt"});
+  const Comparison runs = compareFixtures({"saved_runs/one_method.txt", "saved_runs/terminal_capture.txt"});
   ASSERT_EQ(runs.means.size(), 1U);
   EXPECT_EQ(runs.means[0].machine, 1U);
   EXPECT_EQ(runs.means[0].orders.size(), 2U);
@@ -106,7 +106,7 @@ TEST(Comparison, GeometricMeanOverTheOrdersBothHave) {
   EXPECT_FALSE(runs.means[0].ratio.interval.has_value()) << "one run each has no interval";
 
   // sqrt(1500/1005 * 2010/2000) = 1.2247, clearly above 1 although order 23 alone is not.
-  const PLIM_comparison files = compareFixtures({"result_files/pool.json", "result_files/platform.json"});
+  const Comparison files = compareFixtures({"result_files/pool.json", "result_files/platform.json"});
   ASSERT_EQ(files.means.size(), 1U);
   EXPECT_NEAR(files.means[0].ratio.value, 1.2247, 0.0001);
   ASSERT_TRUE(files.means[0].ratio.interval.has_value());
@@ -114,7 +114,7 @@ TEST(Comparison, GeometricMeanOverTheOrdersBothHave) {
 }
 
 TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
-  const PLIM_comparison files =
+  const Comparison files =
       compareFixtures({"result_files/pool.json", "result_files/platform.json", "saved_runs/one_method.txt"});
   ASSERT_EQ(files.differences.size(), 1U);
   EXPECT_EQ(files.differences[0].fact, "allocator");
@@ -138,17 +138,17 @@ TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
 }
 
 // Runs as plimbench-record writes them: `times[r]` the r-th run's PLIM times from order `first`.
-PLIM_named_result machine(const std::string& name, const std::string& source, std::int32_t first,
+NamedResult machine(const std::string& name, const std::string& source, std::int32_t first,
                           const std::vector<std::vector<std::int64_t>>& times) {
-  PLIM_named_result result;
+  NamedResult result;
   result.name = name;
   result.source = source;
   result.result.machine.name = name;
-  result.result.build = PLIM_build{};
+  result.result.build = Build{};
   for (const auto& runTimes : times) {
-    PLIM_run run;
+    Run run;
     for (std::size_t i = 0; i < runTimes.size(); ++i) {
-      PLIM_row row;
+      Row row;
       row.order = first + static_cast<std::int32_t>(i);
       row.plimMs = runTimes[i];
       run.table.push_back(row);
@@ -158,7 +158,7 @@ PLIM_named_result machine(const std::string& name, const std::string& source, st
   return result;
 }
 
-PLIM_run& failing(PLIM_run& run, std::optional<int> signal, PLIM_ending ending) {
+Run& failing(Run& run, std::optional<int> signal, Ending ending) {
   run.signal = signal;
   run.ending = ending;
   run.exitStatus = signal ? 128 + *signal : 1;
@@ -166,11 +166,11 @@ PLIM_run& failing(PLIM_run& run, std::optional<int> signal, PLIM_ending ending) 
 }
 
 // Each cell of machine 1 against the base: ratio, interval or why none, marks.
-std::vector<std::string> verdictsText(const PLIM_comparison& comparison, std::size_t m) {
+std::vector<std::string> verdictsText(const Comparison& comparison, std::size_t m) {
   std::vector<std::string> lines;
-  for (const PLIM_compared_cell& cell : comparison.cells) {
+  for (const ComparedCell& cell : comparison.cells) {
     const auto& ratio = cell.ratios[m];
-    const PLIM_verdict& verdict = cell.verdicts[m];
+    const Verdict& verdict = cell.verdicts[m];
     std::string line = std::to_string(cell.order) + " " + (ratio ? twoPlaces(ratio->value) : "-");
     if (ratio && ratio->interval) {
       line += " " + twoPlaces(ratio->interval->low) + ".." + twoPlaces(ratio->interval->high) + (verdict.clear ? " clear" : " ~");
@@ -187,9 +187,9 @@ std::vector<std::string> verdictsText(const PLIM_comparison& comparison, std::si
   return lines;
 }
 
-std::vector<std::string> meansText(const PLIM_comparison& comparison) {
+std::vector<std::string> meansText(const Comparison& comparison) {
   std::vector<std::string> lines;
-  for (const PLIM_mean_ratio& mean : comparison.means) {
+  for (const MeanRatio& mean : comparison.means) {
     std::string line = comparison.machines[mean.machine].name + " " + twoPlaces(mean.ratio.value) + " over " +
                        ordersText(mean.orders);
     line += mean.ratio.interval ? " " + twoPlaces(mean.ratio.interval->low) + ".." + twoPlaces(mean.ratio.interval->high) +
@@ -208,14 +208,14 @@ constexpr const char* wide = "intervals from fewer than 9 runs a side are wide: 
 TEST(Comparison, WhatTheFiguresCanSay) {
   struct Case {
     const char* name;
-    std::vector<PLIM_named_result> machines;
+    std::vector<NamedResult> machines;
     std::vector<std::string> cells;  // of the second machine
     std::vector<std::string> means;
   };
-  PLIM_named_result crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}, {999}, {1003}});
-  failing(crashed.result.runs[1], 11, PLIM_ending::failed);
-  failing(crashed.result.runs[3], std::nullopt, PLIM_ending::timedOut);
-  PLIM_named_result shortRuns = machine("short", "b.json", 20, {{1500, 3000, 6000}, {1510, 3010, 6020}, {1490, 2990},
+  NamedResult crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}, {999}, {1003}});
+  failing(crashed.result.runs[1], 11, Ending::failed);
+  failing(crashed.result.runs[3], std::nullopt, Ending::timedOut);
+  NamedResult shortRuns = machine("short", "b.json", 20, {{1500, 3000, 6000}, {1510, 3010, 6020}, {1490, 2990},
                                                                  {1505, 3005, 6010}, {1495, 2995}, {1500, 3000, 6000},
                                                                  {1502, 3001, 6005}});
   Case cases[] = {
@@ -245,17 +245,17 @@ TEST(Comparison, WhatTheFiguresCanSay) {
        {"short 1.50 over 20 to 22 1.50..1.50 clear"}},
   };
   for (Case& c : cases) {
-    const PLIM_comparison comparison = compareMachines(std::move(c.machines));
+    const Comparison comparison = compareMachines(std::move(c.machines));
     EXPECT_EQ(verdictsText(comparison, 1), c.cells) << c.name;
     EXPECT_EQ(meansText(comparison), c.means) << c.name;
   }
 }
 
 TEST(Comparison, FailedRunsAreCountedAndTold) {
-  PLIM_named_result crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}});
-  failing(crashed.result.runs[1], 11, PLIM_ending::failed).failure = "killed";
-  failing(crashed.result.runs[3], std::nullopt, PLIM_ending::timedOut);
-  const PLIM_comparison comparison = compareMachines({machine("base", "a.json", 22, Runs(5, {1000})), crashed});
+  NamedResult crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}});
+  failing(crashed.result.runs[1], 11, Ending::failed).failure = "killed";
+  failing(crashed.result.runs[3], std::nullopt, Ending::timedOut);
+  const Comparison comparison = compareMachines({machine("base", "a.json", 22, Runs(5, {1000})), crashed});
   ASSERT_EQ(comparison.runs.size(), 2U);
   EXPECT_EQ(comparison.runs[1].runs, 5U);
   EXPECT_EQ(comparison.runs[1].counted, 3U);
@@ -278,7 +278,7 @@ TEST(Comparison, EveryMeanIsOverTheSameOrders) {
   }
   Runs fewer = slower;
   for (auto& run : fewer) run.resize(2);
-  const PLIM_comparison comparison = compareMachines(
+  const Comparison comparison = compareMachines(
       {machine("a", "a.json", 20, four), machine("b", "b.json", 20, slower), machine("c", "c.json", 20, fewer)});
   EXPECT_EQ(meansText(comparison),
             (std::vector<std::string>{"b 1.20 over 20, 21 1.20..1.20 clear", "c 1.20 over 20, 21 1.20..1.20 clear"}));
@@ -287,7 +287,7 @@ TEST(Comparison, EveryMeanIsOverTheSameOrders) {
 TEST(Comparison, InputsOfOneNameAreToldApart) {
   struct Case {
     const char* name;
-    std::vector<PLIM_named_result> machines;
+    std::vector<NamedResult> machines;
     std::vector<std::string> names;
     std::vector<std::string> notes;
   };
@@ -306,7 +306,7 @@ TEST(Comparison, InputsOfOneNameAreToldApart) {
        {"an input names no machine: shown as (no name)", wide}},
   };
   for (Case& c : cases) {
-    const PLIM_comparison comparison = compareMachines(std::move(c.machines));
+    const Comparison comparison = compareMachines(std::move(c.machines));
     std::vector<std::string> names;
     for (const auto& m : comparison.machines) names.push_back(m.name);
     EXPECT_EQ(names, c.names) << c.name;
@@ -318,18 +318,18 @@ TEST(Comparison, InputsOfOneNameAreToldApart) {
 // run to the interval, and every copy's time is one of the cell's times. A failed copy is left
 // out, in the comparison and in the recording's warnings alike.
 TEST(Comparison, RunsAreCountedWithTheirCopies) {
-  PLIM_named_result copies = machine("copies", "b.json", 22, {{1000}, {1010}, {1001}, {1011}, {1002}, {1012}});
+  NamedResult copies = machine("copies", "b.json", 22, {{1000}, {1010}, {1001}, {1011}, {1002}, {1012}});
   for (std::size_t i = 0; i < copies.result.runs.size(); ++i) {
     copies.result.runs[i].copy = static_cast<std::int32_t>(i % 2);
   }
-  failing(copies.result.runs[5], 9, PLIM_ending::failed);
-  const PLIM_counted_times counted = countedTimes(copies.result.runs);
+  failing(copies.result.runs[5], 9, Ending::failed);
+  const CountedTimes counted = countedTimes(copies.result.runs);
   EXPECT_EQ(counted.runs, 3U);
-  const auto& cell = counted.cells.at({22, PLIM_method::plim});
-  EXPECT_EQ(cell, (std::vector<PLIM_run_times>{{1000, 1010}, {1001, 1011}, {1002}}));
-  EXPECT_EQ(timesOf(copies.result.runs).at({22, PLIM_method::plim}), (std::vector<std::int64_t>{1000, 1010, 1001, 1011, 1002}));
+  const auto& cell = counted.cells.at({22, Method::plim});
+  EXPECT_EQ(cell, (std::vector<RunTimes>{{1000, 1010}, {1001, 1011}, {1002}}));
+  EXPECT_EQ(timesOf(copies.result.runs).at({22, Method::plim}), (std::vector<std::int64_t>{1000, 1010, 1001, 1011, 1002}));
 
-  const PLIM_comparison comparison = compareMachines({machine("base", "a.json", 22, five1000()), copies});
+  const Comparison comparison = compareMachines({machine("base", "a.json", 22, five1000()), copies});
   EXPECT_EQ(comparison.cells[0].summaries[1]->count, 5U);
   EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [5 of 6]"}));
   ASSERT_EQ(comparison.runs[1].failed.size(), 1U);

@@ -1,6 +1,6 @@
 // Tests of several copies at once: whether their memory fits, the words of a refusal, and the
 // throughput and scaling of their runs against figures worked out by hand.
-#include "results/copies.hpp"
+#include "results/comparison/copies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "results/chart.hpp"
-#include "results/report.hpp"
+#include "results/formats/chart.hpp"
+#include "results/formats/report.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -38,7 +38,7 @@ TEST(CopiesFit, TheSumOfTheCopiesNeedsAgainstTheRoom) {
       {"a sum past 64 bits is held at the top, not wrapped", 4, UINT64_MAX / 2, UINT64_MAX - 1, UINT64_MAX, false},
   };
   for (const Case& c : cases) {
-    const PLIM_copiesFit fit = copiesFit(c.copies, c.need, c.room);
+    const CopiesFit fit = copiesFit(c.copies, c.need, c.room);
     EXPECT_EQ(fit.needed, c.needed) << c.name;
     EXPECT_EQ(fit.fits(), c.fits) << c.name;
     EXPECT_EQ(fit.room, c.room) << c.name;
@@ -67,18 +67,18 @@ TEST(MemoryText, PicksAUnitAReaderTakesInAtAGlance) {
 
 // --- Throughput and scaling, against figures worked out by hand ----------------------------------
 
-PLIM_run copyRun(std::int32_t copy, PLIM_ending ending, std::vector<PLIM_row> table) {
-  PLIM_run run;
+results::Run copyRun(std::int32_t copy, Ending ending, std::vector<Row> table) {
+  results::Run run;
   run.copy = copy;
   run.ending = ending;
-  run.exitStatus = ending == PLIM_ending::normal ? 0 : ending == PLIM_ending::memoryCap ? 3 : 1;
+  run.exitStatus = ending == Ending::normal ? 0 : ending == Ending::memoryCap ? 3 : 1;
   run.table = std::move(table);
   return run;
 }
 
-PLIM_result recording(std::int32_t copies, std::vector<PLIM_run> runs) {
-  PLIM_result result;
-  result.settings = PLIM_settings{};
+Result recording(std::int32_t copies, std::vector<results::Run> runs) {
+  Result result;
+  result.settings = Settings{};
   result.settings->copies = copies;
   result.settings->runs = 5;
   result.runs = std::move(runs);
@@ -86,11 +86,11 @@ PLIM_result recording(std::int32_t copies, std::vector<PLIM_run> runs) {
 }
 
 // One copy a run: order 22 at a median of 1000 ms, 23 at 2000 ms, 10 at 0 ms.
-PLIM_result oneCopy() {
+Result oneCopy() {
   const std::int64_t times[][2] = {{1000, 2000}, {1010, 2010}, {990, 1990}, {1005, 2005}, {995, 1995}};
-  std::vector<PLIM_run> runs;
+  std::vector<results::Run> runs;
   for (const auto& time : times) {
-    runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[1], {}}}));
+    runs.push_back(copyRun(0, Ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[1], {}}}));
   }
   return recording(1, std::move(runs));
 }
@@ -98,19 +98,19 @@ PLIM_result oneCopy() {
 // Two copies a run. The fifth run's second copy ends at its cap before order 23; a sixth run has
 // a failed copy whose partner's 100 ms must count nowhere; a seventh was cut short after its
 // first copy (an interrupted recording).
-PLIM_result twoCopies() {
-  std::vector<PLIM_run> runs;
+Result twoCopies() {
+  std::vector<results::Run> runs;
   const std::int64_t times[][4] = {
       {1300, 1320, 2600, 2650}, {1310, 1330, 2620, 2640}, {1290, 1350, 2580, 2700}, {1305, 1300, 2610, 2600}};
   for (const auto& time : times) {
-    runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[2], {}}}));
-    runs.push_back(copyRun(1, PLIM_ending::normal, {{10, 0, {}}, {22, time[1], {}}, {23, time[3], {}}}));
+    runs.push_back(copyRun(0, Ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[2], {}}}));
+    runs.push_back(copyRun(1, Ending::normal, {{10, 0, {}}, {22, time[1], {}}, {23, time[3], {}}}));
   }
-  runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, 1280, {}}, {23, 2400, {}}}));
-  runs.push_back(copyRun(1, PLIM_ending::memoryCap, {{10, 0, {}}, {22, 1340, {}}}));
-  runs.push_back(copyRun(0, PLIM_ending::failed, {{10, 0, {}}, {22, 100, {}}}));
-  runs.push_back(copyRun(1, PLIM_ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
-  runs.push_back(copyRun(0, PLIM_ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
+  runs.push_back(copyRun(0, Ending::normal, {{10, 0, {}}, {22, 1280, {}}, {23, 2400, {}}}));
+  runs.push_back(copyRun(1, Ending::memoryCap, {{10, 0, {}}, {22, 1340, {}}}));
+  runs.push_back(copyRun(0, Ending::failed, {{10, 0, {}}, {22, 100, {}}}));
+  runs.push_back(copyRun(1, Ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
+  runs.push_back(copyRun(0, Ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
   return recording(2, std::move(runs));
 }
 
@@ -123,7 +123,7 @@ TEST(Throughput, PerOrderFromEachRunsSlowestCopy) {
   };
   struct Case {
     const char* name;
-    PLIM_result result;
+    Result result;
     std::vector<Expected> expected;
   };
   const Case cases[] = {
@@ -142,10 +142,10 @@ TEST(Throughput, PerOrderFromEachRunsSlowestCopy) {
         {23, {2650, 2640, 2700, 2610}, 2615, 2 * 3600000.0 / 2645}}},
   };
   for (const Case& c : cases) {
-    const std::vector<PLIM_throughput> throughputs = throughputOf(c.result);
+    const std::vector<Throughput> throughputs = throughputOf(c.result);
     ASSERT_EQ(throughputs.size(), c.expected.size()) << c.name;
     for (std::size_t i = 0; i < throughputs.size(); ++i) {
-      const PLIM_throughput& got = throughputs[i];
+      const Throughput& got = throughputs[i];
       const Expected& want = c.expected[i];
       EXPECT_EQ(got.order, want.order) << c.name;
       EXPECT_EQ(got.slowest, want.slowest) << c.name << ", order " << want.order;
@@ -161,7 +161,7 @@ TEST(Throughput, PerOrderFromEachRunsSlowestCopy) {
 }
 
 TEST(Scaling, OneCopyAgainstTwo) {
-  const std::vector<PLIM_scaling> scalings = scalingOf(oneCopy(), twoCopies());
+  const std::vector<Scaling> scalings = scalingOf(oneCopy(), twoCopies());
   ASSERT_EQ(scalings.size(), 3U);
   EXPECT_FALSE(scalings[0].copySlowdown) << "0 ms at order 10";
   EXPECT_FALSE(scalings[0].throughput) << "0 ms at order 10";
@@ -178,7 +178,7 @@ TEST(Scaling, OneCopyAgainstTwo) {
       {23, 2615.0 / 2000, (2 * 3600000.0 / 2645) / 1800, 2 * 1990.0 / 2700, 2 * 2010.0 / 2610},
   };
   for (std::size_t i = 0; i < 2; ++i) {
-    const PLIM_scaling& got = scalings[i + 1];
+    const Scaling& got = scalings[i + 1];
     const Expected& want = expected[i];
     EXPECT_EQ(got.order, want.order);
     EXPECT_EQ(got.baseCopies, 1);
@@ -193,7 +193,7 @@ TEST(Scaling, OneCopyAgainstTwo) {
     ASSERT_TRUE(got.throughput->interval) << "order " << want.order;
     EXPECT_DOUBLE_EQ(*got.copySlowdown, want.slowdown) << "order " << want.order;
     EXPECT_DOUBLE_EQ(got.throughput->value, want.throughput) << "order " << want.order;
-    const PLIM_interval& interval = *got.throughput->interval;
+    const Interval& interval = *got.throughput->interval;
     EXPECT_LE(want.lowest, interval.low) << "order " << want.order;
     EXPECT_LE(interval.low, want.throughput) << "order " << want.order;
     EXPECT_LE(want.throughput, interval.high) << "order " << want.order;
@@ -205,15 +205,15 @@ TEST(Scaling, OneCopyAgainstTwo) {
 TEST(Scaling, ResamplesARunWithAllItsCopies) {
   // Each run's slowest copy takes 1000 ms, however far its other copy strays: resampled runs
   // always give a ratio of 1, resampled copies would not.
-  std::vector<PLIM_run> runs;
+  std::vector<results::Run> runs;
   for (const std::int64_t other : {100, 900, 500, 200, 1000}) {
-    runs.push_back(copyRun(0, PLIM_ending::normal, {{22, other, {}}}));
-    runs.push_back(copyRun(1, PLIM_ending::normal, {{22, 1000, {}}}));
+    runs.push_back(copyRun(0, Ending::normal, {{22, other, {}}}));
+    runs.push_back(copyRun(1, Ending::normal, {{22, 1000, {}}}));
   }
-  std::vector<PLIM_run> alone;
-  for (int run = 0; run < 5; ++run) alone.push_back(copyRun(0, PLIM_ending::normal, {{22, 500, {}}}));
-  const PLIM_result base = recording(1, alone);
-  const PLIM_result two = recording(2, runs);
+  std::vector<results::Run> alone;
+  for (int run = 0; run < 5; ++run) alone.push_back(copyRun(0, Ending::normal, {{22, 500, {}}}));
+  const Result base = recording(1, alone);
+  const Result two = recording(2, runs);
   EXPECT_EQ(scalingSummary(base, two),
             "order 22, PLIM: 2 copies: each 2.00x the time of one alone; throughput 1.00x (95% interval 1.00..1.00)\n");
   // Against a recording of copies, a copy's time is against one of them.
@@ -222,9 +222,9 @@ TEST(Scaling, ResamplesARunWithAllItsCopies) {
 }
 
 TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
-  std::vector<PLIM_named_result> machines{{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}};
+  std::vector<NamedResult> machines{{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}};
   EXPECT_TRUE(anyCopies(machines));
-  const PLIM_throughput_table table = throughputTable(machines, "..", "~");
+  const ThroughputTable table = throughputTable(machines, "..", "~");
   const std::vector<std::string> head{"order", "method", "alone (1 copy)", "both (2 copies)", "ratio", "95% interval", "",
                                       "copy's time"};
   EXPECT_EQ(table.head, head);
@@ -244,9 +244,9 @@ TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
 }
 
 TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
-  const PLIM_comparison comparison =
+  const Comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
-  const std::string text = writeReport(comparison, PLIM_format::text);
+  const std::string text = writeReport(comparison, Format::text);
   EXPECT_NE(text.find("other  both: 6 runs of 2 copies, 1 copy failed (both.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nCopies at once: the times above are of one copy.\norder  method  alone (1 copy)  both (2 copies)"),
             std::string::npos)
@@ -257,14 +257,14 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
             std::string::npos)
       << text;
 
-  const std::string markdown = writeReport(comparison, PLIM_format::markdown);
+  const std::string markdown = writeReport(comparison, Format::markdown);
   EXPECT_NE(markdown.find("| order | method | alone (1 copy) | both (2 copies) | ratio | 95% interval |  | copy's time |\n"
                           "| ---: | :--- | ---: | ---: | ---: | ---: | :--- | ---: |\n"),
             std::string::npos)
       << markdown;
   EXPECT_NE(markdown.find("| 22 | PLIM | 3600 | 5414 (5 of 6) | 1.50x | "), std::string::npos) << markdown;
 
-  const auto json = nlohmann::json::parse(writeReport(comparison, PLIM_format::json));
+  const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
   ASSERT_EQ(json["throughput"].size(), 6U);
   const auto& row = json["throughput"][4];  // both, PLIM, 22
   EXPECT_EQ(row["machine"], "both");
@@ -278,15 +278,15 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
   EXPECT_TRUE(json["throughput"][1]["throughput_ratio"].is_null()) << "the base has no ratio";
 
   // Without copies, nothing of them.
-  const PLIM_comparison plain = compareMachines({{"alone", "alone.json", oneCopy()}, {"again", "again.json", oneCopy()}});
-  EXPECT_EQ(writeReport(plain, PLIM_format::text).find("Copies at once"), std::string::npos);
-  EXPECT_TRUE(nlohmann::json::parse(writeReport(plain, PLIM_format::json))["throughput"].empty());
+  const Comparison plain = compareMachines({{"alone", "alone.json", oneCopy()}, {"again", "again.json", oneCopy()}});
+  EXPECT_EQ(writeReport(plain, Format::text).find("Copies at once"), std::string::npos);
+  EXPECT_TRUE(nlohmann::json::parse(writeReport(plain, Format::json))["throughput"].empty());
 }
 
 TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
-  const PLIM_comparison comparison =
+  const Comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
-  const PLIM_chart chart = throughputChartScript(comparison, "copies", PLIM_picture::png);
+  const Chart chart = throughputChartScript(comparison, "copies", Picture::png);
   // The median, then the bar from the run of the slowest copy to that of the fastest.
   EXPECT_NE(chart.script.find("$S1 << EOD\n22 3600 3564.356436 3636.363636\n23 1800 "), std::string::npos)
       << chart.script;
@@ -300,9 +300,9 @@ TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
       "both.json: PLIM at order 10 took 0 ms, which gives no throughput; left out"};
   EXPECT_EQ(chart.warnings, warnings);
 
-  std::vector<PLIM_run> instant{copyRun(0, PLIM_ending::normal, {{10, 0, {}}})};
-  EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t", PLIM_picture::png),
-               PLIM_refused);
+  std::vector<results::Run> instant{copyRun(0, Ending::normal, {{10, 0, {}}})};
+  EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t", Picture::png),
+               Refused);
 }
 
 }  // namespace

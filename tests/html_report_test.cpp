@@ -1,13 +1,13 @@
 // Tests of the comparison page as text: what HTML reads is escaped wherever a result's text
 // lands, gnuplot's SVG is made fit to sit inline twice on one page, and the page has the parts a
 // reader and a phone need, without anything fetched from elsewhere.
-#include "results/html_report.hpp"
+#include "results/formats/html_report.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "results/input.hpp"
+#include "results/model/input.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -22,8 +22,8 @@ std::size_t countOf(const std::string& text, std::string_view part) {
   return count;
 }
 
-PLIM_comparison poolAndPlatform(const std::string& platformName) {
-  std::vector<PLIM_named_result> machines;
+Comparison poolAndPlatform(const std::string& platformName) {
+  std::vector<NamedResult> machines;
   for (const char* name : {"pool.json", "platform.json"}) {
     machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/" + name));
     machines.back().source = name;
@@ -84,7 +84,7 @@ TEST(InlineSvg, APictureThatRunsOrFetchesIsLeftOut) {
     EXPECT_EQ(inlineSvg(std::string("<svg width=\"8\"><g>") + inside + "</g></svg>", "c1-"), "") << inside;
   }
   EXPECT_NE(inlineSvg("<svg width=\"8\"><g><text>&lt;script&gt;</text><use href='#gpPt1'/></g></svg>", "c1-"), "");
-  PLIM_page page;
+  Page page;
   page.charts = {{"times", "<svg><script>alert(1)</script></svg>"}};
   const std::string html = writePage(poolAndPlatform("platform"), page);
   EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -92,7 +92,7 @@ TEST(InlineSvg, APictureThatRunsOrFetchesIsLeftOut) {
 }
 
 TEST(Page, TextFromResultFilesStaysText) {
-  PLIM_page page;
+  Page page;
   page.title = std::string("title ") + hostile;
   page.version = "1.2.3";
   page.chartFailures.push_back(std::string("gnuplot failed: ") + hostile);
@@ -105,7 +105,7 @@ TEST(Page, TextFromResultFilesStaysText) {
 }
 
 TEST(Page, PartsOfASelfContainedPage) {
-  PLIM_page page;
+  Page page;
   page.version = "1.2.3";
   const std::string html = writePage(poolAndPlatform("platform"), page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0U);
@@ -148,7 +148,7 @@ TEST(Page, PartsOfASelfContainedPage) {
 }
 
 TEST(Page, ChartsInlineWithIdsOfTheirOwnOrTheReasonForNone) {
-  PLIM_page page;
+  Page page;
   const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"800\"><g id=\"gnuplot_plot_1\"><path d='M0,0'/></g></svg>";
   page.charts = {{"times", svg}, {"ratios", svg}};
   std::string html = writePage(poolAndPlatform("platform"), page);

@@ -1,6 +1,6 @@
 // Tests of reading the inputs: how each kind of input names its machine, and refusals that name
 // the file concerned.
-#include "results/input.hpp"
+#include "results/model/input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +35,12 @@ TEST(Input, EachKindOfInputNamesItsMachine) {
   };
   for (const Case& c : cases) {
     try {
-      const PLIM_named_result input = readInput(c.path);
+      const NamedResult input = readInput(c.path);
       EXPECT_EQ(input.name, c.name) << c.path;
       EXPECT_EQ(input.source, c.path);
       EXPECT_EQ(input.result.runs.size(), c.runs) << c.path;
       EXPECT_EQ(input.result.build.has_value(), c.build) << c.path;
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       ADD_FAILURE() << c.path << ": " << refused.what();
     }
   }
@@ -76,7 +76,7 @@ TEST_F(InputFolder, RefusalsNameTheFile) {
     try {
       readInput(c.path);
       ADD_FAILURE() << c.name << ": read";
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_EQ(std::string(refused.what()).substr(0, c.message.size()), c.message) << c.name;
     }
   };
@@ -124,10 +124,10 @@ TEST_F(InputFolder, SaysWhatAFileHoldsWhereItIsNoResult) {
     write(c.file, c.text);
     const std::string path = (folder_ / "machine" / c.file).string();
     try {
-      const PLIM_named_result input = readInput(path);
+      const NamedResult input = readInput(path);
       EXPECT_EQ(c.message, "") << c.file << ": read";
       EXPECT_EQ(input.name, "pool") << c.file;
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_EQ(refused.what(), path + ": " + c.message) << c.file;
     }
   }

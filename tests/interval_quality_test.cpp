@@ -2,7 +2,7 @@
 // machines whose true ratio is known, with log-normal noise on every time and a slowdown common
 // to all the orders of a run, compared again and again with a fixed seed. At a true ratio of 1
 // an interval that excludes 1 is a false alarm; at 1.10 it is a detection.
-#include "results/comparison.hpp"
+#include "results/comparison/comparison.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +34,19 @@ class PLIM_normal {
   }
 
  private:
-  PLIM_random random_;
+  Random random_;
 };
 
-PLIM_named_result simulated(const PLIM_simulation& simulation, double ratio, PLIM_normal& normal) {
-  PLIM_named_result machine;
+NamedResult simulated(const PLIM_simulation& simulation, double ratio, PLIM_normal& normal) {
+  NamedResult machine;
   machine.name = ratio == 1 ? "base" : "other";
   machine.source = machine.name;
   for (std::size_t r = 0; r < simulation.runs; ++r) {
-    PLIM_run run;
+    Run run;
     const double slowdown = std::exp(simulation.runNoise * normal.next());
     for (std::size_t o = 0; o < simulation.baseMs.size(); ++o) {
       const double ms = simulation.baseMs[o] * ratio * slowdown * std::exp(simulation.valueNoise * normal.next());
-      PLIM_row row;
+      Row row;
       row.order = static_cast<std::int32_t>(20 + o);
       row.plimMs = std::llround(ms);
       run.table.push_back(row);
@@ -67,11 +67,11 @@ PLIM_rates excluding(const PLIM_simulation& simulation, std::size_t trials, std:
   std::size_t cellsExcluding = 0;
   std::size_t meansExcluding = 0;
   for (std::size_t trial = 0; trial < trials; ++trial) {
-    std::vector<PLIM_named_result> machines;
+    std::vector<NamedResult> machines;
     machines.push_back(simulated(simulation, 1, normal));
     machines.push_back(simulated(simulation, simulation.ratio, normal));
-    const PLIM_comparison comparison = compareMachines(std::move(machines));
-    for (const PLIM_compared_cell& cell : comparison.cells) {
+    const Comparison comparison = compareMachines(std::move(machines));
+    for (const ComparedCell& cell : comparison.cells) {
       const auto& ratio = cell.ratios[1];
       EXPECT_TRUE(ratio && ratio->interval) << "order " << cell.order;
       ++cells;

@@ -1,7 +1,7 @@
 // Tests of the parts of a recording that do not run the program: the input it is given, how a
 // run's end is named, the order under way, memory sizes, the default file name, and the
 // warnings of the machine and of the runs.
-#include "results/recording.hpp"
+#include "results/recording/recording.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "results/machine_facts.hpp"
-#include "results/statistics.hpp"
+#include "results/model/machine_facts.hpp"
+#include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -27,13 +27,13 @@ TEST(RunEnding, NamesEachEnd) {
     int status;
     bool signal;
     bool capped;
-    PLIM_ending ending;
+    Ending ending;
   };
   const Case cases[] = {
-      {0, false, false, PLIM_ending::normal},  {0, false, true, PLIM_ending::normal},
-      {3, false, true, PLIM_ending::memoryCap}, {3, false, false, PLIM_ending::outOfMemory},
-      {1, false, true, PLIM_ending::failed},  {2, false, false, PLIM_ending::failed},
-      {3, true, true, PLIM_ending::failed},   {9, true, false, PLIM_ending::failed},
+      {0, false, false, Ending::normal},  {0, false, true, Ending::normal},
+      {3, false, true, Ending::memoryCap}, {3, false, false, Ending::outOfMemory},
+      {1, false, true, Ending::failed},  {2, false, false, Ending::failed},
+      {3, true, true, Ending::failed},   {9, true, false, Ending::failed},
   };
   for (const Case& entry : cases) {
     EXPECT_EQ(runEnding(entry.status, entry.signal, entry.capped), entry.ending)
@@ -85,8 +85,8 @@ TEST(DefaultResultName, IsNameAndDateAndTakesNoOtherFile) {
   EXPECT_EQ(defaultResultName("../etc/my box:1", "2026-12-14", taken), ".._etc_my_box_1-2026-12-14.json");
 }
 
-PLIM_run run(PLIM_ending ending, int status, std::vector<PLIM_row> table) {
-  PLIM_run result;
+results::Run run(Ending ending, int status, std::vector<Row> table) {
+  results::Run result;
   result.ending = ending;
   result.exitStatus = status;
   result.table = std::move(table);
@@ -96,40 +96,40 @@ PLIM_run run(PLIM_ending ending, int status, std::vector<PLIM_row> table) {
 TEST(RunWarnings, NamesFailedRunsAndOrdersThatSpreadTooFar) {
   struct Case {
     const char* name;
-    std::vector<PLIM_run> runs;
+    std::vector<results::Run> runs;
     std::vector<std::string> standardErrors;
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
       {"steady runs, one at the cap",
-       {run(PLIM_ending::normal, 0, {{22, 1000, std::nullopt}}), run(PLIM_ending::memoryCap, 3, {{22, 1050, std::nullopt}}),
-        run(PLIM_ending::normal, 0, {{22, 1020, std::nullopt}})},
+       {run(Ending::normal, 0, {{22, 1000, std::nullopt}}), run(Ending::memoryCap, 3, {{22, 1050, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1020, std::nullopt}})},
        {"", "Abnormal program termination\n", ""},
        {}},
       {"a spread just over 5% of the median, per method",
-       {run(PLIM_ending::normal, 0, {{9, 100, 20}}), run(PLIM_ending::normal, 0, {{9, 106, 20}}),
-        run(PLIM_ending::normal, 0, {{9, 101, 20}})},
+       {run(Ending::normal, 0, {{9, 100, 20}}), run(Ending::normal, 0, {{9, 106, 20}}),
+        run(Ending::normal, 0, {{9, 101, 20}})},
        {},
        {"order 9, PLIM: the 3 runs spread by 6 ms, more than 5% of their median of 101.0 ms"}},
       {"a single run of an order says nothing of its spread",
-       {run(PLIM_ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
-        run(PLIM_ending::normal, 0, {{22, 1000, std::nullopt}})},
+       {run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}})},
        {},
        {}},
-      {"a single run, even of a negative time", {run(PLIM_ending::normal, 0, {{22, -5, -7}})}, {}, {}},
+      {"a single run, even of a negative time", {run(Ending::normal, 0, {{22, -5, -7}})}, {}, {}},
       {"a spread of exactly 5% of the median",
-       {run(PLIM_ending::normal, 0, {{22, 100, 2000}}), run(PLIM_ending::normal, 0, {{22, 105, 2100}}),
-        run(PLIM_ending::normal, 0, {{22, 100, 2000}})},
+       {run(Ending::normal, 0, {{22, 100, 2000}}), run(Ending::normal, 0, {{22, 105, 2100}}),
+        run(Ending::normal, 0, {{22, 100, 2000}})},
        {},
        {}},
       {"medians under 100 ms are too short to tell 5% apart; 100 ms is not",
-       {run(PLIM_ending::normal, 0, {{10, 0, 1}, {20, 99, 50}, {21, 100, 200}}),
-        run(PLIM_ending::normal, 0, {{10, 1, 0}, {20, 110, 60}, {21, 106, 200}}),
-        run(PLIM_ending::normal, 0, {{10, 0, 0}, {20, 99, 55}, {21, 100, 200}})},
+       {run(Ending::normal, 0, {{10, 0, 1}, {20, 99, 50}, {21, 100, 200}}),
+        run(Ending::normal, 0, {{10, 1, 0}, {20, 110, 60}, {21, 106, 200}}),
+        run(Ending::normal, 0, {{10, 0, 0}, {20, 99, 55}, {21, 100, 200}})},
        {},
        {"order 21, PLIM: the 3 runs spread by 6 ms, more than 5% of their median of 100.0 ms"}},
       {"every kind of failed run",
-       {run(PLIM_ending::outOfMemory, 3, {}), run(PLIM_ending::failed, 1, {}), run(PLIM_ending::failed, 134, {})},
+       {run(Ending::outOfMemory, 3, {}), run(Ending::failed, 1, {}), run(Ending::failed, 134, {})},
        {"Abnormal program termination\r\n",
         "plimbench: the table could not be written to standard output: No space left on device\n"},
        {"run 1 ended out of memory (exit status 3): Abnormal program termination",
@@ -142,15 +142,15 @@ TEST(RunWarnings, NamesFailedRunsAndOrdersThatSpreadTooFar) {
   }
 }
 
-PLIM_run used(PLIM_resources resources, std::int32_t copy = 0) {
-  PLIM_run result = run(PLIM_ending::normal, 0, {});
+results::Run used(Resources resources, std::int32_t copy = 0) {
+  results::Run result = run(Ending::normal, 0, {});
   result.resources = resources;
   result.copy = copy;
   return result;
 }
 
-PLIM_resources resources(double wall, double user, double system) {
-  PLIM_resources figures;
+Resources resources(double wall, double user, double system) {
+  Resources figures;
   figures.wallSeconds = wall;
   figures.userSeconds = user;
   figures.systemSeconds = system;
@@ -160,18 +160,18 @@ PLIM_resources resources(double wall, double user, double system) {
 }
 
 TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
-  PLIM_resources steal = resources(2.5, 2.4, 0.1);
+  Resources steal = resources(2.5, 2.4, 0.1);
   steal.stealShare = 0.03;
-  PLIM_resources stealAtTheLimit = steal;
+  Resources stealAtTheLimit = steal;
   stealAtTheLimit.stealShare = 0.02;
-  PLIM_resources major = resources(2.5, 2.05, 0.45);
+  Resources major = resources(2.5, 2.05, 0.45);
   major.minorFaults = 250;
   major.majorFaults = 50;
-  PLIM_resources noFaults = resources(2.5, 2.05, 0.45);
+  Resources noFaults = resources(2.5, 2.05, 0.45);
   noFaults.minorFaults = 0;
   noFaults.voluntarySwitches = 3;
   noFaults.involuntarySwitches = 40;
-  PLIM_resources shortRun = resources(0.9, 0.1, 0.5);
+  Resources shortRun = resources(0.9, 0.1, 0.5);
   shortRun.stealShare = 0.5;
 
   const std::string waited = " waited for a CPU: 2.50 s of wall time against 2.00 s on a CPU, 25% more; other programs "
@@ -181,7 +181,7 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
                              "about 1.5 ms each";
   struct Case {
     const char* name;
-    std::vector<PLIM_run> runs;
+    std::vector<results::Run> runs;
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
@@ -203,7 +203,7 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
                  "record a lower order"}},
       {"system time at 18%, a few major faults among many",
        {[] {
-         PLIM_run run = used(resources(2.5, 2.05, 0.45));
+         results::Run run = used(resources(2.5, 2.05, 0.45));
          run.resources->minorFaults = 2000;
          run.resources->majorFaults = 19;
          return run;
@@ -213,7 +213,7 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
         "machine whose host takes memory back): compare a recording with huge pages off"}},
       {"system time at 18% in many cheap faults of small pages",
        {[] {
-         PLIM_run run = used(resources(2.5, 2.05, 0.45));
+         results::Run run = used(resources(2.5, 2.05, 0.45));
          run.resources->minorFaults = 90000;
          return run;
        }()},
@@ -227,8 +227,8 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
       {"a run under a second says nothing of this", {used(shortRun)}, {}},
       {"a run ended at its time limit waited for nothing but itself",
        {[] {
-         PLIM_run hung = used(resources(2.01, 0.005, 0.005));
-         hung.ending = PLIM_ending::timedOut;
+         results::Run hung = used(resources(2.01, 0.005, 0.005));
+         hung.ending = Ending::timedOut;
          hung.exitStatus = -1;
          return hung;
        }()},
@@ -251,10 +251,10 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
 }
 
 TEST(RunWarnings, NameAFirstRunSlowerThanEveryLaterOne) {
-  const auto times = [](std::vector<std::int64_t> plim, std::int32_t copies = 1, PLIM_ending first = PLIM_ending::normal) {
-    std::vector<PLIM_run> runs;
+  const auto times = [](std::vector<std::int64_t> plim, std::int32_t copies = 1, Ending first = Ending::normal) {
+    std::vector<results::Run> runs;
     for (std::size_t index = 0; index < plim.size(); ++index) {
-      PLIM_run made = run(index < static_cast<std::size_t>(copies) ? first : PLIM_ending::normal, 0,
+      results::Run made = run(index < static_cast<std::size_t>(copies) ? first : Ending::normal, 0,
                           {{22, plim[index], std::nullopt}});
       made.copy = static_cast<std::int32_t>(index % static_cast<std::size_t>(copies));
       runs.push_back(std::move(made));
@@ -266,7 +266,7 @@ TEST(RunWarnings, NameAFirstRunSlowerThanEveryLaterOne) {
                              "once before recording";
   struct Case {
     const char* name;
-    std::vector<PLIM_run> runs;
+    std::vector<results::Run> runs;
     std::optional<std::string> warning;
   };
   const Case cases[] = {
@@ -285,7 +285,7 @@ TEST(RunWarnings, NameAFirstRunSlowerThanEveryLaterOne) {
       {"copies: the first run's slowest against the later runs' slowest",
        times({1000, 1300, 1000, 1010, 1010, 990, 990, 1000, 1000, 1000}, 2),
        "run 1 was slower than every later run at order 22 PLIM, by up to 29%" + advice},
-      {"a first run that failed is told of as such", times({1200, 1000, 1010, 990, 1000}, 1, PLIM_ending::failed),
+      {"a first run that failed is told of as such", times({1200, 1000, 1010, 990, 1000}, 1, Ending::failed),
        std::nullopt},
   };
   for (const Case& entry : cases) {
@@ -317,7 +317,7 @@ TEST(MachineWarnings, WarnOfLoadGovernorAndVirtualMachine) {
        {"the CPU frequency governor is 'powersave'", "the machine is virtual"}},
   };
   for (const Case& entry : cases) {
-    PLIM_machine machine;
+    Machine machine;
     machine.loadBefore = entry.load;
     machine.logicalCpus = entry.cpus;
     machine.governor = entry.governor;
@@ -346,7 +346,7 @@ TEST(MachineFromFacts, NamesTheMachineByItsHostUnlessNamed) {
   facts.l1dCacheBytes = 32768;
   facts.l2CacheBytes = 1 << 20;
   facts.l3CacheBytes = 8 << 20;
-  const PLIM_machine machine = machineFromFacts(facts, "");
+  const Machine machine = machineFromFacts(facts, "");
   EXPECT_EQ(machine.usableCpus, 1U);
   EXPECT_EQ(machine.cpuQuota, 0.5);
   EXPECT_EQ(machine.smt, true);
@@ -414,7 +414,7 @@ TEST(MedianInterval, ByHandAndAtItsLevel) {
   EXPECT_FALSE(medianInterval(one, 0));
   // Samples of 15 from a known spread (the median of 1000 + 0..999): the interval holds the true
   // median in about 95% of them. Fixed seeds, so the count is always the same.
-  PLIM_random draw(12345);
+  Random draw(12345);
   int held = 0;
   constexpr int samples = 200;
   for (int sample = 0; sample < samples; ++sample) {
@@ -428,8 +428,8 @@ TEST(MedianInterval, ByHandAndAtItsLevel) {
   EXPECT_LE(held, samples * 99 / 100);
 }
 
-PLIM_run timed(std::int64_t ms, PLIM_ending ending = PLIM_ending::normal, std::int32_t orders = 1) {
-  PLIM_run made;
+results::Run timed(std::int64_t ms, Ending ending = Ending::normal, std::int32_t orders = 1) {
+  results::Run made;
   made.ending = ending;
   for (std::int32_t order = 22; order < 22 + orders; ++order) made.table.push_back({order, ms << (order - 22), std::nullopt});
   return made;
@@ -439,8 +439,8 @@ TEST(LeastPrecise, TheWidestMedianOverOrdersEveryCountingRunReached) {
   EXPECT_FALSE(leastPrecise({}));
   EXPECT_FALSE(leastPrecise({timed(1000)}));
   // A failed run counts for nothing, and order 23, which one run lacks, is not looked at.
-  const auto stable = leastPrecise({timed(1000, PLIM_ending::normal, 2), timed(1000, PLIM_ending::normal, 2),
-                                    timed(1000, PLIM_ending::memoryCap), timed(5, PLIM_ending::failed)});
+  const auto stable = leastPrecise({timed(1000, Ending::normal, 2), timed(1000, Ending::normal, 2),
+                                    timed(1000, Ending::memoryCap), timed(5, Ending::failed)});
   ASSERT_TRUE(stable);
   EXPECT_EQ(stable->share, 0);
   // Two runs of 1000 and 1100: the median's interval reaches 50 ms either side.
@@ -458,7 +458,7 @@ TEST(LeastPrecise, TheWidestMedianOverOrdersEveryCountingRunReached) {
 }
 
 TEST(AutoRunsEnd, PrecisionAfterTheFirstRunsAndTheLimitsAtAnyTime) {
-  const PLIM_runsRule rule{0.02, 30, 600000, ""};
+  const RunsRule rule{0.02, 30, 600000, ""};
   struct Case {
     std::int32_t rounds;
     std::int64_t elapsedMs;
@@ -477,14 +477,14 @@ TEST(AutoRunsEnd, PrecisionAfterTheFirstRunsAndTheLimitsAtAnyTime) {
 }
 
 TEST(FailureReason, SaysWhatEndedTheRunAndWhatTheProgramLastSaid) {
-  PLIM_run signalled = timed(1, PLIM_ending::failed);
+  results::Run signalled = timed(1, Ending::failed);
   signalled.exitStatus = -1;
   signalled.signal = 6;
   EXPECT_EQ(failureReason(signalled, "Abnormal program termination\n", std::nullopt),
             "ended by signal 6 (SIGABRT); it last said: Abnormal program termination");
-  PLIM_run late = timed(1, PLIM_ending::timedOut);
+  results::Run late = timed(1, Ending::timedOut);
   EXPECT_EQ(failureReason(late, "", 1500), "ran over its time limit of 1.5 s and was ended");
-  PLIM_run failing = timed(1, PLIM_ending::failed);
+  results::Run failing = timed(1, Ending::failed);
   failing.exitStatus = 1;
   EXPECT_EQ(failureReason(failing, "first\nlast\r\n", std::nullopt), "ended with exit status 1; it last said: last");
   EXPECT_EQ(failureReason(failing, "", std::nullopt, "cannot run x: No such file"), "could not be started: cannot run x: No such file");
@@ -500,25 +500,25 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 0.22 GB; the cap is 64 MiB");
   EXPECT_FALSE(capBelowFirstOrder(212 * MiB, 22));
 
-  PLIM_result fine;
-  fine.settings = PLIM_settings{};
-  fine.runs = {timed(1000), timed(1000, PLIM_ending::memoryCap), timed(1000, PLIM_ending::outOfMemory)};
+  Result fine;
+  fine.settings = Settings{};
+  fine.runs = {timed(1000), timed(1000, Ending::memoryCap), timed(1000, Ending::outOfMemory)};
   EXPECT_TRUE(recordingFailures(fine, 22).empty());
 
-  PLIM_result copies;
-  copies.settings = PLIM_settings{};
+  Result copies;
+  copies.settings = Settings{};
   copies.settings->copies = 2;
-  copies.runs = {timed(1000), timed(1000), timed(1000), timed(1000, PLIM_ending::timedOut)};
+  copies.runs = {timed(1000), timed(1000), timed(1000), timed(1000, Ending::timedOut)};
   copies.runs[3].copy = 1;
   copies.runs[3].failure = "ran over its time limit of 2 s and was ended";
   EXPECT_EQ(recordingFailures(copies, 22),
             std::vector<std::string>{"run 2, copy 2 ran over its time limit of 2 s and was ended"});
 
-  PLIM_result capped;
-  capped.settings = PLIM_settings{};
+  Result capped;
+  capped.settings = Settings{};
   capped.settings->memoryCapBytes = 64 * MiB;
-  capped.runs = {PLIM_run{}};
-  capped.runs[0].ending = PLIM_ending::memoryCap;
+  capped.runs = {results::Run{}};
+  capped.runs[0].ending = Ending::memoryCap;
   EXPECT_EQ(recordingFailures(capped, 22),
             std::vector<std::string>{"no run recorded a single time: the first order, 22, needs about 0.22 GB; the cap is 64 MiB"});
   EXPECT_EQ(recordingFailures(capped, 10),

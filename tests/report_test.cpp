@@ -1,6 +1,6 @@
 // Tests of the four ways of writing a comparison, on two result files of five runs each: the
 // text, CSV and Markdown exactly as a reader gets them, the JSON read back.
-#include "results/report.hpp"
+#include "results/formats/report.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "results/input.hpp"
+#include "results/model/input.hpp"
 
 namespace plimbench::results {
 namespace {
 
-PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table, std::string console) {
-  PLIM_run run;
+results::Run madeRun(int exitStatus, Ending ending, std::vector<Row> table, std::string console) {
+  results::Run run;
   run.exitStatus = exitStatus;
   run.ending = ending;
   run.table = std::move(table);
@@ -24,8 +24,8 @@ PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table
   return run;
 }
 
-PLIM_comparison poolAndPlatform() {
-  std::vector<PLIM_named_result> machines;
+Comparison poolAndPlatform() {
+  std::vector<NamedResult> machines;
   for (const char* name : {"pool.json", "platform.json"}) {
     machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/" + name));
     machines.back().source = name;
@@ -34,7 +34,7 @@ PLIM_comparison poolAndPlatform() {
 }
 
 TEST(Report, Text) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), PLIM_format::text), R"(base   pool: 5 runs (pool.json)
+  EXPECT_EQ(writeReport(poolAndPlatform(), Format::text), R"(base   pool: 5 runs (pool.json)
 other  platform: 5 runs (platform.json)
 
 order  method     pool          least..most  platform  least..most  ratio  95% interval
@@ -74,10 +74,10 @@ Warnings:
 }
 
 TEST(Report, TextOfOneMachineHasNoRatioToExplain) {
-  std::vector<PLIM_named_result> machines;
+  std::vector<NamedResult> machines;
   machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/pool.json"));
   machines.back().source = "pool.json";
-  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), PLIM_format::text), R"(base   pool: 5 runs (pool.json)
+  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(base   pool: 5 runs (pool.json)
 
 order  method     pool          least..most
    22  PLIM    1005 ms            990..1020
@@ -90,7 +90,7 @@ Warnings:
 }
 
 TEST(Report, CsvHasExactlyTheAgreedColumns) {
-  const std::string csv = writeReport(poolAndPlatform(), PLIM_format::csv);
+  const std::string csv = writeReport(poolAndPlatform(), Format::csv);
   const std::string head = csv.substr(0, csv.find('\n'));
   EXPECT_EQ(head,
             "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
@@ -111,7 +111,7 @@ TEST(Report, CsvHasExactlyTheAgreedColumns) {
 }
 
 TEST(Report, Markdown) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), PLIM_format::markdown), R"(Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart).
+  EXPECT_EQ(writeReport(poolAndPlatform(), Format::markdown), R"(Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart).
 
 | order | method | pool median | pool least–most | platform median | platform least–most | platform ratio | 95% interval |
 | ---: | :--- | ---: | ---: | ---: | ---: | ---: | ---: |
@@ -155,7 +155,7 @@ Warnings:
 }
 
 TEST(Report, JsonForPrograms) {
-  const auto report = nlohmann::json::parse(writeReport(poolAndPlatform(), PLIM_format::json));
+  const auto report = nlohmann::json::parse(writeReport(poolAndPlatform(), Format::json));
   EXPECT_EQ(report["format"], "plimbench-comparison");
   EXPECT_EQ(report["version"], 2);
   EXPECT_EQ(report["base"], "pool");
@@ -185,13 +185,13 @@ TEST(Report, JsonForPrograms) {
   EXPECT_EQ(report["warnings"].size(), 2U);
 }
 
-PLIM_named_result oneMachine(std::string name, std::vector<std::int64_t> times, std::string source = "a.json") {
-  PLIM_named_result machine;
+NamedResult oneMachine(std::string name, std::vector<std::int64_t> times, std::string source = "a.json") {
+  NamedResult machine;
   machine.name = std::move(name);
   machine.source = std::move(source);
-  machine.result.build = PLIM_build{};
+  machine.result.build = Build{};
   for (const std::int64_t ms : times) {
-    machine.result.runs.push_back(madeRun(0, PLIM_ending::normal, {{22, ms, std::nullopt}}, ""));
+    machine.result.runs.push_back(madeRun(0, Ending::normal, {{22, ms, std::nullopt}}, ""));
   }
   return machine;
 }
@@ -208,18 +208,18 @@ TEST(Report, CsvQuotesNamesThatHoldItsSeparators) {
       {"plain", "plain"},
   };
   for (const Case& c : cases) {
-    const std::string csv = writeReport(compareMachines({oneMachine(c.name, {1000})}), PLIM_format::csv);
+    const std::string csv = writeReport(compareMachines({oneMachine(c.name, {1000})}), Format::csv);
     EXPECT_NE(csv.find("\n" + std::string(c.field) + ",PLIM,22,1,1000,1000,1000,,,,1,"), std::string::npos) << c.name << "\n" << csv;
   }
 }
 
 // Runs of 1358 and 1361 ms have a median of 1359.5 ms, which every format prints with its half.
 TEST(Report, AMedianOfAnEvenCountKeepsItsHalf) {
-  const PLIM_comparison comparison = compareMachines({oneMachine("a", {1358, 1361}), oneMachine("b", {1358, 1361})});
-  EXPECT_NE(writeReport(comparison, PLIM_format::text).find("  1359.5 ms   1358..1361  1359.5 ms   1358..1361  1.00x"), std::string::npos);
-  EXPECT_NE(writeReport(comparison, PLIM_format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
-  EXPECT_NE(writeReport(comparison, PLIM_format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
-  EXPECT_NE(writeReport(comparison, PLIM_format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
+  const Comparison comparison = compareMachines({oneMachine("a", {1358, 1361}), oneMachine("b", {1358, 1361})});
+  EXPECT_NE(writeReport(comparison, Format::text).find("  1359.5 ms   1358..1361  1359.5 ms   1358..1361  1.00x"), std::string::npos);
+  EXPECT_NE(writeReport(comparison, Format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
+  EXPECT_NE(writeReport(comparison, Format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
+  EXPECT_NE(writeReport(comparison, Format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
 }
 
 TEST(Report, MarkdownShowsNamesLiterally) {
@@ -238,9 +238,9 @@ TEST(Report, MarkdownShowsNamesLiterally) {
     EXPECT_EQ(markdownText(c.text), c.shown) << c.text;
   }
   // In the head, the rows' marks and the means, a bar in a name ends no cell.
-  const PLIM_comparison comparison =
+  const Comparison comparison =
       compareMachines({oneMachine("a|b", {1000, 1001, 1002, 1003, 1004}), oneMachine("c|d", {2000, 2001, 2002, 2003, 2004})});
-  const std::string markdown = writeReport(comparison, PLIM_format::markdown);
+  const std::string markdown = writeReport(comparison, Format::markdown);
   EXPECT_NE(markdown.find("| order | method | a\\|b median | a\\|b least–most | c\\|d median |"), std::string::npos) << markdown;
   EXPECT_NE(markdown.find("- c\\|d, PLIM: 2.00 (95% interval"), std::string::npos) << markdown;
   EXPECT_EQ(markdown.find("a|b"), std::string::npos) << markdown;
@@ -263,7 +263,7 @@ TEST(Report, DisplayWidthCountsWhatATerminalShows) {
 // A wide name pads its column by what it shows, so the numbers below stay in line.
 TEST(Report, TextAlignsByDisplayWidth) {
   const std::string text =
-      writeReport(compareMachines({oneMachine("Zürich-测试", {1000, 1001, 1002, 1003, 1004})}), PLIM_format::text);
+      writeReport(compareMachines({oneMachine("Zürich-测试", {1000, 1001, 1002, 1003, 1004})}), Format::text);
   const auto head = text.find("order");
   const std::string table = text.substr(head, text.find("\n\n", head) - head);
   const std::string first = table.substr(0, table.find('\n'));
@@ -283,22 +283,22 @@ TEST(Report, RunsAreCountedInWords) {
       {{1000, 1001}, "base   a: 2 runs (a.json)\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = writeReport(compareMachines({oneMachine("a", c.times)}), PLIM_format::text);
+    const std::string text = writeReport(compareMachines({oneMachine("a", c.times)}), Format::text);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.head);
   }
   const std::string unnamed =
-      writeReport(compareMachines({oneMachine("", {1000}), oneMachine("b", {1000})}), PLIM_format::text);
+      writeReport(compareMachines({oneMachine("", {1000}), oneMachine("b", {1000})}), Format::text);
   EXPECT_NE(unnamed.find("base   (no name): 1 run (a.json)\n"), std::string::npos) << unnamed;
   EXPECT_NE(unnamed.find("order  method  (no name)"), std::string::npos) << unnamed;
 }
 
 // Failed runs and what the runs took, per machine, in words; nothing where nothing is recorded.
 TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
-  PLIM_named_result machine = oneMachine("b", {1000, 1001, 340, 1002});
-  machine.result.runs[2].ending = PLIM_ending::failed;
+  NamedResult machine = oneMachine("b", {1000, 1001, 340, 1002});
+  machine.result.runs[2].ending = Ending::failed;
   machine.result.runs[2].signal = 11;
-  for (PLIM_run& run : machine.result.runs) {
-    PLIM_resources resources;
+  for (results::Run& run : machine.result.runs) {
+    Resources resources;
     resources.wallSeconds = 2;
     resources.userSeconds = 1.7;
     resources.systemSeconds = 0.22;
@@ -306,23 +306,23 @@ TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
     resources.stealShare = 0.001;
     run.resources = resources;
   }
-  const PLIM_comparison comparison = compareMachines({oneMachine("a", {1000}), machine});
-  const std::string text = writeReport(comparison, PLIM_format::text);
+  const Comparison comparison = compareMachines({oneMachine("a", {1000}), machine});
+  const std::string text = writeReport(comparison, Format::text);
   EXPECT_NE(text.find("other  b: 4 runs, 1 failed (a.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nRuns:\n  b: 1 of 4 runs failed and do not count: run 3 ended by signal 11\n"
                       "  b: runs: 96% on a CPU, 11% of it in the system, steal 0%, peak resident 3.0 MiB\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("1001 ms  1000..1002 (3 of 4)"), std::string::npos) << text;
-  const auto json = nlohmann::json::parse(writeReport(comparison, PLIM_format::json));
+  const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
   EXPECT_EQ(json["machines"][1]["failed_runs"][0]["reason"], "ended by signal 11");
   EXPECT_DOUBLE_EQ(json["machines"][1]["resources"]["user_s"].get<double>(), 1.7);
   EXPECT_TRUE(json["machines"][0]["resources"].is_null());
 }
 
 TEST(Report, FormatsByName) {
-  EXPECT_EQ(formatNamed("markdown"), PLIM_format::markdown);
-  EXPECT_EQ(formatNamed("csv"), PLIM_format::csv);
+  EXPECT_EQ(formatNamed("markdown"), Format::markdown);
+  EXPECT_EQ(formatNamed("csv"), Format::csv);
   EXPECT_FALSE(formatNamed("xml").has_value());
 }
 

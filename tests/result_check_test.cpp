@@ -1,7 +1,7 @@
 // Tests of the checks of a result: every shape of run and table that the program and the
 // recording cannot have written is refused with its JSON path, through the result-file reader;
 // the shapes they do write are read.
-#include "results/result_check.hpp"
+#include "results/model/result_check.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,23 +9,23 @@
 #include <cstdint>
 #include <string>
 
-#include "results/result_file.hpp"
+#include "results/model/result_file.hpp"
 
 namespace plimbench::results {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-PLIM_row row(std::int32_t order, std::optional<std::int64_t> plimMs, std::optional<std::int64_t> laplaceMs) {
-  PLIM_row line;
+Row row(std::int32_t order, std::optional<std::int64_t> plimMs, std::optional<std::int64_t> laplaceMs) {
+  Row line;
   line.order = order;
   line.plimMs = plimMs;
   line.laplaceMs = laplaceMs;
   return line;
 }
 
-PLIM_run run(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table) {
-  PLIM_run made;
+Run run(int exitStatus, Ending ending, std::vector<Row> table) {
+  Run made;
   made.exitStatus = exitStatus;
   made.ending = ending;
   made.table = std::move(table);
@@ -33,18 +33,18 @@ PLIM_run run(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table) {
 }
 
 // Three runs of a build that starts at order 22 with both methods: Laplace dropped after 22.
-PLIM_result validResult() {
-  PLIM_result result;
+Result validResult() {
+  Result result;
   result.machine.name = "bench-1";
-  PLIM_build build;
+  Build build;
   build.version = "0.1.0";
   build.firstOrder = 22;
   build.methods = {"plim", "laplace"};
   build.allocator = "pool";
   result.build = build;
-  const std::vector<PLIM_row> table = {row(22, 1000, 5000), row(23, 2000, std::nullopt), row(24, 4000, std::nullopt)};
-  result.runs = {run(0, PLIM_ending::normal, table), run(0, PLIM_ending::normal, table),
-                 run(3, PLIM_ending::memoryCap, {row(22, 1001, 5001), row(23, 2001, std::nullopt)})};
+  const std::vector<Row> table = {row(22, 1000, 5000), row(23, 2000, std::nullopt), row(24, 4000, std::nullopt)};
+  result.runs = {run(0, Ending::normal, table), run(0, Ending::normal, table),
+                 run(3, Ending::memoryCap, {row(22, 1001, 5001), row(23, 2001, std::nullopt)})};
   return result;
 }
 
@@ -105,7 +105,7 @@ TEST(ResultCheck, RefusesWhatNoRunCanHaveWrittenWithItsPath) {
     try {
       readResultFile(c.text);
       ADD_FAILURE() << c.name << ": read";
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_EQ(std::string(refused.what()).find(c.message), 0U) << c.name << ": " << refused.what();
     }
   }
@@ -138,7 +138,7 @@ TEST(ResultCheck, ReadsEveryShapeTheRecordingWrites) {
   for (const Case& c : cases) {
     try {
       readResultFile(c.text);
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       ADD_FAILURE() << c.name << ": refused: " << refused.what();
     }
   }
@@ -148,29 +148,29 @@ TEST(ResultCheck, ReadsEveryShapeTheRecordingWrites) {
 TEST(ResultCheck, ASignalOrAReasonAgreesWithFailedRunsOnly) {
   struct Case {
     const char* name;
-    PLIM_ending ending;
+    Ending ending;
     int exitStatus;
     std::optional<int> signal;
     std::optional<std::string> failure;
     const char* message;  // empty: accepted
   };
   const Case cases[] = {
-      {"normal, ended by a signal", PLIM_ending::normal, 0, 9, std::nullopt, "runs[0].signal: 9, but the run ended \"normal\""},
-      {"memory cap, ended by a signal", PLIM_ending::memoryCap, 3, 11, std::nullopt,
+      {"normal, ended by a signal", Ending::normal, 0, 9, std::nullopt, "runs[0].signal: 9, but the run ended \"normal\""},
+      {"memory cap, ended by a signal", Ending::memoryCap, 3, 11, std::nullopt,
        "runs[0].signal: 11, but the run ended \"memory_cap\""},
-      {"failed by a signal", PLIM_ending::failed, 0, 11, std::nullopt, ""},
-      {"failed with a reason of the recording's", PLIM_ending::failed, 0, std::nullopt, "could not be started", ""},
-      {"timed out by a signal", PLIM_ending::timedOut, 0, 9, "ended at its time limit", ""},
+      {"failed by a signal", Ending::failed, 0, 11, std::nullopt, ""},
+      {"failed with a reason of the recording's", Ending::failed, 0, std::nullopt, "could not be started", ""},
+      {"timed out by a signal", Ending::timedOut, 0, 9, "ended at its time limit", ""},
   };
   for (const Case& c : cases) {
-    PLIM_result result = validResult();
+    Result result = validResult();
     result.runs = {run(c.exitStatus, c.ending, {row(22, 1000, 5000)})};
     result.runs[0].signal = c.signal;
     result.runs[0].failure = c.failure;
     try {
       checkResult(result);
       EXPECT_STREQ(c.message, "") << c.name << ": accepted";
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_EQ(refused.what(), std::string(c.message)) << c.name;
     }
   }

@@ -1,6 +1,6 @@
 // Tests of the result file: every field survives the round trip, absent facts stay absent, and
 // foreign, damaged, older or newer files are refused with a message that says where and why.
-#include "results/result_file.hpp"
+#include "results/model/result_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace plimbench::results {
 namespace {
 
-PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table, std::string console) {
-  PLIM_run run;
+Run madeRun(int exitStatus, Ending ending, std::vector<Row> table, std::string console) {
+  Run run;
   run.exitStatus = exitStatus;
   run.ending = ending;
   run.table = std::move(table);
@@ -19,8 +19,8 @@ PLIM_run madeRun(int exitStatus, PLIM_ending ending, std::vector<PLIM_row> table
   return run;
 }
 
-PLIM_result fullResult() {
-  PLIM_result result;
+Result fullResult() {
+  Result result;
   result.machine.name = "bench-1";
   result.machine.cpuModel = "Example CPU @ 3.0GHz";
   result.machine.logicalCpus = 8;
@@ -40,25 +40,25 @@ PLIM_result fullResult() {
   result.machine.l1dCacheBytes = 48 << 10;
   result.machine.l2CacheBytes = 2 << 20;
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
-  result.build = PLIM_build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
+  result.build = Build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
-  result.settings = PLIM_settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, PLIM_runsRule{0.015, 20, 300000, "time"}};
-  PLIM_run normal;
+  result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}};
+  Run normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
-  normal.resources = PLIM_resources{4.5, 4.25, 0.125, std::uint64_t{3} << 30U, 123456, 7, 12, 345, 0.0625};
+  normal.resources = Resources{4.5, 4.25, 0.125, std::uint64_t{3} << 30U, 123456, 7, 12, 345, 0.0625};
   normal.copy = 1;
   normal.cpu = 3;
-  PLIM_run capped;
+  Run capped;
   capped.exitStatus = 3;
-  capped.ending = PLIM_ending::memoryCap;
+  capped.ending = Ending::memoryCap;
   capped.table = {{22, 1, 30}, {23, 0, 298}, {24, std::nullopt, 999'999'999'999}};
   capped.console = "quote \" backslash \\ tab \t CR \r\n";
-  PLIM_run signalled = madeRun(-1, PLIM_ending::failed, {}, "");
+  Run signalled = madeRun(-1, Ending::failed, {}, "");
   signalled.signal = 6;
   signalled.failure = "ended by signal 6 (SIGABRT)";
-  signalled.resources = PLIM_resources{0.5, 0.25, 0.25, 1 << 20, 100, 0, 1, 2, std::nullopt};
-  PLIM_run timedOut = madeRun(-1, PLIM_ending::timedOut, {{22, 1400, std::nullopt}}, "");
+  signalled.resources = Resources{0.5, 0.25, 0.25, 1 << 20, 100, 0, 1, 2, std::nullopt};
+  Run timedOut = madeRun(-1, Ending::timedOut, {{22, 1400, std::nullopt}}, "");
   timedOut.failure = "ran over its time limit of 90 s";
   result.runs = {normal, capped, signalled, timedOut};
   result.warnings = {"load 1.50 per CPU at start", "order 23 spreads by 7% of its median"};
@@ -68,9 +68,9 @@ PLIM_result fullResult() {
   return result;
 }
 
-void expectSame(const PLIM_result& read, const PLIM_result& written) {
-  const PLIM_machine& a = read.machine;
-  const PLIM_machine& b = written.machine;
+void expectSame(const Result& read, const Result& written) {
+  const Machine& a = read.machine;
+  const Machine& b = written.machine;
   EXPECT_EQ(a.name, b.name);
   EXPECT_EQ(a.cpuModel, b.cpuModel);
   EXPECT_EQ(a.logicalCpus, b.logicalCpus);
@@ -132,8 +132,8 @@ void expectSame(const PLIM_result& read, const PLIM_result& written) {
     EXPECT_EQ(read.runs[r].cpu, written.runs[r].cpu);
     ASSERT_EQ(read.runs[r].resources.has_value(), written.runs[r].resources.has_value());
     if (read.runs[r].resources) {
-      const PLIM_resources& x = *read.runs[r].resources;
-      const PLIM_resources& y = *written.runs[r].resources;
+      const Resources& x = *read.runs[r].resources;
+      const Resources& y = *written.runs[r].resources;
       EXPECT_EQ(x.wallSeconds, y.wallSeconds);
       EXPECT_EQ(x.userSeconds, y.userSeconds);
       EXPECT_EQ(x.systemSeconds, y.systemSeconds);
@@ -155,16 +155,16 @@ void expectSame(const PLIM_result& read, const PLIM_result& written) {
 }
 
 TEST(ResultFile, EveryFieldSurvivesTheRoundTrip) {
-  const PLIM_result written = fullResult();
+  const Result written = fullResult();
   const std::string text = writeResultFile(written);
   expectSame(readResultFile(text), written);
   EXPECT_TRUE(isResultFileText(text));
 }
 
 TEST(ResultFile, AbsentFactsStayAbsent) {
-  PLIM_result written;
+  Result written;
   written.machine.name = "saved";
-  written.runs = {madeRun(0, PLIM_ending::normal, {{22, 1358, std::nullopt}}, "")};
+  written.runs = {madeRun(0, Ending::normal, {{22, 1358, std::nullopt}}, "")};
   const std::string text = writeResultFile(written);
   expectSame(readResultFile(text), written);
   // The file says which facts are missing rather than leaving them out.
@@ -180,7 +180,7 @@ TEST(ResultFile, ReadsVersionOneWithTheNewFieldsAbsent) {
     "runs": [{"exit_status": 134, "ending": "failed", "table": [{"order": 22, "plim_ms": 1400, "laplace_ms": null}],
               "console": ""}],
     "warnings": ["run 1 ended in failure (exit status 134)"]})json";
-  const PLIM_result read = readResultFile(text);
+  const Result read = readResultFile(text);
   EXPECT_FALSE(read.recordedAt || read.recorderVersion || read.interrupted);
   ASSERT_TRUE(read.settings);
   EXPECT_EQ(read.settings->copies, 1);
@@ -202,7 +202,7 @@ TEST(ResultFile, WritesASignalByNumberAndNameAndTheTimeOfTheRecording) {
 }
 
 TEST(ResultFile, AVersionOneFileReadsWithoutTheNewerMachineFacts) {
-  const PLIM_result read = readResultFile(R"({"format": "plimbench-result", "version": 1,
+  const Result read = readResultFile(R"({"format": "plimbench-result", "version": 1,
     "machine": {"name": "old", "cpu_model": "Example CPU", "logical_cpus": 2, "memory_bytes": null,
                 "operating_system": null, "kernel": null, "architecture": "x86_64", "page_size": 4096,
                 "huge_page_mode": null, "governor": null, "virtual_machine": false, "load_before": 0.1,
@@ -241,8 +241,8 @@ TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt
 }
 
 TEST(ResultFile, ConsoleBytesThatAreNotUtf8AreReplacedNotFatal) {
-  PLIM_result written;
-  written.runs = {madeRun(0, PLIM_ending::normal, {{22, 1358, std::nullopt}}, std::string("a\xff" "b"))};
+  Result written;
+  written.runs = {madeRun(0, Ending::normal, {{22, 1358, std::nullopt}}, std::string("a\xff" "b"))};
   EXPECT_EQ(readResultFile(writeResultFile(written)).runs.at(0).console, "a\xEF\xBF\xBD" "b");
 }
 
@@ -306,7 +306,7 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
     try {
       readResultFile(c.text);
       ADD_FAILURE() << c.name << ": read";
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_NE(std::string(refused.what()).find(c.message), std::string::npos)
           << c.name << ": " << refused.what();
     }

@@ -1,6 +1,6 @@
 // Tests of the saved-run reader on saved runs of every shape the program writes, and on every
 // kind of input it must refuse, each refusal naming the line and why.
-#include "results/saved_run.hpp"
+#include "results/model/saved_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@ std::string savedRun(const std::string& name) {
 }
 
 // A table as "ORDER:PLIM/LAPLACE ...", - for a cell the run does not measure.
-std::string tableText(const PLIM_run& run) {
+std::string tableText(const results::Run& run) {
   std::string text;
-  for (const PLIM_row& row : run.table) {
+  for (const Row& row : run.table) {
     text += (text.empty() ? "" : " ") + std::to_string(row.order) + ":" +
             (row.plimMs ? std::to_string(*row.plimMs) : "-") + "/" +
             (row.laplaceMs ? std::to_string(*row.laplaceMs) : "-");
@@ -35,28 +35,28 @@ TEST(SavedRun, ReadsEveryShapeTheProgramWrites) {
   struct Case {
     const char* fixture;
     const char* table;
-    PLIM_ending ending;
+    Ending ending;
   };
   const Case cases[] = {
-      {"one_method", "22:2905/- 23:7136/- 24:14941/- 25:32804/- 26:65819/-", PLIM_ending::normal},
-      {"both_methods", "11:2/237 12:3/2860 13:7/37504 14:15/- 15:31/-", PLIM_ending::normal},
-      {"plim_off", "9:1/30 10:-/298 11:-/3301 12:-/1234567890", PLIM_ending::normal},
-      {"order_100", "98:81234/4020311 99:160002/40300012 100:330017/403000120 101:650123/-", PLIM_ending::normal},
-      {"terminal_capture", "22:3011/- 23:6920/-", PLIM_ending::normal},
-      {"out_of_memory", "22:2905/- 23:7136/-", PLIM_ending::outOfMemory},
-      {"windows_abnormal_end", "9:1/30 10:-/298", PLIM_ending::outOfMemory},
-      {"clock_set_back", "22:2905/- 23:-3592864/- 24:14941/-", PLIM_ending::normal},
-      {"all_zero", "2:0/- 3:0/-", PLIM_ending::normal},
+      {"one_method", "22:2905/- 23:7136/- 24:14941/- 25:32804/- 26:65819/-", Ending::normal},
+      {"both_methods", "11:2/237 12:3/2860 13:7/37504 14:15/- 15:31/-", Ending::normal},
+      {"plim_off", "9:1/30 10:-/298 11:-/3301 12:-/1234567890", Ending::normal},
+      {"order_100", "98:81234/4020311 99:160002/40300012 100:330017/403000120 101:650123/-", Ending::normal},
+      {"terminal_capture", "22:3011/- 23:6920/-", Ending::normal},
+      {"out_of_memory", "22:2905/- 23:7136/-", Ending::outOfMemory},
+      {"windows_abnormal_end", "9:1/30 10:-/298", Ending::outOfMemory},
+      {"clock_set_back", "22:2905/- 23:-3592864/- 24:14941/-", Ending::normal},
+      {"all_zero", "2:0/- 3:0/-", Ending::normal},
   };
   for (const Case& c : cases) {
     const std::string text = savedRun(c.fixture);
     try {
-      const PLIM_run run = readSavedRun(text);
+      const results::Run run = readSavedRun(text);
       EXPECT_EQ(tableText(run), c.table) << c.fixture;
       EXPECT_EQ(run.ending, c.ending) << c.fixture;
-      EXPECT_EQ(run.exitStatus, c.ending == PLIM_ending::outOfMemory ? 3 : 0) << c.fixture;
+      EXPECT_EQ(run.exitStatus, c.ending == Ending::outOfMemory ? 3 : 0) << c.fixture;
       EXPECT_EQ(run.console, text) << c.fixture;
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       ADD_FAILURE() << c.fixture << ": refused: " << refused.what();
     }
   }
@@ -105,9 +105,9 @@ TEST(SavedRun, RefusesWhatTheProgramCannotHaveWritten) {
   };
   for (const Case& c : cases) {
     try {
-      const PLIM_run run = readSavedRun(c.text);
+      const results::Run run = readSavedRun(c.text);
       ADD_FAILURE() << c.name << ": read as " << tableText(run);
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       EXPECT_NE(std::string(refused.what()).find(c.message), std::string::npos) << c.name << ": " << refused.what();
     }
   }

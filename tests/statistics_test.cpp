@@ -1,6 +1,6 @@
 // Tests of the statistics against values worked out by hand: medians of odd and even counts,
 // ratios whose interval holds 1 and does not, and the geometric mean over orders.
-#include "results/statistics.hpp"
+#include "results/comparison/statistics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(Statistics, MediansAndSpread) {
       {"a clock set back", {-3592864, 7136, 7200}, 7136, -3592864, 7200},
   };
   for (const Case& c : cases) {
-    const PLIM_summary summary = summarise(c.times);
+    const Summary summary = summarise(c.times);
     EXPECT_EQ(summary.count, c.times.size()) << c.name;
     EXPECT_DOUBLE_EQ(summary.median, c.median) << c.name;
     EXPECT_EQ(summary.least, c.least) << c.name;
@@ -57,7 +57,7 @@ TEST(Statistics, TheIntervalIsThePercentilesOfItsResamples) {
   Times base;
   Times other;
   // An even count of irregular times: each resampled median is the mean of two of many.
-  PLIM_random random(5);
+  Random random(5);
   for (int i = 0; i < 200; ++i) {
     base.push_back(1000000 + static_cast<std::int64_t>(random.below(1000000)));
     other.push_back(1000000 + static_cast<std::int64_t>(random.below(1000000)));
@@ -115,28 +115,28 @@ TEST(Statistics, TheSameRunsGiveTheSameIntervalAndEachCellItsOwnNumbers) {
   EXPECT_DOUBLE_EQ(first->interval->high, 99.0 / 100.0);
   EXPECT_NE(first->resampled, ratioOfMedians(base, other, 8)->resampled);
   // splitmix64's first number from seed 0: the generator is the same on every platform.
-  EXPECT_EQ(PLIM_random(0).next(), 0xe220a8397b1dcdafU);
+  EXPECT_EQ(Random(0).next(), 0xe220a8397b1dcdafU);
 }
 
 // Each run of the base has a copy of 100 ms and one of 300 ms: drawn whole, every resample holds
 // as many of each and has a median of 200 ms; copies drawn apart would spread it.
 TEST(Statistics, ARunIsResampledWithAllItsCopies) {
-  const std::vector<PLIM_run_times> base(5, PLIM_run_times{100, 300});
-  const std::vector<PLIM_run_times> other(5, PLIM_run_times{400});
+  const std::vector<RunTimes> base(5, RunTimes{100, 300});
+  const std::vector<RunTimes> other(5, RunTimes{400});
   const auto ratio = ratioOfRunMedians(base, other, 1);
   ASSERT_TRUE(ratio && ratio->interval);
   EXPECT_DOUBLE_EQ(ratio->value, 2.0);
   EXPECT_DOUBLE_EQ(ratio->interval->low, 2.0);
   EXPECT_DOUBLE_EQ(ratio->interval->high, 2.0);
   // Runs are what an interval needs: three runs of two copies are too few.
-  EXPECT_FALSE(ratioOfRunMedians(std::vector<PLIM_run_times>(3, PLIM_run_times{100, 300}), other, 1)->interval);
+  EXPECT_FALSE(ratioOfRunMedians(std::vector<RunTimes>(3, RunTimes{100, 300}), other, 1)->interval);
 }
 
 TEST(Statistics, ADifferenceIsClearBeyondTheClocksSteps) {
-  PLIM_ratio ratio{1.01, PLIM_interval{1.01, 1.01}, {}};
+  Ratio ratio{1.01, Interval{1.01, 1.01}, {}};
   EXPECT_FALSE(clearDifference(ratio, 100, 101)) << "1 ms apart";
   EXPECT_TRUE(clearDifference(ratio, 200, 202)) << "2 ms apart";
-  ratio.interval = PLIM_interval{0.99, 1.03};
+  ratio.interval = Interval{0.99, 1.03};
   EXPECT_FALSE(clearDifference(ratio, 1000, 1010)) << "the interval holds 1";
   ratio.interval.reset();
   EXPECT_FALSE(clearDifference(ratio, 1000, 1500)) << "no interval";
@@ -145,10 +145,10 @@ TEST(Statistics, ADifferenceIsClearBeyondTheClocksSteps) {
 TEST(Statistics, GeometricMeanOverOrders) {
   // Without spread every resample is the ratio itself: 2 and 1/2 give 1, 2 and 8 give 4.
   const auto runsOf = [](std::vector<Times> orders, std::size_t runs) {
-    PLIM_runs_by_order byRun(runs);
+    RunsByOrder byRun(runs);
     for (std::size_t r = 0; r < runs; ++r) {
       for (const Times& order : orders) {
-        byRun[r].push_back(r < order.size() ? PLIM_run_times{order[r]} : PLIM_run_times{});
+        byRun[r].push_back(r < order.size() ? RunTimes{order[r]} : RunTimes{});
       }
     }
     return byRun;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/memory_ceiling.hpp"
-#include "results/copies.hpp"
+#include "results/comparison/copies.hpp"
 #include "tests/support/linux/served_files.hpp"
 
 namespace plimbench::results {
@@ -60,7 +60,7 @@ TEST(CopiesFitNow, TheRoomOfTheMachineAndItsCgroupLessTheirMargins) {
   };
   for (const Case& c : cases) {
     const testing::ServedFiles served(c.files);
-    const PLIM_copiesFit fit = copiesFitNow(c.copies, c.need);
+    const CopiesFit fit = copiesFitNow(c.copies, c.need);
     EXPECT_EQ(fit.room, c.room) << c.name;
     EXPECT_EQ(fit.fits(), c.fits) << c.name;
   }

@@ -1,5 +1,5 @@
 // Several copies of the program at once.
-#include "results/copies.hpp"
+#include "results/comparison/copies.hpp"
 
 #include <algorithm>
 #include <array>
@@ -25,22 +25,22 @@ std::string copiesFigure(const char* pattern, double value) {
 
 // Runs that failed (a status, a signal, a time limit) never enter a figure; a run at the memory
 // cap ended where the recording meant it to.
-bool countsInFigures(const PLIM_run& run) {
-  return run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap;
+bool countsInFigures(const Run& run) {
+  return run.ending == Ending::normal || run.ending == Ending::memoryCap;
 }
 
-using PLIM_key = std::pair<std::int32_t, PLIM_method>;
+using Key = std::pair<std::int32_t, Method>;
 
 // The random numbers of a throughput ratio: apart from those of the comparison's time ratios.
-std::uint64_t throughputStream(PLIM_key key) {
+std::uint64_t throughputStream(Key key) {
   constexpr std::uint64_t tag = 0x636f70696573U;  // "copies"
   return (tag << 16U) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 1U) ^
-         (key.second == PLIM_method::laplace ? 1U : 0U);
+         (key.second == Method::laplace ? 1U : 0U);
 }
 
 std::string twoPlaces(double value) { return copiesFigure("%.2f", value); }
 
-std::string rangeText(const PLIM_interval& interval, const char* between) {
+std::string rangeText(const Interval& interval, const char* between) {
   return twoPlaces(interval.low) + between + twoPlaces(interval.high);
 }
 
@@ -50,8 +50,8 @@ std::string copiesText(std::int32_t copies) {
 
 }  // namespace
 
-PLIM_copiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room) {
-  PLIM_copiesFit fit;
+CopiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room) {
+  CopiesFit fit;
   fit.copies = copies;
   fit.needPerCopy = needPerCopy;
   fit.room = room;
@@ -60,7 +60,7 @@ PLIM_copiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::op
   return fit;
 }
 
-PLIM_copiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy) {
+CopiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy) {
   return copiesFit(copies, needPerCopy, platform::memoryRoomNow());
 }
 
@@ -72,22 +72,22 @@ std::string memoryText(std::uint64_t bytes) {
   return copiesFigure("%.0f GiB", value / static_cast<double>(gibibyte));
 }
 
-std::string copiesRefusal(const PLIM_copiesFit& fit, std::int32_t firstOrder) {
+std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder) {
   return std::to_string(fit.copies) + " copies of the first order, " + std::to_string(firstOrder) + ", need about " +
          memoryText(fit.needed) + " together (" + memoryText(fit.needPerCopy) + " each); the memory available " +
          "and any limit of a cgroup or job leave " + (fit.room ? memoryText(*fit.room) : std::string("no limit")) +
          " after their margins: run fewer copies, or free memory";
 }
 
-std::int32_t copiesOf(const PLIM_result& result) {
+std::int32_t copiesOf(const Result& result) {
   return result.settings && result.settings->copies > 1 ? result.settings->copies : 1;
 }
 
-std::vector<std::vector<const PLIM_run*>> runsOfCopies(const PLIM_result& result) {
+std::vector<std::vector<const Run*>> runsOfCopies(const Result& result) {
   const auto copies = static_cast<std::size_t>(copiesOf(result));
-  std::vector<std::vector<const PLIM_run*>> runs;
-  std::vector<const PLIM_run*> run;
-  for (const PLIM_run& copy : result.runs) {
+  std::vector<std::vector<const Run*>> runs;
+  std::vector<const Run*> run;
+  for (const Run& copy : result.runs) {
     if (copy.copy != static_cast<std::int32_t>(run.size())) {
       // A copy out of turn ends what came before it, and begins a run only as copy 0.
       run.clear();
@@ -102,23 +102,23 @@ std::vector<std::vector<const PLIM_run*>> runsOfCopies(const PLIM_result& result
   return runs;
 }
 
-std::vector<PLIM_throughput> throughputOf(const PLIM_result& result) {
+std::vector<Throughput> throughputOf(const Result& result) {
   const std::int32_t copies = copiesOf(result);
-  std::map<PLIM_key, PLIM_throughput> byKey;
-  std::map<PLIM_key, std::vector<std::int64_t>> copyTimes;
-  for (const std::vector<const PLIM_run*>& run : runsOfCopies(result)) {
-    if (!std::all_of(run.begin(), run.end(), [](const PLIM_run* copy) { return countsInFigures(*copy); })) continue;
-    std::map<PLIM_key, std::vector<std::int64_t>> times;
-    for (const PLIM_run* copy : run) {
-      for (const PLIM_row& row : copy->table) {
-        for (const PLIM_method method : methods) {
+  std::map<Key, Throughput> byKey;
+  std::map<Key, std::vector<std::int64_t>> copyTimes;
+  for (const std::vector<const Run*>& run : runsOfCopies(result)) {
+    if (!std::all_of(run.begin(), run.end(), [](const Run* copy) { return countsInFigures(*copy); })) continue;
+    std::map<Key, std::vector<std::int64_t>> times;
+    for (const Run* copy : run) {
+      for (const Row& row : copy->table) {
+        for (const Method method : methods) {
           if (const auto time = cellOf(row, method)) times[{row.order, method}].push_back(*time);
         }
       }
     }
     for (const auto& [key, cell] : times) {
       if (cell.size() != run.size()) continue;
-      PLIM_throughput& throughput = byKey[key];
+      Throughput& throughput = byKey[key];
       throughput.order = key.first;
       throughput.method = key.second;
       throughput.copies = copies;
@@ -126,7 +126,7 @@ std::vector<PLIM_throughput> throughputOf(const PLIM_result& result) {
       copyTimes[key].insert(copyTimes[key].end(), cell.begin(), cell.end());
     }
   }
-  std::vector<PLIM_throughput> throughputs;
+  std::vector<Throughput> throughputs;
   for (auto& [key, throughput] : byKey) {
     throughput.copyTime = summarise(copyTimes[key]);
     const double slowest = median(throughput.slowest);
@@ -136,19 +136,19 @@ std::vector<PLIM_throughput> throughputOf(const PLIM_result& result) {
   return throughputs;
 }
 
-std::vector<PLIM_scaling> scalingOf(const PLIM_result& base, const PLIM_result& other) {
-  std::map<PLIM_key, PLIM_throughput> bases;
-  for (PLIM_throughput& throughput : throughputOf(base)) {
-    const PLIM_key key{throughput.order, throughput.method};
+std::vector<Scaling> scalingOf(const Result& base, const Result& other) {
+  std::map<Key, Throughput> bases;
+  for (Throughput& throughput : throughputOf(base)) {
+    const Key key{throughput.order, throughput.method};
     bases.emplace(key, std::move(throughput));
   }
-  std::vector<PLIM_scaling> scalings;
-  for (const PLIM_throughput& throughput : throughputOf(other)) {
-    const PLIM_key key{throughput.order, throughput.method};
+  std::vector<Scaling> scalings;
+  for (const Throughput& throughput : throughputOf(other)) {
+    const Key key{throughput.order, throughput.method};
     const auto found = bases.find(key);
     if (found == bases.end()) continue;
-    const PLIM_throughput& against = found->second;
-    PLIM_scaling scaling;
+    const Throughput& against = found->second;
+    Scaling scaling;
     scaling.order = key.first;
     scaling.method = key.second;
     scaling.baseCopies = against.copies;
@@ -158,9 +158,9 @@ std::vector<PLIM_scaling> scalingOf(const PLIM_result& base, const PLIM_result& 
     // copies' times, and the ends of that ratio's interval swap.
     const double copies = static_cast<double>(throughput.copies) / static_cast<double>(against.copies);
     if (const auto times = ratioOfMedians(against.slowest, throughput.slowest, throughputStream(key))) {
-      PLIM_ratio ratio;
+      Ratio ratio;
       ratio.value = copies / times->value;
-      if (times->interval) ratio.interval = PLIM_interval{copies / times->interval->high, copies / times->interval->low};
+      if (times->interval) ratio.interval = Interval{copies / times->interval->high, copies / times->interval->low};
       scaling.throughput = std::move(ratio);
     }
     scalings.push_back(std::move(scaling));
@@ -179,9 +179,9 @@ std::string tooFewText(const Throughputs& throughputs, std::size_t m, const Key&
   return std::to_string(fewest) + (fewest == 1 ? " run" : " runs") + ": too few for an interval";
 }
 
-std::string scalingSummary(const PLIM_result& baseline, const PLIM_result& result) {
+std::string scalingSummary(const Result& baseline, const Result& result) {
   std::string text;
-  for (const PLIM_scaling& scaling : scalingOf(baseline, result)) {
+  for (const Scaling& scaling : scalingOf(baseline, result)) {
     std::string line = "order " + std::to_string(scaling.order) + ", " + std::string(methodName(scaling.method)) + ": " +
                        copiesText(scaling.otherCopies);
     const std::string alone = scaling.baseCopies == 1 ? "one alone" : "one of " + copiesText(scaling.baseCopies);
@@ -195,21 +195,21 @@ std::string scalingSummary(const PLIM_result& baseline, const PLIM_result& resul
   return text;
 }
 
-bool anyCopies(const std::vector<PLIM_named_result>& machines) {
+bool anyCopies(const std::vector<NamedResult>& machines) {
   return std::any_of(machines.begin(), machines.end(),
-                     [](const PLIM_named_result& machine) { return copiesOf(machine.result) > 1; });
+                     [](const NamedResult& machine) { return copiesOf(machine.result) > 1; });
 }
 
-PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& machines, const char* between,
+ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const char* between,
                                       const char* unclear) {
-  PLIM_throughput_table table;
+  ThroughputTable table;
   table.head = {"order", "method"};
   table.rightAligned = {true, false};
-  std::vector<std::map<PLIM_key, PLIM_throughput>> throughputs;
-  std::vector<std::map<PLIM_key, PLIM_scaling>> scalings;
-  std::set<PLIM_key> keys;
+  std::vector<std::map<Key, Throughput>> throughputs;
+  std::vector<std::map<Key, Scaling>> scalings;
+  std::set<Key> keys;
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    const PLIM_result& result = machines[m].result;
+    const Result& result = machines[m].result;
     table.head.push_back(machines[m].name + " (" + copiesText(copiesOf(result)) + ")");
     table.rightAligned.push_back(true);
     if (m > 0) {
@@ -217,19 +217,19 @@ PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& mach
       table.rightAligned.insert(table.rightAligned.end(), {true, true, false, true});
     }
     throughputs.emplace_back();
-    for (PLIM_throughput& throughput : throughputOf(result)) {
-      const PLIM_key key{throughput.order, throughput.method};
+    for (Throughput& throughput : throughputOf(result)) {
+      const Key key{throughput.order, throughput.method};
       keys.insert(key);
       throughputs.back().emplace(key, std::move(throughput));
     }
     scalings.emplace_back();
     if (m == 0) continue;
-    for (PLIM_scaling& scaling : scalingOf(machines[0].result, result)) {
-      const PLIM_key key{scaling.order, scaling.method};
+    for (Scaling& scaling : scalingOf(machines[0].result, result)) {
+      const Key key{scaling.order, scaling.method};
       scalings.back().emplace(key, std::move(scaling));
     }
   }
-  for (const PLIM_key& key : keys) {
+  for (const Key& key : keys) {
     std::vector<std::string> row{std::to_string(key.first), std::string(methodName(key.second))};
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto throughput = throughputs[m].find(key);
@@ -245,7 +245,7 @@ PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& mach
       if (m == 0) continue;
       const auto scaling = scalings[m].find(key);
       const bool found = scaling != scalings[m].end();
-      const std::optional<PLIM_ratio> ratio = found ? scaling->second.throughput : std::nullopt;
+      const std::optional<Ratio> ratio = found ? scaling->second.throughput : std::nullopt;
       row.push_back(ratio ? twoPlaces(ratio->value) + "x" : "-");
       row.push_back(ratio && ratio->interval ? rangeText(*ratio->interval, between) : ratio ? tooFewText(throughputs, m, key) : "");
       row.push_back(ratio && ratio->interval && ratio->interval->holdsOne() ? unclear : "");
@@ -262,7 +262,7 @@ PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& mach
   return table;
 }
 
-std::string runsOfCopiesText(const PLIM_result& result) {
+std::string runsOfCopiesText(const Result& result) {
   const std::int32_t copies = copiesOf(result);
   const std::size_t runs = copies > 1 ? runsOfCopies(result).size() : result.runs.size();
   return std::to_string(runs) + (runs == 1 ? " run" : " runs") + (copies > 1 ? " of " + copiesText(copies) : "");

@@ -1,5 +1,5 @@
 // The comparison of machines, cell by cell, with everything the formats say decided here.
-#include "results/comparison.hpp"
+#include "results/comparison/comparison.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@ namespace {
 
 // Each ratio's random numbers: apart for every machine, order and method, and the means apart
 // from the cells.
-std::uint64_t streamOf(std::size_t machine, std::int32_t order, PLIM_method method) {
+std::uint64_t streamOf(std::size_t machine, std::int32_t order, Method method) {
   return (static_cast<std::uint64_t>(machine) << 40U) ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(order)) << 1U) ^
-         (method == PLIM_method::laplace ? 1U : 0U);
+         (method == Method::laplace ? 1U : 0U);
 }
-std::uint64_t meanStreamOf(std::size_t machine, PLIM_method method) {
-  return (static_cast<std::uint64_t>(machine) << 40U) ^ (1ULL << 36U) ^ (method == PLIM_method::laplace ? 1U : 0U);
+std::uint64_t meanStreamOf(std::size_t machine, Method method) {
+  return (static_cast<std::uint64_t>(machine) << 40U) ^ (1ULL << 36U) ^ (method == Method::laplace ? 1U : 0U);
 }
 
 std::string factPrinted(const char* pattern, double value) {
@@ -41,7 +41,7 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 }
 
 // Each entry's run, from 0: a run's copies are consecutive entries, copy 0 first.
-std::vector<std::size_t> runNumbers(const std::vector<PLIM_run>& runs) {
+std::vector<std::size_t> runNumbers(const std::vector<Run>& runs) {
   std::vector<std::size_t> numbers;
   std::size_t run = 0;
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -53,13 +53,13 @@ std::vector<std::size_t> runNumbers(const std::vector<PLIM_run>& runs) {
   return numbers;
 }
 
-std::string reasonOf(const PLIM_run& run) {
+std::string reasonOf(const Run& run) {
   std::string reason;
   switch (run.ending) {
-    case PLIM_ending::timedOut:
+    case Ending::timedOut:
       reason = "stopped at its time limit";
       break;
-    case PLIM_ending::outOfMemory:
+    case Ending::outOfMemory:
       reason = "out of memory without a memory cap (exit status " + std::to_string(run.exitStatus) + ")";
       break;
     default:
@@ -78,9 +78,9 @@ double medianOf(std::vector<double> values) {
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-std::optional<PLIM_resource_medians> resourcesOf(const std::vector<PLIM_run>& runs) {
-  std::vector<const PLIM_resources*> figures;
-  for (const PLIM_run& run : runs) {
+std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
+  std::vector<const Resources*> figures;
+  for (const Run& run : runs) {
     if (runCounts(run) && run.resources) {
       figures.push_back(&*run.resources);
     }
@@ -90,7 +90,7 @@ std::optional<PLIM_resource_medians> resourcesOf(const std::vector<PLIM_run>& ru
   }
   const auto medianOfField = [&](auto field) {
     std::vector<double> values;
-    for (const PLIM_resources* resources : figures) {
+    for (const Resources* resources : figures) {
       if (const std::optional<double> value = field(*resources)) {
         values.push_back(*value);
       }
@@ -98,41 +98,41 @@ std::optional<PLIM_resource_medians> resourcesOf(const std::vector<PLIM_run>& ru
     return values.empty() ? std::nullopt : std::optional<double>(medianOf(values));
   };
   const auto always = [&](auto field) {
-    return medianOfField([field](const PLIM_resources& r) { return std::optional<double>(field(r)); }).value_or(0);
+    return medianOfField([field](const Resources& r) { return std::optional<double>(field(r)); }).value_or(0);
   };
-  PLIM_resource_medians medians;
+  ResourceMedians medians;
   medians.runs = figures.size();
-  medians.wallSeconds = always([](const PLIM_resources& r) { return r.wallSeconds; });
-  medians.userSeconds = always([](const PLIM_resources& r) { return r.userSeconds; });
-  medians.systemSeconds = always([](const PLIM_resources& r) { return r.systemSeconds; });
-  medians.peakResidentBytes = always([](const PLIM_resources& r) { return static_cast<double>(r.peakResidentBytes); });
-  medians.minorFaults = always([](const PLIM_resources& r) { return static_cast<double>(r.minorFaults); });
-  medians.majorFaults = always([](const PLIM_resources& r) { return static_cast<double>(r.majorFaults); });
-  medians.voluntarySwitches = always([](const PLIM_resources& r) { return static_cast<double>(r.voluntarySwitches); });
-  medians.involuntarySwitches = always([](const PLIM_resources& r) { return static_cast<double>(r.involuntarySwitches); });
-  medians.stealShare = medianOfField([](const PLIM_resources& r) { return r.stealShare; });
-  medians.cpuShare = medianOfField([](const PLIM_resources& r) {
+  medians.wallSeconds = always([](const Resources& r) { return r.wallSeconds; });
+  medians.userSeconds = always([](const Resources& r) { return r.userSeconds; });
+  medians.systemSeconds = always([](const Resources& r) { return r.systemSeconds; });
+  medians.peakResidentBytes = always([](const Resources& r) { return static_cast<double>(r.peakResidentBytes); });
+  medians.minorFaults = always([](const Resources& r) { return static_cast<double>(r.minorFaults); });
+  medians.majorFaults = always([](const Resources& r) { return static_cast<double>(r.majorFaults); });
+  medians.voluntarySwitches = always([](const Resources& r) { return static_cast<double>(r.voluntarySwitches); });
+  medians.involuntarySwitches = always([](const Resources& r) { return static_cast<double>(r.involuntarySwitches); });
+  medians.stealShare = medianOfField([](const Resources& r) { return r.stealShare; });
+  medians.cpuShare = medianOfField([](const Resources& r) {
                        return r.wallSeconds > 0 ? std::optional<double>((r.userSeconds + r.systemSeconds) / r.wallSeconds)
                                                 : std::nullopt;
                      }).value_or(0);
-  medians.systemShare = medianOfField([](const PLIM_resources& r) {
+  medians.systemShare = medianOfField([](const Resources& r) {
                           const double cpu = r.userSeconds + r.systemSeconds;
                           return cpu > 0 ? std::optional<double>(r.systemSeconds / cpu) : std::nullopt;
                         }).value_or(0);
   return medians;
 }
 
-PLIM_machine_runs runsOf(const PLIM_result& result) {
-  PLIM_machine_runs runs;
+MachineRuns runsOf(const Result& result) {
+  MachineRuns runs;
   runs.runs = result.runs.size();
   runs.copies = result.settings ? std::max(result.settings->copies, 1) : 1;
   const std::vector<std::size_t> numbers = runNumbers(result.runs);
   for (std::size_t i = 0; i < result.runs.size(); ++i) {
-    const PLIM_run& run = result.runs[i];
+    const Run& run = result.runs[i];
     if (runCounts(run)) {
       ++runs.counted;
     } else {
-      runs.failed.push_back(PLIM_failed_run{numbers[i] + 1, run.copy, reasonOf(run)});
+      runs.failed.push_back(FailedRun{numbers[i] + 1, run.copy, reasonOf(run)});
     }
   }
   runs.resources = resourcesOf(result.runs);
@@ -141,12 +141,12 @@ PLIM_machine_runs runsOf(const PLIM_result& result) {
 
 // Names that tell the inputs apart: a repeated name gets its file after it, and where the file
 // is repeated too, the input's place.
-std::vector<std::string> distinctNames(const std::vector<PLIM_named_result>& machines, std::vector<std::string>& notes) {
+std::vector<std::string> distinctNames(const std::vector<NamedResult>& machines, std::vector<std::string>& notes) {
   std::vector<std::string> names;
-  for (const PLIM_named_result& machine : machines) {
+  for (const NamedResult& machine : machines) {
     names.push_back(machine.name.empty() ? "(no name)" : machine.name);
   }
-  if (std::any_of(machines.begin(), machines.end(), [](const PLIM_named_result& m) { return m.name.empty(); })) {
+  if (std::any_of(machines.begin(), machines.end(), [](const NamedResult& m) { return m.name.empty(); })) {
     notes.push_back("an input names no machine: shown as (no name)");
   }
   const std::vector<std::string> given = names;
@@ -155,7 +155,7 @@ std::vector<std::string> distinctNames(const std::vector<PLIM_named_result>& mac
     if (same < 2) {
       continue;
     }
-    const bool sameFile = std::any_of(machines.begin(), machines.end(), [&](const PLIM_named_result& other) {
+    const bool sameFile = std::any_of(machines.begin(), machines.end(), [&](const NamedResult& other) {
       return &other != &machines[m] && other.source == machines[m].source && (other.name.empty() ? "(no name)" : other.name) == given[m];
     });
     names[m] = given[m] + " (" + machines[m].source + (sameFile ? ", input " + std::to_string(m + 1) : "") + ")";
@@ -168,11 +168,11 @@ std::vector<std::string> distinctNames(const std::vector<PLIM_named_result>& mac
 }
 
 // The facts of the machines side by side.
-struct PLIM_fact_reader {
+struct FactReader {
   const char* fact;
   const char* key;
   // The value for a reader and the exact one, absent where not recorded.
-  std::function<std::optional<std::pair<std::string, std::string>>(const PLIM_result&)> read;
+  std::function<std::optional<std::pair<std::string, std::string>>(const Result&)> read;
   bool numeric = false;
   bool boolean = false;
 };
@@ -187,7 +187,7 @@ std::string sizeText(std::uint64_t bytes) {
 
 template <typename Field>
 auto textFact(Field field) {
-  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
     const std::optional<std::string>& value = field(r);
     if (!value) return std::nullopt;
     return std::pair{*value, *value};
@@ -195,7 +195,7 @@ auto textFact(Field field) {
 }
 template <typename Field>
 auto countFact(Field field) {
-  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
     const auto value = field(r);
     if (!value) return std::nullopt;
     return std::pair{std::to_string(*value), std::to_string(*value)};
@@ -203,7 +203,7 @@ auto countFact(Field field) {
 }
 template <typename Field>
 auto sizeFact(Field field) {
-  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
     const std::optional<std::uint64_t> value = field(r);
     if (!value) return std::nullopt;
     return std::pair{sizeText(*value), std::to_string(*value)};
@@ -211,7 +211,7 @@ auto sizeFact(Field field) {
 }
 template <typename Field>
 auto yesNoFact(Field field) {
-  return [field](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
     const std::optional<bool> value = field(r);
     if (!value) return std::nullopt;
     return std::pair{yesNo(*value), *value ? "true" : "false"};
@@ -219,49 +219,49 @@ auto yesNoFact(Field field) {
 }
 template <typename Field>
 auto numberFact(Field field, const char* pattern) {
-  return [field, pattern](const PLIM_result& r) -> std::optional<std::pair<std::string, std::string>> {
+  return [field, pattern](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
     const std::optional<double> value = field(r);
     if (!value) return std::nullopt;
     return std::pair{factPrinted(pattern, *value), factPrinted("%.10g", *value)};
   };
 }
 
-std::vector<PLIM_fact_reader> factReaders() {
+std::vector<FactReader> factReaders() {
   return {
-      {"CPU", "cpu", textFact([](const PLIM_result& r) { return r.machine.cpuModel; })},
-      {"architecture", "architecture", textFact([](const PLIM_result& r) { return r.machine.architecture; })},
-      {"logical CPUs", "logical_cpus", countFact([](const PLIM_result& r) { return r.machine.logicalCpus; }), true},
-      {"usable CPUs", "usable_cpus", countFact([](const PLIM_result& r) { return r.machine.usableCpus; }), true},
-      {"CPU quota", "cpu_quota", numberFact([](const PLIM_result& r) { return r.machine.cpuQuota; }, "%.2f"), true},
-      {"SMT", "smt", yesNoFact([](const PLIM_result& r) { return r.machine.smt; }), true, true},
-      {"memory", "memory_bytes", sizeFact([](const PLIM_result& r) { return r.machine.memoryBytes; }), true},
-      {"L1d cache", "l1d_cache_bytes", sizeFact([](const PLIM_result& r) { return r.machine.l1dCacheBytes; }), true},
-      {"L2 cache", "l2_cache_bytes", sizeFact([](const PLIM_result& r) { return r.machine.l2CacheBytes; }), true},
-      {"L3 cache", "l3_cache_bytes", sizeFact([](const PLIM_result& r) { return r.machine.l3CacheBytes; }), true},
-      {"page size", "page_size", sizeFact([](const PLIM_result& r) { return r.machine.pageSize; }), true},
-      {"system", "operating_system", textFact([](const PLIM_result& r) { return r.machine.operatingSystem; })},
-      {"kernel", "kernel", textFact([](const PLIM_result& r) { return r.machine.kernel; })},
-      {"virtual", "virtual_machine", yesNoFact([](const PLIM_result& r) { return r.machine.virtualMachine; }), true, true},
-      {"huge-page mode", "huge_page_mode", textFact([](const PLIM_result& r) { return r.machine.hugePageMode; })},
-      {"governor", "governor", textFact([](const PLIM_result& r) { return r.machine.governor; })},
-      {"load before", "load_before", numberFact([](const PLIM_result& r) { return r.machine.loadBefore; }, "%.2f"), true},
-      {"load after", "load_after", numberFact([](const PLIM_result& r) { return r.machine.loadAfter; }, "%.2f"), true},
-      {"recorded", "recorded_at", textFact([](const PLIM_result& r) { return r.recordedAt; })},
+      {"CPU", "cpu", textFact([](const Result& r) { return r.machine.cpuModel; })},
+      {"architecture", "architecture", textFact([](const Result& r) { return r.machine.architecture; })},
+      {"logical CPUs", "logical_cpus", countFact([](const Result& r) { return r.machine.logicalCpus; }), true},
+      {"usable CPUs", "usable_cpus", countFact([](const Result& r) { return r.machine.usableCpus; }), true},
+      {"CPU quota", "cpu_quota", numberFact([](const Result& r) { return r.machine.cpuQuota; }, "%.2f"), true},
+      {"SMT", "smt", yesNoFact([](const Result& r) { return r.machine.smt; }), true, true},
+      {"memory", "memory_bytes", sizeFact([](const Result& r) { return r.machine.memoryBytes; }), true},
+      {"L1d cache", "l1d_cache_bytes", sizeFact([](const Result& r) { return r.machine.l1dCacheBytes; }), true},
+      {"L2 cache", "l2_cache_bytes", sizeFact([](const Result& r) { return r.machine.l2CacheBytes; }), true},
+      {"L3 cache", "l3_cache_bytes", sizeFact([](const Result& r) { return r.machine.l3CacheBytes; }), true},
+      {"page size", "page_size", sizeFact([](const Result& r) { return r.machine.pageSize; }), true},
+      {"system", "operating_system", textFact([](const Result& r) { return r.machine.operatingSystem; })},
+      {"kernel", "kernel", textFact([](const Result& r) { return r.machine.kernel; })},
+      {"virtual", "virtual_machine", yesNoFact([](const Result& r) { return r.machine.virtualMachine; }), true, true},
+      {"huge-page mode", "huge_page_mode", textFact([](const Result& r) { return r.machine.hugePageMode; })},
+      {"governor", "governor", textFact([](const Result& r) { return r.machine.governor; })},
+      {"load before", "load_before", numberFact([](const Result& r) { return r.machine.loadBefore; }, "%.2f"), true},
+      {"load after", "load_after", numberFact([](const Result& r) { return r.machine.loadAfter; }, "%.2f"), true},
+      {"recorded", "recorded_at", textFact([](const Result& r) { return r.recordedAt; })},
   };
 }
 
-std::vector<PLIM_machine_fact> factsOf(const std::vector<PLIM_named_result>& machines) {
-  std::vector<PLIM_machine_fact> differing;
-  std::vector<PLIM_machine_fact> alike;
-  for (const PLIM_fact_reader& reader : factReaders()) {
-    PLIM_machine_fact fact;
+std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
+  std::vector<MachineFact> differing;
+  std::vector<MachineFact> alike;
+  for (const FactReader& reader : factReaders()) {
+    MachineFact fact;
     fact.place = differing.size() + alike.size();
     fact.fact = reader.fact;
     fact.key = reader.key;
     fact.numeric = reader.numeric;
     fact.boolean = reader.boolean;
     std::set<std::string> known;
-    for (const PLIM_named_result& machine : machines) {
+    for (const NamedResult& machine : machines) {
       const auto value = reader.read(machine.result);
       fact.values.push_back(value ? value->first : "-");
       fact.exact.push_back(value ? std::optional(value->second) : std::nullopt);
@@ -277,48 +277,48 @@ std::vector<PLIM_machine_fact> factsOf(const std::vector<PLIM_named_result>& mac
 }
 
 // The facts that tell builds and settings apart; absent where not recorded.
-using PLIM_fact = std::function<std::optional<std::string>(const PLIM_result&)>;
+using Fact = std::function<std::optional<std::string>(const Result&)>;
 
-std::vector<std::pair<std::string, PLIM_fact>> buildFacts() {
+std::vector<std::pair<std::string, Fact>> buildFacts() {
   const auto build = [](auto field) {
-    return [field](const PLIM_result& result) -> std::optional<std::string> {
+    return [field](const Result& result) -> std::optional<std::string> {
       return result.build ? std::optional<std::string>(field(*result.build)) : std::nullopt;
     };
   };
   const auto settings = [](auto field) {
-    return [field](const PLIM_result& result) -> std::optional<std::string> {
+    return [field](const Result& result) -> std::optional<std::string> {
       return result.settings ? field(*result.settings) : std::nullopt;
     };
   };
   return {
-      {"program version", build([](const PLIM_build& b) { return b.version; })},
-      {"compiler", build([](const PLIM_build& b) { return b.compiler; })},
-      {"optimisation", build([](const PLIM_build& b) { return b.optimisation; })},
-      {"hardening", build([](const PLIM_build& b) { return b.hardening; })},
-      {"target", build([](const PLIM_build& b) { return b.target; })},
-      {"first order", build([](const PLIM_build& b) { return std::to_string(b.firstOrder); })},
-      {"methods", build([](const PLIM_build& b) { return joined(b.methods, " "); })},
-      {"allocator", build([](const PLIM_build& b) { return b.allocator; })},
-      {"huge pages", build([](const PLIM_build& b) { return yesNo(b.hugePages); })},
-      {"answer (min)", settings([](const PLIM_settings& s) -> std::optional<std::string> { return std::to_string(s.answer); })},
+      {"program version", build([](const Build& b) { return b.version; })},
+      {"compiler", build([](const Build& b) { return b.compiler; })},
+      {"optimisation", build([](const Build& b) { return b.optimisation; })},
+      {"hardening", build([](const Build& b) { return b.hardening; })},
+      {"target", build([](const Build& b) { return b.target; })},
+      {"first order", build([](const Build& b) { return std::to_string(b.firstOrder); })},
+      {"methods", build([](const Build& b) { return joined(b.methods, " "); })},
+      {"allocator", build([](const Build& b) { return b.allocator; })},
+      {"huge pages", build([](const Build& b) { return yesNo(b.hugePages); })},
+      {"answer (min)", settings([](const Settings& s) -> std::optional<std::string> { return std::to_string(s.answer); })},
       {"memory cap (bytes)",
-       settings([](const PLIM_settings& s) -> std::optional<std::string> {
+       settings([](const Settings& s) -> std::optional<std::string> {
          return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : "none";
        })},
       {"time limit (ms)",
-       settings([](const PLIM_settings& s) -> std::optional<std::string> {
+       settings([](const Settings& s) -> std::optional<std::string> {
          return s.timeoutMs ? std::to_string(*s.timeoutMs) : "none";
        })},
-      {"copies", settings([](const PLIM_settings& s) -> std::optional<std::string> { return std::to_string(s.copies); })},
+      {"copies", settings([](const Settings& s) -> std::optional<std::string> { return std::to_string(s.copies); })},
   };
 }
 
-std::vector<PLIM_difference> differencesOf(const std::vector<PLIM_named_result>& machines) {
-  std::vector<PLIM_difference> differences;
+std::vector<Difference> differencesOf(const std::vector<NamedResult>& machines) {
+  std::vector<Difference> differences;
   for (const auto& [fact, read] : buildFacts()) {
-    PLIM_difference difference{fact, {}};
+    Difference difference{fact, {}};
     std::set<std::string> known;
-    for (const PLIM_named_result& machine : machines) {
+    for (const NamedResult& machine : machines) {
       const auto value = read(machine.result);
       difference.values.push_back(value.value_or("-"));
       if (value) {
@@ -333,32 +333,32 @@ std::vector<PLIM_difference> differencesOf(const std::vector<PLIM_named_result>&
 }
 
 // The verdict of machine m's cell against the base's.
-PLIM_verdict verdictOf(const std::vector<PLIM_run_times>* base, const std::vector<PLIM_run_times>* other,
-                       const std::optional<PLIM_summary>& baseSummary, const std::optional<PLIM_summary>& summary,
-                       const std::optional<PLIM_ratio>& ratio) {
-  const auto runsWithTimes = [](const std::vector<PLIM_run_times>* runs) {
+Verdict verdictOf(const std::vector<RunTimes>* base, const std::vector<RunTimes>* other,
+                       const std::optional<Summary>& baseSummary, const std::optional<Summary>& summary,
+                       const std::optional<Ratio>& ratio) {
+  const auto runsWithTimes = [](const std::vector<RunTimes>* runs) {
     return runs ? static_cast<std::size_t>(
-                      std::count_if(runs->begin(), runs->end(), [](const PLIM_run_times& run) { return !run.empty(); }))
+                      std::count_if(runs->begin(), runs->end(), [](const RunTimes& run) { return !run.empty(); }))
                 : 0U;
   };
-  PLIM_verdict verdict;
+  Verdict verdict;
   verdict.runs = runsWithTimes(other);
   if (!summary) {
-    verdict.gap = PLIM_gap::noTime;
+    verdict.gap = Gap::noTime;
     return verdict;
   }
   if (!baseSummary) {
-    verdict.gap = PLIM_gap::baseNoTime;
+    verdict.gap = Gap::baseNoTime;
     return verdict;
   }
   verdict.tooShort = summary->median < shortMs || baseSummary->median < shortMs;
   if (!ratio) {
-    verdict.gap = PLIM_gap::zeroMedian;
+    verdict.gap = Gap::zeroMedian;
     return verdict;
   }
   if (!ratio->interval) {
     const std::size_t fewer = std::min(runsWithTimes(base), verdict.runs);
-    verdict.gap = fewer < minimumRuns ? PLIM_gap::tooFewRuns : PLIM_gap::zeroResample;
+    verdict.gap = fewer < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
     verdict.fewerRuns = fewer;
     return verdict;
   }
@@ -367,8 +367,8 @@ PLIM_verdict verdictOf(const std::vector<PLIM_run_times>* base, const std::vecto
 }
 
 // The runs of one machine over `orders`: [run][order] its times.
-PLIM_runs_by_order runsByOrder(const PLIM_counted_times& times, PLIM_method method, const std::vector<std::int32_t>& orders) {
-  PLIM_runs_by_order runs(times.runs, std::vector<PLIM_run_times>(orders.size()));
+RunsByOrder runsByOrder(const CountedTimes& times, Method method, const std::vector<std::int32_t>& orders) {
+  RunsByOrder runs(times.runs, std::vector<RunTimes>(orders.size()));
   for (std::size_t o = 0; o < orders.size(); ++o) {
     const auto found = times.cells.find({orders[o], method});
     if (found == times.cells.end()) {
@@ -383,13 +383,13 @@ PLIM_runs_by_order runsByOrder(const PLIM_counted_times& times, PLIM_method meth
 
 // The geometric means of every other machine over the orders that every machine has with
 // medians long enough to compare, with the notes that say which orders and why.
-void addMeans(PLIM_comparison& comparison, const std::vector<PLIM_counted_times>& times) {
+void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
   const std::size_t count = comparison.machines.size();
-  for (const PLIM_method method : methods) {
+  for (const Method method : methods) {
     std::vector<std::int32_t> orders;
     std::vector<std::int32_t> tooShort;
     bool any = false;
-    for (const PLIM_compared_cell& cell : comparison.cells) {
+    for (const ComparedCell& cell : comparison.cells) {
       if (cell.method != method) {
         continue;
       }
@@ -412,22 +412,22 @@ void addMeans(PLIM_comparison& comparison, const std::vector<PLIM_counted_times>
       comparison.notes.push_back(name + ": no geometric mean: no order that every machine has with medians of 100 ms or more");
       continue;
     }
-    const PLIM_runs_by_order base = runsByOrder(times[0], method, orders);
+    const RunsByOrder base = runsByOrder(times[0], method, orders);
     double logBase = 0;
-    for (const PLIM_compared_cell& cell : comparison.cells) {
+    for (const ComparedCell& cell : comparison.cells) {
       if (cell.method == method && std::find(orders.begin(), orders.end(), cell.order) != orders.end()) {
         logBase += std::log(cell.summaries[0]->median);
       }
     }
     const double typicalBase = std::exp(logBase / static_cast<double>(orders.size()));
     for (std::size_t m = 1; m < count; ++m) {
-      const PLIM_runs_by_order other = runsByOrder(times[m], method, orders);
-      std::optional<PLIM_ratio> ratio = geometricMean(base, other, meanStreamOf(m, method));
+      const RunsByOrder other = runsByOrder(times[m], method, orders);
+      std::optional<Ratio> ratio = geometricMean(base, other, meanStreamOf(m, method));
       if (!ratio) {
         continue;
       }
       ratio->resampled.clear();
-      PLIM_mean_ratio mean;
+      MeanRatio mean;
       mean.machine = m;
       mean.method = method;
       mean.orders = orders;
@@ -440,10 +440,10 @@ void addMeans(PLIM_comparison& comparison, const std::vector<PLIM_counted_times>
         }
       }
       mean.verdict.runs = static_cast<std::size_t>(std::count_if(other.begin(), other.end(), [](const auto& run) {
-        return std::any_of(run.begin(), run.end(), [](const PLIM_run_times& t) { return !t.empty(); });
+        return std::any_of(run.begin(), run.end(), [](const RunTimes& t) { return !t.empty(); });
       }));
       if (!ratio->interval) {
-        mean.verdict.gap = fewer < minimumRuns ? PLIM_gap::tooFewRuns : PLIM_gap::zeroResample;
+        mean.verdict.gap = fewer < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
         mean.verdict.fewerRuns = fewer;
       } else {
         // The difference the mean stands for, at the base's typical time, is beyond the clock's steps.
@@ -454,24 +454,24 @@ void addMeans(PLIM_comparison& comparison, const std::vector<PLIM_counted_times>
     }
   }
   std::stable_sort(comparison.means.begin(), comparison.means.end(),
-                   [](const PLIM_mean_ratio& a, const PLIM_mean_ratio& b) { return a.machine < b.machine; });
+                   [](const MeanRatio& a, const MeanRatio& b) { return a.machine < b.machine; });
 }
 
 }  // namespace
 
-std::string_view methodName(PLIM_method method) { return method == PLIM_method::plim ? "PLIM" : "Laplace"; }
+std::string_view methodName(Method method) { return method == Method::plim ? "PLIM" : "Laplace"; }
 
-std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method) {
-  return method == PLIM_method::plim ? row.plimMs : row.laplaceMs;
+std::optional<std::int64_t> cellOf(const Row& row, Method method) {
+  return method == Method::plim ? row.plimMs : row.laplaceMs;
 }
 
-bool runCounts(const PLIM_run& run) {
-  return !run.signal && (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap ||
-                         run.ending == PLIM_ending::outOfMemory);
+bool runCounts(const Run& run) {
+  return !run.signal && (run.ending == Ending::normal || run.ending == Ending::memoryCap ||
+                         run.ending == Ending::outOfMemory);
 }
 
-PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs) {
-  PLIM_counted_times counted;
+CountedTimes countedTimes(const std::vector<Run>& runs) {
+  CountedTimes counted;
   const std::vector<std::size_t> numbers = runNumbers(runs);
   std::optional<std::size_t> lastRun;
   for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -482,10 +482,10 @@ PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs) {
       lastRun = numbers[i];
       ++counted.runs;
     }
-    for (const PLIM_row& row : runs[i].table) {
-      for (const PLIM_method method : methods) {
+    for (const Row& row : runs[i].table) {
+      for (const Method method : methods) {
         if (const auto ms = cellOf(row, method)) {
-          std::vector<PLIM_run_times>& cell = counted.cells[{row.order, method}];
+          std::vector<RunTimes>& cell = counted.cells[{row.order, method}];
           cell.resize(counted.runs);
           cell.back().push_back(*ms);
         }
@@ -498,11 +498,11 @@ PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs) {
   return counted;
 }
 
-std::map<PLIM_cell_key, std::vector<std::int64_t>> timesOf(const std::vector<PLIM_run>& runs) {
-  std::map<PLIM_cell_key, std::vector<std::int64_t>> times;
+std::map<CellKey, std::vector<std::int64_t>> timesOf(const std::vector<Run>& runs) {
+  std::map<CellKey, std::vector<std::int64_t>> times;
   for (const auto& [key, cell] : countedTimes(runs).cells) {
     std::vector<std::int64_t>& flat = times[key];
-    for (const PLIM_run_times& run : cell) {
+    for (const RunTimes& run : cell) {
       flat.insert(flat.end(), run.begin(), run.end());
     }
   }
@@ -528,29 +528,29 @@ std::string ordersText(const std::vector<std::int32_t>& orders) {
   return joined(parts, ", ");
 }
 
-std::string gapText(const PLIM_verdict& verdict) {
+std::string gapText(const Verdict& verdict) {
   switch (verdict.gap) {
-    case PLIM_gap::none:
+    case Gap::none:
       return "";
-    case PLIM_gap::noTime:
+    case Gap::noTime:
       return "no time";
-    case PLIM_gap::baseNoTime:
+    case Gap::baseNoTime:
       return "the base has no time";
-    case PLIM_gap::zeroMedian:
+    case Gap::zeroMedian:
       return "0 ms: no ratio";
-    case PLIM_gap::tooFewRuns:
+    case Gap::tooFewRuns:
       return plural(verdict.fewerRuns, "run", "runs") + ": too few for an interval";
-    case PLIM_gap::zeroResample:
+    case Gap::zeroResample:
       return "0 ms among the runs: no interval";
   }
   return "";
 }
 
-std::string countText(const PLIM_summary& summary, std::size_t runs) {
+std::string countText(const Summary& summary, std::size_t runs) {
   return summary.count < runs ? std::to_string(summary.count) + " of " + std::to_string(runs) : "";
 }
 
-std::string resourceText(const PLIM_resource_medians& resources) {
+std::string resourceText(const ResourceMedians& resources) {
   std::string text = factPrinted("%.0f%% on a CPU", resources.cpuShare * 100) +
                      factPrinted(", %.0f%% of it in the system", resources.systemShare * 100);
   if (resources.stealShare) {
@@ -559,7 +559,7 @@ std::string resourceText(const PLIM_resource_medians& resources) {
   return text + ", peak resident " + sizeText(static_cast<std::uint64_t>(resources.peakResidentBytes));
 }
 
-std::string runsText(const PLIM_machine_runs& runs) {
+std::string runsText(const MachineRuns& runs) {
   std::string text = plural(runs.runs, "run", "runs");
   if (!runs.failed.empty()) {
     text += ", " + std::to_string(runs.failed.size()) + " failed";
@@ -567,16 +567,16 @@ std::string runsText(const PLIM_machine_runs& runs) {
   return text;
 }
 
-PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines) {
-  PLIM_comparison comparison;
+Comparison compareMachines(std::vector<NamedResult> machines) {
+  Comparison comparison;
   const std::vector<std::string> names = distinctNames(machines, comparison.notes);
   for (std::size_t m = 0; m < machines.size(); ++m) {
     machines[m].name = names[m];
   }
 
-  std::vector<PLIM_counted_times> times;
-  std::set<PLIM_cell_key> keys;
-  for (const PLIM_named_result& machine : machines) {
+  std::vector<CountedTimes> times;
+  std::set<CellKey> keys;
+  for (const NamedResult& machine : machines) {
     times.push_back(countedTimes(machine.result.runs));
     comparison.runs.push_back(runsOf(machine.result));
     for (const auto& [key, cell] : times.back().cells) {
@@ -586,22 +586,22 @@ PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines) {
 
   bool fewForComfort = false;
   for (const auto& [order, method] : keys) {
-    PLIM_compared_cell cell{order, method, {}, {}, {}};
+    ComparedCell cell{order, method, {}, {}, {}};
     const auto base = times[0].cells.find({order, method});
-    const std::vector<PLIM_run_times>* baseRuns = base == times[0].cells.end() ? nullptr : &base->second;
+    const std::vector<RunTimes>* baseRuns = base == times[0].cells.end() ? nullptr : &base->second;
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto found = times[m].cells.find({order, method});
-      const std::vector<PLIM_run_times>* runs = found == times[m].cells.end() ? nullptr : &found->second;
-      std::optional<PLIM_summary> summary;
+      const std::vector<RunTimes>* runs = found == times[m].cells.end() ? nullptr : &found->second;
+      std::optional<Summary> summary;
       if (runs) {
         std::vector<std::int64_t> flat;
-        for (const PLIM_run_times& run : *runs) {
+        for (const RunTimes& run : *runs) {
           flat.insert(flat.end(), run.begin(), run.end());
         }
         summary = summarise(flat);
       }
       cell.summaries.push_back(summary);
-      std::optional<PLIM_ratio> ratio;
+      std::optional<Ratio> ratio;
       if (m > 0 && runs && baseRuns) {
         ratio = ratioOfRunMedians(*baseRuns, *runs, streamOf(m, order, method));
         if (ratio) {
@@ -609,9 +609,9 @@ PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines) {
         }
       }
       if (m == 0) {
-        PLIM_verdict verdict;
+        Verdict verdict;
         verdict.runs = runs ? static_cast<std::size_t>(std::count_if(runs->begin(), runs->end(),
-                                                                    [](const PLIM_run_times& r) { return !r.empty(); }))
+                                                                    [](const RunTimes& r) { return !r.empty(); }))
                             : 0U;
         verdict.tooShort = summary && summary->median < shortMs;
         cell.verdicts.push_back(verdict);
@@ -634,7 +634,7 @@ PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines) {
   comparison.differences = differencesOf(comparison.machines);
   comparison.facts = factsOf(comparison.machines);
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    const PLIM_named_result& machine = comparison.machines[m];
+    const NamedResult& machine = comparison.machines[m];
     if (!machine.result.build) {
       comparison.notes.push_back(machine.name + ": saved runs: build and settings not recorded");
     }

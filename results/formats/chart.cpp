@@ -1,6 +1,6 @@
 // The charts' gnuplot scripts: data blocks of points and bars, a time axis in human units, a
 // ratio axis around 1, and series that differ in colour and shape.
-#include "results/chart.hpp"
+#include "results/formats/chart.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "results/copies.hpp"
+#include "results/comparison/copies.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -23,12 +23,12 @@ constexpr std::array<std::pair<int, int>, 5> filledAndHollow{{{7, 6}, {5, 4}, {9
 
 // The time axis in the units a reader thinks in, not in powers of ten of milliseconds: main
 // ticks about ten times apart, and finer ones between them.
-struct PLIM_tick {
+struct Tick {
   double ms;
   const char* label;
   bool main;
 };
-constexpr PLIM_tick ticks[] = {
+constexpr Tick ticks[] = {
     {1, "1 ms", true},          {2, "2 ms", false},           {5, "5 ms", false},
     {10, "10 ms", true},        {20, "20 ms", false},         {50, "50 ms", false},
     {100, "100 ms", true},      {200, "200 ms", false},       {500, "500 ms", false},
@@ -67,8 +67,8 @@ std::string number(double value) {
 }
 
 // The picture goes to standard output: no file name reaches gnuplot.
-std::string terminalOf(PLIM_picture picture) {
-  return picture == PLIM_picture::png ? "set terminal pngcairo size 800,500 noenhanced font \",11\"\n"
+std::string terminalOf(Picture picture) {
+  return picture == Picture::png ? "set terminal pngcairo size 800,500 noenhanced font \",11\"\n"
                                       : "set terminal svg size 800,500 noenhanced font \",13\" background rgb \"white\"\n";
 }
 
@@ -81,7 +81,7 @@ double shiftOf(std::size_t s, std::size_t count) {
 
 std::string shifted(double shift) { return "($1" + std::string(shift < 0 ? "" : "+") + number(shift) + ")"; }
 
-struct PLIM_point {
+struct Point {
   std::int32_t order;
   double median;
   double least;  // 0 where the bar reaches below the axis
@@ -89,27 +89,27 @@ struct PLIM_point {
 };
 
 // A series' points, an empty optional standing for a break in its line.
-using PLIM_series_points = std::vector<std::optional<PLIM_point>>;
+using SeriesPoints = std::vector<std::optional<Point>>;
 
 }  // namespace
 
-PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& title, PLIM_picture picture) {
-  PLIM_chart chart;
-  struct PLIM_series {
+Chart chartScript(const Comparison& comparison, const std::string& title, Picture picture) {
+  Chart chart;
+  struct Series {
     std::string title;
-    PLIM_series_points points;
+    SeriesPoints points;
   };
-  std::vector<PLIM_series> series;
+  std::vector<Series> series;
   double least = 0;
   double most = 0;
   std::int32_t firstOrder = 0;
   std::int32_t lastOrder = 0;
   bool any = false;
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    for (const PLIM_method method : methods) {
-      PLIM_series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
+    for (const Method method : methods) {
+      Series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
       bool drawnAny = false;
-      for (const PLIM_compared_cell& cell : comparison.cells) {
+      for (const ComparedCell& cell : comparison.cells) {
         if (cell.method != method) {
           continue;
         }
@@ -128,7 +128,7 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& tit
         }
         const auto low = static_cast<double>(std::max<std::int64_t>(summary->least, 0));
         const auto high = static_cast<double>(summary->most);
-        drawn.points.push_back(PLIM_point{cell.order, summary->median, low, high});
+        drawn.points.push_back(Point{cell.order, summary->median, low, high});
         const double shownLow = low > 0 ? low : summary->median;
         least = any ? std::min(least, shownLow) : shownLow;
         most = any ? std::max(most, high) : high;
@@ -145,14 +145,14 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& tit
     }
   }
   if (!any) {
-    throw PLIM_refused("no time above 0 ms to draw on a log scale");
+    throw Refused("no time above 0 ms to draw on a log scale");
   }
 
   // From the main tick at or below the shortest time to the one at or above the longest.
   double low = 1;
   double high = most;
   bool highSet = false;
-  for (const PLIM_tick& tick : ticks) {
+  for (const Tick& tick : ticks) {
     if (!tick.main) {
       continue;
     }
@@ -167,9 +167,9 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& tit
   // Where few main ticks fall in that range, the finer ones are labelled too (gnuplot labels no
   // minor tick); elsewhere they are minor ticks.
   const auto mainInRange = std::count_if(std::begin(ticks), std::end(ticks),
-                                         [&](const PLIM_tick& t) { return t.main && t.ms >= low && t.ms <= high; });
+                                         [&](const Tick& t) { return t.main && t.ms >= low && t.ms <= high; });
   std::string tics;
-  for (const PLIM_tick& tick : ticks) {
+  for (const Tick& tick : ticks) {
     tics += tics.empty() ? "" : ", ";
     tics += tick.main || mainInRange <= 4 ? "\"" + std::string(tick.label) + "\" " + number(tick.ms)
                                           : "\"\" " + number(tick.ms) + " 1";
@@ -218,17 +218,17 @@ PLIM_chart chartScript(const PLIM_comparison& comparison, const std::string& tit
   return chart;
 }
 
-PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::string& title, PLIM_picture picture) {
-  PLIM_chart chart;
+Chart throughputChartScript(const Comparison& comparison, const std::string& title, Picture picture) {
+  Chart chart;
   // Each series' title and data lines.
   std::vector<std::pair<std::string, std::string>> series;
   std::optional<std::int32_t> firstOrder;
   std::int32_t lastOrder = 0;
-  for (const PLIM_named_result& machine : comparison.machines) {
+  for (const NamedResult& machine : comparison.machines) {
     const std::int32_t copies = copiesOf(machine.result);
-    for (const PLIM_method method : methods) {
+    for (const Method method : methods) {
       std::string points;
-      for (const PLIM_throughput& cell : throughputOf(machine.result)) {
+      for (const Throughput& cell : throughputOf(machine.result)) {
         if (cell.method != method) continue;
         const auto [fastest, slowest] = std::minmax_element(cell.slowest.begin(), cell.slowest.end());
         if (!cell.passesPerHour || *fastest <= 0) {
@@ -249,7 +249,7 @@ PLIM_chart throughputChartScript(const PLIM_comparison& comparison, const std::s
                           std::move(points));
     }
   }
-  if (series.empty()) throw PLIM_refused("no order with a time above 0 ms: no throughput to draw");
+  if (series.empty()) throw Refused("no order with a time above 0 ms: no throughput to draw");
 
   std::string data;
   std::string plot;
@@ -288,16 +288,16 @@ constexpr double coarseRatioTicks[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.
                                        2,     5,     10,    20,   50,   100,  200, 500, 1000};
 constexpr double fineRatioTicks[] = {0.6, 0.7, 0.8, 0.9, 0.95, 1.05, 1.1, 1.2, 1.3, 1.5};
 
-struct PLIM_ratio_point {
+struct RatioPoint {
   std::int32_t order;
   double value;
-  std::optional<PLIM_interval> interval;
+  std::optional<Interval> interval;
   bool fewerRuns;
 };
 
 // Whether the cell holds fewer times than its machine has runs (runs that failed or did not reach
 // the order), on either side of the ratio.
-bool fewerRunsIn(const PLIM_comparison& comparison, const PLIM_compared_cell& cell, std::size_t machine) {
+bool fewerRunsIn(const Comparison& comparison, const ComparedCell& cell, std::size_t machine) {
   for (const std::size_t m : {std::size_t{0}, machine}) {
     if (cell.summaries[m] && !countText(*cell.summaries[m], comparison.runs[m].runs).empty()) {
       return true;
@@ -306,7 +306,7 @@ bool fewerRunsIn(const PLIM_comparison& comparison, const PLIM_compared_cell& ce
   return false;
 }
 
-std::string namesOf(const PLIM_comparison& comparison) {
+std::string namesOf(const Comparison& comparison) {
   std::string names;
   for (std::size_t m = 1; m < comparison.machines.size(); ++m) {
     names += (m == 1 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
@@ -316,21 +316,21 @@ std::string namesOf(const PLIM_comparison& comparison) {
 
 }  // namespace
 
-std::string ratioChartTitle(const PLIM_comparison& comparison) {
+std::string ratioChartTitle(const Comparison& comparison) {
   return std::string(comparison.machines.size() > 2 ? "ratios of " : "ratio of ") + namesOf(comparison) + " to " +
          comparison.machines.front().name;
 }
 
-PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string& title, PLIM_picture picture) {
+Chart ratioChartScript(const Comparison& comparison, const std::string& title, Picture picture) {
   if (comparison.machines.size() < 2) {
-    throw PLIM_refused("a ratio needs a base and at least one other machine");
+    throw Refused("a ratio needs a base and at least one other machine");
   }
-  PLIM_chart chart;
-  struct PLIM_series {
+  Chart chart;
+  struct Series {
     std::string title;
-    std::vector<PLIM_ratio_point> points;
+    std::vector<RatioPoint> points;
   };
-  std::vector<PLIM_series> series;
+  std::vector<Series> series;
   double least = 1;
   double most = 1;
   std::int32_t firstOrder = 0;
@@ -339,9 +339,9 @@ PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string
   bool anyHollow = false;
   bool anyFewer = false;
   for (std::size_t m = 1; m < comparison.machines.size(); ++m) {
-    for (const PLIM_method method : methods) {
-      PLIM_series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
-      for (const PLIM_compared_cell& cell : comparison.cells) {
+    for (const Method method : methods) {
+      Series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
+      for (const ComparedCell& cell : comparison.cells) {
         const auto& ratio = cell.ratios[m];
         if (cell.method != method || !ratio) {
           continue;
@@ -353,11 +353,11 @@ PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string
           continue;
         }
         // An interval that reaches 0 cannot be drawn either; its point stays, hollow.
-        std::optional<PLIM_interval> interval = ratio->interval;
+        std::optional<Interval> interval = ratio->interval;
         if (interval && !(interval->low > 0)) {
           interval.reset();
         }
-        const PLIM_ratio_point point{cell.order, ratio->value, interval, fewerRunsIn(comparison, cell, m)};
+        const RatioPoint point{cell.order, ratio->value, interval, fewerRunsIn(comparison, cell, m)};
         least = std::min({least, point.value, interval ? interval->low : point.value});
         most = std::max({most, point.value, interval ? interval->high : point.value});
         firstOrder = any ? std::min(firstOrder, cell.order) : cell.order;
@@ -373,7 +373,7 @@ PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string
     }
   }
   if (!any) {
-    throw PLIM_refused("no ratio to draw: no order and method has a time above 0 ms on the base and another machine");
+    throw Refused("no ratio to draw: no order and method has a time above 0 ms on the base and another machine");
   }
 
   const double bottom = least / 1.15;
@@ -419,7 +419,7 @@ PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string
     const auto [filled, hollow] = filledAndHollow[s % filledAndHollow.size()];
     script += block + " << EOD\n";
     // Columns: order, ratio, interval's low and high (the ratio where it has none), hollow, ringed.
-    for (const PLIM_ratio_point& point : series[s].points) {
+    for (const RatioPoint& point : series[s].points) {
       script += std::to_string(point.order) + " " + number(point.value) + " " +
                 number(point.interval ? point.interval->low : point.value) + " " +
                 number(point.interval ? point.interval->high : point.value) + " " + (point.interval ? "0" : "1") + " " +
@@ -432,15 +432,15 @@ PLIM_chart ratioChartScript(const PLIM_comparison& comparison, const std::string
     const std::string x = shifted(shiftOf(s, series.size()));
     plot += ", \\\n     " + block + " using " + x + ":2 with linespoints linewidth 1.5 pointtype " +
             std::to_string(filled) + " pointsize 0" + colour + " title " + quoted(series[s].title);
-    if (has([](const PLIM_ratio_point& p) { return p.interval.has_value(); })) {
+    if (has([](const RatioPoint& p) { return p.interval.has_value(); })) {
       plot += ", \\\n     " + block + " using " + x + ":($5 == 0 ? $2 : NaN):3:4 with yerrorbars pointtype " +
               std::to_string(filled) + colour + " notitle";
     }
-    if (has([](const PLIM_ratio_point& p) { return !p.interval; })) {
+    if (has([](const RatioPoint& p) { return !p.interval; })) {
       plot += ", \\\n     " + block + " using " + x + ":($5 == 1 ? $2 : NaN) with points pointtype " +
               std::to_string(hollow) + colour + " notitle";
     }
-    if (has([](const PLIM_ratio_point& p) { return p.fewerRuns; })) {
+    if (has([](const RatioPoint& p) { return p.fewerRuns; })) {
       plot += ", \\\n     " + block + " using " + x + ":($6 == 1 ? $2 : NaN) with points pointtype 6 pointsize 3" +
               colour + " notitle";
     }

@@ -15,14 +15,14 @@ namespace plimbench::results {
 
 // One table line: an order and each method's milliseconds, absent where the method was not
 // measured in that pass.
-struct PLIM_row {
+struct Row {
   std::int32_t order = 0;
   std::optional<std::int64_t> plimMs;
   std::optional<std::int64_t> laplaceMs;
 };
 
 // How a run ended.
-enum class PLIM_ending {
+enum class Ending {
   normal,     // status 0 after the closing wait
   memoryCap,  // status 3 under the memory cap of the recording: the end the cap was set for
   outOfMemory,  // status 3 without a cap
@@ -31,7 +31,7 @@ enum class PLIM_ending {
 };
 
 // What one run took of the machine, as the system counted it for the program's process.
-struct PLIM_resources {
+struct Resources {
   double wallSeconds = 0;
   double userSeconds = 0;
   double systemSeconds = 0;
@@ -45,10 +45,10 @@ struct PLIM_resources {
   std::optional<double> stealShare;
 };
 
-struct PLIM_run {
+struct Run {
   int exitStatus = 0;
-  PLIM_ending ending = PLIM_ending::normal;
-  std::vector<PLIM_row> table;
+  Ending ending = Ending::normal;
+  std::vector<Row> table;
   // The program's whole standard output, as it wrote it.
   std::string console;
   // The signal that ended the run, where one did; exitStatus then means nothing.
@@ -56,7 +56,7 @@ struct PLIM_run {
   // Why the run failed or was ended, in words, for the failed and timed-out endings.
   std::optional<std::string> failure;
   // Absent in files of format version 1 and in saved console output.
-  std::optional<PLIM_resources> resources;
+  std::optional<Resources> resources;
   // With several copies of the program at once, the copies of one run are consecutive runs:
   // this one's place among them (0 for the first) and the CPU it was pinned to, if any.
   std::int32_t copy = 0;
@@ -66,14 +66,14 @@ struct PLIM_run {
 // Facts of the machine a result was recorded on: the platform layer's list of them (a fact that
 // could not be read is absent; the host name is not kept, `name` stands for it), the name the
 // machine goes by, and the load around the runs.
-struct PLIM_machine : platform::PLIM_machineFacts {
+struct Machine : platform::PLIM_machineFacts {
   std::string name;
   std::optional<double> loadBefore;
   std::optional<double> loadAfter;
 };
 
 // Facts of the build that was run, as the program itself carries them.
-struct PLIM_build {
+struct Build {
   std::string version;
   std::string compiler;
   std::string optimisation;
@@ -86,7 +86,7 @@ struct PLIM_build {
 };
 
 // How many runs a recording made when it ran until its medians were precise.
-struct PLIM_runsRule {
+struct RunsRule {
   double precision = 0.02;  // the 95% interval of every median within this share of it
   std::int32_t maxRuns = 30;
   std::int64_t maxTimeMs = 600000;
@@ -94,7 +94,7 @@ struct PLIM_runsRule {
   std::string stoppedBy;
 };
 
-struct PLIM_settings {
+struct Settings {
   std::int32_t answer = 0;
   std::optional<std::uint64_t> memoryCapBytes;
   std::int32_t runs = 0;
@@ -102,18 +102,18 @@ struct PLIM_settings {
   // Copies of the program started together in each run, each with its own memory cap.
   std::int32_t copies = 1;
   // Set for --runs auto.
-  std::optional<PLIM_runsRule> runsRule;
+  std::optional<RunsRule> runsRule;
 };
 
 inline constexpr const char* resultFormat = "plimbench-result";
 inline constexpr int resultVersion = 2;
 
-struct PLIM_result {
-  PLIM_machine machine;
+struct Result {
+  Machine machine;
   // Absent for runs read from saved console output, which say nothing of their build.
-  std::optional<PLIM_build> build;
-  std::optional<PLIM_settings> settings;
-  std::vector<PLIM_run> runs;
+  std::optional<Build> build;
+  std::optional<Settings> settings;
+  std::vector<Run> runs;
   std::vector<std::string> warnings;
   // When the recording started (UTC, ISO 8601) and what made it; absent in older files.
   std::optional<std::string> recordedAt;
@@ -125,7 +125,7 @@ struct PLIM_result {
 // Input the library refuses to read (a malformed or foreign file, a table the program cannot
 // have written), with a message that says why: where in the input, not which file, which the
 // caller knows and puts in front.
-class PLIM_refused : public std::runtime_error {
+class Refused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

@@ -1,12 +1,12 @@
 // The comparison page: HTML5 with its style inline, written from the one comparison.
-#include "results/html_report.hpp"
+#include "results/formats/html_report.hpp"
 
 #include <algorithm>
 #include <set>
 
-#include "results/chart.hpp"
-#include "results/figures.hpp"
-#include "results/gnuplot.hpp"
+#include "results/formats/chart.hpp"
+#include "results/formats/figures.hpp"
+#include "results/formats/gnuplot.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -58,11 +58,11 @@ std::string headOf(const std::string& title, const std::string& version) {
 
 // Each recording: its name, runs (how many failed), date and file; then its failed runs, what
 // the runs took of the machine and its own warnings, beside it rather than at the foot.
-std::string recordingsOf(const PLIM_comparison& comparison, const std::string& version) {
+std::string recordingsOf(const Comparison& comparison, const std::string& version) {
   std::string text = "<ul class=\"recordings\">\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    const PLIM_named_result& machine = comparison.machines[m];
-    const PLIM_machine_runs& runs = comparison.runs[m];
+    const NamedResult& machine = comparison.machines[m];
+    const MachineRuns& runs = comparison.runs[m];
     text += "<li>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
             ": " + htmlEscaped(runsText(runs)) + ", recorded " +
             htmlEscaped(machine.result.recordedAt.value_or("at a time not recorded")) + " " +
@@ -71,7 +71,7 @@ std::string recordingsOf(const PLIM_comparison& comparison, const std::string& v
     if (!runs.failed.empty()) {
       std::string line = std::to_string(runs.failed.size()) + " of " + std::to_string(runs.runs) + " runs failed and do not count:";
       for (std::size_t i = 0; i < runs.failed.size(); ++i) {
-        const PLIM_failed_run& failed = runs.failed[i];
+        const FailedRun& failed = runs.failed[i];
         line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
                 (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
       }
@@ -99,12 +99,12 @@ std::string recordingsOf(const PLIM_comparison& comparison, const std::string& v
   return text;
 }
 
-std::string spreadOf(const PLIM_summary& summary) {
+std::string spreadOf(const Summary& summary) {
   return summary.count > 1 ? std::to_string(summary.least) + ".." + std::to_string(summary.most) : "";
 }
 
 // The runs of a cell: "5", or "3 of 5" marked where runs failed or did not reach the order.
-std::string countCell(const PLIM_summary& summary, std::size_t runs) {
+std::string countCell(const Summary& summary, std::size_t runs) {
   const std::string fewer = countText(summary, runs);
   return fewer.empty() ? "<td class=\"n\">" + std::to_string(summary.count) + "</td>"
                        : "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">" +
@@ -113,7 +113,7 @@ std::string countCell(const PLIM_summary& summary, std::size_t runs) {
 
 // The ratio, its interval or the reason for none, and the marks: clear, ~ (no clear
 // difference), short (a median too short to compare to 1%).
-std::string ratioCells(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+std::string ratioCells(const std::optional<Ratio>& ratio, const Verdict& verdict) {
   const std::string gap = gapText(verdict);
   if (!ratio) {
     return "<td class=\"n\">-</td>" + element("td class=\"note\"", gap) + "<td></td>";
@@ -135,7 +135,7 @@ std::string ratioCells(const std::optional<PLIM_ratio>& ratio, const PLIM_verdic
   return cells + "<td>" + marks + "</td>";
 }
 
-std::string tableOf(const PLIM_comparison& comparison) {
+std::string tableOf(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string head = "<tr><th rowspan=\"2\">order</th><th rowspan=\"2\">method</th>";
   std::string sub = "<tr>";
@@ -147,7 +147,7 @@ std::string tableOf(const PLIM_comparison& comparison) {
     }
   }
   std::string text = "<div class=\"scroll\"><table id=\"cells\">\n<thead>" + head + "</tr>\n" + sub + "</tr></thead>\n<tbody>\n";
-  for (const PLIM_compared_cell& cell : comparison.cells) {
+  for (const ComparedCell& cell : comparison.cells) {
     text += "<tr><td class=\"n\">" + std::to_string(cell.order) + "</td><td>" + std::string(methodName(cell.method)) + "</td>";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
@@ -169,7 +169,7 @@ std::string tableOf(const PLIM_comparison& comparison) {
   return text;
 }
 
-std::string meansOf(const PLIM_comparison& comparison) {
+std::string meansOf(const Comparison& comparison) {
   if (comparison.means.empty()) {
     return "";
   }
@@ -178,7 +178,7 @@ std::string meansOf(const PLIM_comparison& comparison) {
                      "<div class=\"scroll\"><table>\n"
                      "<thead><tr><th>machine</th><th>method</th><th>ratio</th><th>95% interval</th><th>mark</th>"
                      "<th>over</th></tr></thead>\n<tbody>\n";
-  for (const PLIM_mean_ratio& mean : comparison.means) {
+  for (const MeanRatio& mean : comparison.means) {
     text += "<tr>" + element("td", comparison.machines[mean.machine].name) + element("td", methodName(mean.method)) +
             ratioCells(mean.ratio, mean.verdict) +
             element("td", std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders)) + "</tr>\n";
@@ -186,7 +186,7 @@ std::string meansOf(const PLIM_comparison& comparison) {
   return text + "</tbody></table></div>\n";
 }
 
-std::string chartsOf(const PLIM_page& page) {
+std::string chartsOf(const Page& page) {
   std::string text = "<h2 id=\"charts\">Charts</h2>\n";
   for (std::size_t c = 0; c < page.charts.size(); ++c) {
     const std::string svg = inlineSvg(page.charts[c].svg, "chart" + std::to_string(c + 1) + "-");
@@ -208,8 +208,8 @@ std::string chartsOf(const PLIM_page& page) {
 }
 
 // The facts of a result beyond the machine's, one row each: the file, the build, the settings.
-std::vector<std::pair<std::string, std::string>> buildFactsOf(const PLIM_named_result& named) {
-  const PLIM_result& r = named.result;
+std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult& named) {
+  const Result& r = named.result;
   std::vector<std::pair<std::string, std::string>> facts{
       {"file", named.source},
       {"recorded by", r.recorderVersion.value_or("-")},
@@ -218,27 +218,27 @@ std::vector<std::pair<std::string, std::string>> buildFactsOf(const PLIM_named_r
   const auto build = [&](const char* fact, auto field) {
     facts.emplace_back(fact, r.build ? field(*r.build) : std::string("-"));
   };
-  build("program version", [](const PLIM_build& b) { return b.version; });
-  build("compiler", [](const PLIM_build& b) { return b.compiler; });
-  build("optimisation", [](const PLIM_build& b) { return b.optimisation; });
-  build("hardening", [](const PLIM_build& b) { return b.hardening; });
-  build("target", [](const PLIM_build& b) { return b.target; });
-  build("first order", [](const PLIM_build& b) { return std::to_string(b.firstOrder); });
-  build("methods", [](const PLIM_build& b) {
+  build("program version", [](const Build& b) { return b.version; });
+  build("compiler", [](const Build& b) { return b.compiler; });
+  build("optimisation", [](const Build& b) { return b.optimisation; });
+  build("hardening", [](const Build& b) { return b.hardening; });
+  build("target", [](const Build& b) { return b.target; });
+  build("first order", [](const Build& b) { return std::to_string(b.firstOrder); });
+  build("methods", [](const Build& b) {
     std::string text;
     for (const std::string& method : b.methods) text += (text.empty() ? "" : " ") + method;
     return text;
   });
-  build("allocator", [](const PLIM_build& b) { return b.allocator; });
-  build("huge pages", [](const PLIM_build& b) { return std::string(b.hugePages ? "yes" : "no"); });
+  build("allocator", [](const Build& b) { return b.allocator; });
+  build("huge pages", [](const Build& b) { return std::string(b.hugePages ? "yes" : "no"); });
   const auto settings = [&](const char* fact, auto field) {
     facts.emplace_back(fact, r.settings ? field(*r.settings) : std::string("-"));
   };
-  settings("answer (min)", [](const PLIM_settings& s) { return std::to_string(s.answer); });
-  settings("memory cap (bytes)", [](const PLIM_settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
-  settings("time limit per run (ms)", [](const PLIM_settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
-  settings("copies at once", [](const PLIM_settings& s) { return std::to_string(s.copies); });
-  settings("runs", [](const PLIM_settings& s) {
+  settings("answer (min)", [](const Settings& s) { return std::to_string(s.answer); });
+  settings("memory cap (bytes)", [](const Settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
+  settings("time limit per run (ms)", [](const Settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
+  settings("copies at once", [](const Settings& s) { return std::to_string(s.copies); });
+  settings("runs", [](const Settings& s) {
     return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
                             std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
                             " ms; stopped by " + s.runsRule->stoppedBy
@@ -249,7 +249,7 @@ std::vector<std::pair<std::string, std::string>> buildFactsOf(const PLIM_named_r
 
 // The machines' facts and then the builds' and settings', side by side, the differing first and
 // marked.
-std::string factsTableOf(const PLIM_comparison& comparison) {
+std::string factsTableOf(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string differing;
   std::string same;
@@ -260,13 +260,13 @@ std::string factsTableOf(const PLIM_comparison& comparison) {
     }
     (differs ? differing : same) += row + "</tr>\n";
   };
-  for (const PLIM_machine_fact& fact : comparison.facts) {
+  for (const MachineFact& fact : comparison.facts) {
     if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
       add(fact.fact, fact.values, fact.differs);
     }
   }
   std::vector<std::vector<std::pair<std::string, std::string>>> facts;
-  for (const PLIM_named_result& machine : machines) {
+  for (const NamedResult& machine : machines) {
     facts.push_back(buildFactsOf(machine));
   }
   for (std::size_t f = 0; f < facts.front().size(); ++f) {
@@ -281,7 +281,7 @@ std::string factsTableOf(const PLIM_comparison& comparison) {
     add(facts.front()[f].first, values, f > 0 && recorded.size() > 1);
   }
   std::string head = "<tr><th>fact</th>";
-  for (const PLIM_named_result& machine : machines) {
+  for (const NamedResult& machine : machines) {
     head += element("th", machine.name);
   }
   return "<h2 id=\"machines\">Machines and builds</h2>\n<div class=\"scroll\"><table id=\"facts\">\n<thead>" + head +
@@ -358,7 +358,7 @@ std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
   return prefixed;
 }
 
-std::string pageTitle(const PLIM_comparison& comparison) {
+std::string pageTitle(const Comparison& comparison) {
   std::string title = "plimbench: ";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     title += (m == 0 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
@@ -366,7 +366,7 @@ std::string pageTitle(const PLIM_comparison& comparison) {
   return title;
 }
 
-std::string writePage(const PLIM_comparison& comparison, const PLIM_page& page) {
+std::string writePage(const Comparison& comparison, const Page& page) {
   const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
   std::string text = headOf(title, page.version);
   text += "<header>" + element("h1", title) + "\n" + recordingsOf(comparison, page.version) + "</header>\n<main>\n";
@@ -378,29 +378,29 @@ std::string writePage(const PLIM_comparison& comparison, const PLIM_page& page) 
   return text + "</main>\n</body>\n</html>\n";
 }
 
-void drawPageCharts(const PLIM_comparison& comparison, PLIM_page& page) {
-  struct PLIM_made {
+void drawPageCharts(const Comparison& comparison, Page& page) {
+  struct Made {
     std::string caption;
-    PLIM_chart chart;
+    Chart chart;
   };
-  std::vector<PLIM_made> made;
+  std::vector<Made> made;
   const auto make = [&](std::string caption, const auto& script) {
     try {
       made.push_back({std::move(caption), script()});
-    } catch (const PLIM_refused& refused) {
+    } catch (const Refused& refused) {
       page.chartWarnings.push_back(std::string("no chart: ") + refused.what());
     }
   };
   make("Time by order on a log scale: each point the median, its bar from the least to the most time.",
-       [&] { return chartScript(comparison, "time by order", PLIM_picture::svg); });
+       [&] { return chartScript(comparison, "time by order", Picture::svg); });
   if (comparison.machines.size() > 1) {
     make("Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
          "no interval, ringed: fewer runs than the machine has.",
-         [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), PLIM_picture::svg); });
+         [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
   }
-  for (PLIM_made& one : made) {
+  for (Made& one : made) {
     page.chartWarnings.insert(page.chartWarnings.end(), one.chart.warnings.begin(), one.chart.warnings.end());
-    PLIM_drawing drawing = drawChart(one.chart.script);
+    Drawing drawing = drawChart(one.chart.script);
     if (drawing.failure) {
       page.chartFailures.push_back(*drawing.failure);
       return;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "results/result.hpp"
+#include "results/model/result.hpp"
 
 namespace plimbench::results {
 
@@ -13,14 +13,14 @@ namespace plimbench::results {
 inline constexpr std::string_view buildFactsMarker = "PLIMBENCH-BUILD-FACTS/1\n";
 
 // The facts in `programBytes`, the whole file of a program (ELF, PE or anything else: the text is
-// found by its marker, not by the file's format). Throws PLIM_refused when there is no marker
+// found by its marker, not by the file's format). Throws Refused when there is no marker
 // (a program built without facts, or not plimbench at all), more than one, no NUL after it, or a
 // fact that is missing or malformed; the message says which. Facts this version does not know
 // are ignored.
-PLIM_build findBuildFacts(std::string_view programBytes);
+Build findBuildFacts(std::string_view programBytes);
 
-// The facts of the program at `path`. Throws PLIM_refused, with the path in the message, when
+// The facts of the program at `path`. Throws Refused, with the path in the message, when
 // the file cannot be read or carries no facts.
-PLIM_build readBuildFacts(const std::string& path);
+Build readBuildFacts(const std::string& path);
 
 }  // namespace plimbench::results

@@ -1,5 +1,5 @@
 // Recording a result.
-#include "results/recording.hpp"
+#include "results/recording/recording.hpp"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "platform/process.hpp"
-#include "results/comparison.hpp"
-#include "results/saved_run.hpp"
-#include "results/statistics.hpp"
+#include "results/comparison/comparison.hpp"
+#include "results/model/saved_run.hpp"
+#include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -27,13 +27,13 @@ std::string lastLine(std::string_view text) {
   return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
 }
 
-std::string endingWords(PLIM_ending ending) {
+std::string endingWords(Ending ending) {
   switch (ending) {
-    case PLIM_ending::normal: return "normally";
-    case PLIM_ending::memoryCap: return "at the memory cap";
-    case PLIM_ending::outOfMemory: return "out of memory";
-    case PLIM_ending::failed: return "in failure";
-    case PLIM_ending::timedOut: return "at its time limit";
+    case Ending::normal: return "normally";
+    case Ending::memoryCap: return "at the memory cap";
+    case Ending::outOfMemory: return "out of memory";
+    case Ending::failed: return "in failure";
+    case Ending::timedOut: return "at its time limit";
   }
   return "in failure";
 }
@@ -49,7 +49,7 @@ std::string percent(double share) { return warningFigure("%.0f%%", 100 * share);
 std::string seconds(double value) { return warningFigure("%.2f s", value); }
 
 // Where a run of copies begins: every copy 0, and a copy out of turn.
-std::vector<std::size_t> firstCopies(const std::vector<PLIM_run>& runs) {
+std::vector<std::size_t> firstCopies(const std::vector<Run>& runs) {
   std::vector<std::size_t> starts;
   for (std::size_t index = 0; index < runs.size(); ++index) {
     if (index == 0 || runs[index].copy == 0 || runs[index].copy != runs[index - 1].copy + 1) starts.push_back(index);
@@ -58,11 +58,11 @@ std::vector<std::size_t> firstCopies(const std::vector<PLIM_run>& runs) {
 }
 
 // "run 3", or "run 2, copy 1" where the runs are of several copies.
-std::string runName(const std::vector<PLIM_run>& runs, std::size_t index) {
+std::string runName(const std::vector<Run>& runs, std::size_t index) {
   const std::vector<std::size_t> starts = firstCopies(runs);
   const auto after = std::upper_bound(starts.begin(), starts.end(), index);
   const auto run = static_cast<std::size_t>(after - starts.begin());
-  const bool copies = std::any_of(runs.begin(), runs.end(), [](const PLIM_run& r) { return r.copy != 0; });
+  const bool copies = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.copy != 0; });
   std::string name = "run " + std::to_string(run);
   if (copies) name += ", copy " + std::to_string(index - *(after - 1) + 1);
   return name;
@@ -72,7 +72,7 @@ std::string runName(const std::vector<PLIM_run>& runs, std::size_t index) {
 constexpr double slowFaultMs = 0.1;
 
 // Why a run spent its system time, from its page faults.
-std::string systemCause(const PLIM_resources& used) {
+std::string systemCause(const Resources& used) {
   const std::uint64_t faults = used.minorFaults + used.majorFaults;
   if (faults == 0) {
     return "not in page faults (there were none): look for what else the system did for it, such as " +
@@ -98,7 +98,7 @@ std::string systemCause(const PLIM_resources& used) {
 }
 
 // The warnings of one run's resources.
-void resourceWarnings(const std::string& name, const PLIM_resources& used, std::vector<std::string>& warnings) {
+void resourceWarnings(const std::string& name, const Resources& used, std::vector<std::string>& warnings) {
   if (used.wallSeconds < resourceFloorSeconds) return;
   const double processor = used.userSeconds + used.systemSeconds;
   if (used.wallSeconds > processor * (1 + waitLimit)) {
@@ -114,13 +114,13 @@ void resourceWarnings(const std::string& name, const PLIM_resources& used, std::
 }
 
 // Steal is the machine's, the same for every copy of a run: one warning a run, of its most.
-void stealWarnings(const std::vector<PLIM_run>& runs, std::vector<std::string>& warnings) {
+void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warnings) {
   const std::vector<std::size_t> starts = firstCopies(runs);
   for (std::size_t s = 0; s < starts.size(); ++s) {
     const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : runs.size();
     std::optional<double> most;
     for (std::size_t index = starts[s]; index < end; ++index) {
-      const std::optional<PLIM_resources>& used = runs[index].resources;
+      const std::optional<Resources>& used = runs[index].resources;
       if (!used || used->wallSeconds < resourceFloorSeconds || !used->stealShare) continue;
       most = std::max(most.value_or(0.0), *used->stealShare);
     }
@@ -133,20 +133,20 @@ void stealWarnings(const std::vector<PLIM_run>& runs, std::vector<std::string>& 
 
 // The first run, timed by its slowest copy, against every later one, at each order and method
 // where all of them count.
-std::optional<std::string> firstRunWarning(const std::vector<PLIM_run>& runs) {
+std::optional<std::string> firstRunWarning(const std::vector<Run>& runs) {
   const std::vector<std::size_t> starts = firstCopies(runs);
   // Each run's time per order and method: its slowest copy's, where no copy failed.
-  std::vector<std::map<std::pair<std::int32_t, PLIM_method>, std::int64_t>> times;
+  std::vector<std::map<std::pair<std::int32_t, Method>, std::int64_t>> times;
   for (std::size_t s = 0; s < starts.size(); ++s) {
     const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : runs.size();
     auto& run = times.emplace_back();
     for (std::size_t index = starts[s]; index < end; ++index) {
-      if (runs[index].ending != PLIM_ending::normal && runs[index].ending != PLIM_ending::memoryCap) {
+      if (runs[index].ending != Ending::normal && runs[index].ending != Ending::memoryCap) {
         run.clear();
         break;
       }
-      for (const PLIM_row& row : runs[index].table) {
-        for (const PLIM_method method : methods) {
+      for (const Row& row : runs[index].table) {
+        for (const Method method : methods) {
           if (const auto time = cellOf(row, method)) {
             const auto [at, added] = run.emplace(std::pair{row.order, method}, *time);
             if (!added) at->second = std::max(at->second, *time);
@@ -164,7 +164,7 @@ std::optional<std::string> firstRunWarning(const std::vector<PLIM_run>& runs) {
       if (const auto found = times[run].find(key); found != times[run].end()) rest.push_back(found->second);
     }
     if (rest.size() < firstRunOthers) continue;
-    const PLIM_summary others = summarise(rest);
+    const Summary others = summarise(rest);
     // Beyond the slowest later run by more than the later runs spread among themselves: where
     // all runs are alike, that befalls the first of five by chance at 3 to 5% of orders, where
     // merely being the slowest would at 20%.
@@ -188,19 +188,19 @@ std::optional<std::string> firstRunWarning(const std::vector<PLIM_run>& runs) {
 
 std::string programInput(std::int32_t answer) { return std::to_string(answer) + "\n\n"; }
 
-PLIM_ending runEnding(int exitStatus, bool endedBySignal, bool capped) {
-  if (endedBySignal) return PLIM_ending::failed;
-  if (exitStatus == 0) return PLIM_ending::normal;
-  if (exitStatus == 3) return capped ? PLIM_ending::memoryCap : PLIM_ending::outOfMemory;
-  return PLIM_ending::failed;
+Ending runEnding(int exitStatus, bool endedBySignal, bool capped) {
+  if (endedBySignal) return Ending::failed;
+  if (exitStatus == 0) return Ending::normal;
+  if (exitStatus == 3) return capped ? Ending::memoryCap : Ending::outOfMemory;
+  return Ending::failed;
 }
 
 std::optional<std::int32_t> orderUnderWay(std::string_view console) {
   try {
-    const std::vector<PLIM_row> table = readSavedRun(console).table;
+    const std::vector<Row> table = readSavedRun(console).table;
     if (table.empty()) return std::nullopt;
     return table.back().order + 1;
-  } catch (const PLIM_refused&) {
+  } catch (const Refused&) {
     return std::nullopt;
   }
 }
@@ -270,12 +270,12 @@ std::string defaultResultName(std::string_view name, std::string_view date,
   return file;
 }
 
-std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
+std::vector<std::string> runWarnings(const std::vector<Run>& runs,
                                      const std::vector<std::string>& standardErrors) {
   std::vector<std::string> warnings;
   for (std::size_t index = 0; index < runs.size(); ++index) {
-    const PLIM_run& run = runs[index];
-    if (run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap) continue;
+    const Run& run = runs[index];
+    if (run.ending == Ending::normal || run.ending == Ending::memoryCap) continue;
     std::string warning = runName(runs, index) + " ended " + endingWords(run.ending) +
                           " (exit status " + std::to_string(run.exitStatus) + ")";
     if (index < standardErrors.size()) {
@@ -285,7 +285,7 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
   }
   for (const auto& [key, times] : timesOf(runs)) {
     if (times.size() < 2) continue;
-    const PLIM_summary summary = summarise(times);
+    const Summary summary = summarise(times);
     // Short orders and a step of the clock are no spread worth a warning.
     if (summary.median < spreadFloorMs || static_cast<double>(summary.most - summary.least) < resolutionMs) continue;
     const auto spread = static_cast<double>(summary.most - summary.least);
@@ -317,20 +317,20 @@ std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count) {
   return order;
 }
 
-bool countingRun(const PLIM_run& run) {
-  return run.ending == PLIM_ending::normal || run.ending == PLIM_ending::memoryCap;
+bool countingRun(const Run& run) {
+  return run.ending == Ending::normal || run.ending == Ending::memoryCap;
 }
 
-std::optional<PLIM_imprecision> leastPrecise(const std::vector<PLIM_run>& runs) {
-  std::vector<PLIM_run> counting;
+std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs) {
+  std::vector<Run> counting;
   std::copy_if(runs.begin(), runs.end(), std::back_inserter(counting), countingRun);
   if (counting.size() < 2) return std::nullopt;
-  std::optional<PLIM_imprecision> worst;
+  std::optional<Imprecision> worst;
   for (const auto& [key, times] : timesOf(counting)) {
     // Only what every counting run reached: a run that stopped early says nothing of the rest.
     if (times.size() != counting.size()) continue;
-    const auto stream = static_cast<std::uint64_t>(key.first) * 2 + (key.second == PLIM_method::plim ? 0U : 1U);
-    const std::optional<PLIM_interval> interval = medianInterval(times, stream);
+    const auto stream = static_cast<std::uint64_t>(key.first) * 2 + (key.second == Method::plim ? 0U : 1U);
+    const std::optional<Interval> interval = medianInterval(times, stream);
     if (!interval) return std::nullopt;
     const double middle = median(times);
     const double far = std::max(middle - interval->low, interval->high - middle);
@@ -340,13 +340,13 @@ std::optional<PLIM_imprecision> leastPrecise(const std::vector<PLIM_run>& runs) 
     } else if (far > 0 || interval->low != 0) {
       share = std::numeric_limits<double>::infinity();
     }
-    if (!worst || share > worst->share) worst = PLIM_imprecision{share, key.first};
+    if (!worst || share > worst->share) worst = Imprecision{share, key.first};
   }
-  if (!worst) worst = PLIM_imprecision{std::numeric_limits<double>::infinity(), 0};
+  if (!worst) worst = Imprecision{std::numeric_limits<double>::infinity(), 0};
   return worst;
 }
 
-std::optional<std::string> autoRunsEnd(const PLIM_runsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
+std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
                                        bool precise) {
   if (rounds >= autoFirstRuns && precise) return "precise";
   if (rounds >= rule.maxRuns) return "runs";
@@ -354,11 +354,11 @@ std::optional<std::string> autoRunsEnd(const PLIM_runsRule& rule, std::int32_t r
   return std::nullopt;
 }
 
-std::string failureReason(const PLIM_run& run, std::string_view standardError,
+std::string failureReason(const Run& run, std::string_view standardError,
                           std::optional<std::int64_t> timeoutMs, std::string_view startError) {
   std::string reason;
   if (!startError.empty()) return "could not be started: " + std::string(startError);
-  if (run.ending == PLIM_ending::timedOut) {
+  if (run.ending == Ending::timedOut) {
     reason = "ran over its time limit";
     if (timeoutMs) {
       std::array<char, 48> text{};
@@ -396,14 +396,14 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
          sizeWords(capBytes);
 }
 
-std::vector<std::string> recordingFailures(const PLIM_result& result, std::int32_t firstOrder) {
+std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder) {
   std::vector<std::string> failures;
   const std::int32_t copies = result.settings ? std::max(result.settings->copies, 1) : 1;
   bool anyTime = false;
   for (std::size_t index = 0; index < result.runs.size(); ++index) {
-    const PLIM_run& run = result.runs[index];
-    for (const PLIM_row& row : run.table) anyTime = anyTime || row.plimMs || row.laplaceMs;
-    if (run.ending != PLIM_ending::failed && run.ending != PLIM_ending::timedOut) continue;
+    const Run& run = result.runs[index];
+    for (const Row& row : run.table) anyTime = anyTime || row.plimMs || row.laplaceMs;
+    if (run.ending != Ending::failed && run.ending != Ending::timedOut) continue;
     std::string which = "run " + std::to_string(index / static_cast<std::size_t>(copies) + 1);
     if (copies > 1) which += ", copy " + std::to_string(run.copy + 1);
     failures.push_back(which + " " + (run.failure ? *run.failure : "failed"));
@@ -424,8 +424,8 @@ std::vector<std::string> recordingFailures(const PLIM_result& result, std::int32
 
 namespace {
 
-PLIM_resources resourcesOf(const platform::PLIM_resourceUse& use) {
-  PLIM_resources resources;
+Resources resourcesOf(const platform::PLIM_resourceUse& use) {
+  Resources resources;
   resources.wallSeconds = use.wallSeconds;
   resources.userSeconds = use.userSeconds;
   resources.systemSeconds = use.systemSeconds;
@@ -439,17 +439,17 @@ PLIM_resources resourcesOf(const platform::PLIM_resourceUse& use) {
 }
 
 // One program's share of a recording while it goes on.
-struct PLIM_programRecord {
-  PLIM_result result;
+struct ProgramRecord {
+  Result result;
   std::vector<std::string> standardErrors;  // by run, for the warnings
   std::vector<std::string> pinErrors;       // each told once
 };
 
 // Makes one run of a program: all its copies at once. False when a stop request ended it, in
 // which case nothing of it is kept.
-bool runOnce(const PLIM_recordingPlan& plan, std::size_t program, std::int32_t round, PLIM_programRecord& record,
-             const PLIM_progress& progress) {
-  const PLIM_settings& settings = plan.settings;
+bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round, ProgramRecord& record,
+             const Progress& progress) {
+  const Settings& settings = plan.settings;
   const std::int32_t firstOrder = plan.programs[program].firstOrder;
   const auto copies = static_cast<std::size_t>(std::max(settings.copies, 1));
   if (progress) progress({program, round, firstOrder});
@@ -482,7 +482,7 @@ bool runOnce(const PLIM_recordingPlan& plan, std::size_t program, std::int32_t r
   const auto runNumber = static_cast<std::size_t>(round);
   for (std::size_t copy = 0; copy < outcomes.size(); ++copy) {
     const platform::PLIM_processOutcome& outcome = outcomes[copy];
-    PLIM_run run;
+    Run run;
     run.copy = static_cast<std::int32_t>(copy);
     run.cpu = outcome.pinnedCpu;
     if (outcome.pinError &&
@@ -493,29 +493,29 @@ bool runOnce(const PLIM_recordingPlan& plan, std::size_t program, std::int32_t r
     }
     if (outcome.resources) run.resources = resourcesOf(*outcome.resources);
     if (outcome.startError) {
-      run.ending = PLIM_ending::failed;
+      run.ending = Ending::failed;
       run.exitStatus = -1;
       run.failure = failureReason(run, {}, settings.timeoutMs, *outcome.startError);
     } else {
       run.console = outcome.standardOutput;
       if (outcome.timedOut) {
-        run.ending = PLIM_ending::timedOut;
+        run.ending = Ending::timedOut;
         run.exitStatus = -1;
       } else if (outcome.endedBySignal) {
         // The signal itself, not a shell's 128 + n: the status means nothing then.
-        run.ending = PLIM_ending::failed;
+        run.ending = Ending::failed;
         run.exitStatus = -1;
         run.signal = outcome.exitStatus;
       } else {
         run.exitStatus = outcome.exitStatus;
         run.ending = runEnding(outcome.exitStatus, false, settings.memoryCapBytes.has_value());
       }
-      if (run.ending == PLIM_ending::failed || run.ending == PLIM_ending::timedOut) {
+      if (run.ending == Ending::failed || run.ending == Ending::timedOut) {
         run.failure = failureReason(run, outcome.standardError, settings.timeoutMs);
       }
       try {
         run.table = readSavedRun(run.console).table;
-      } catch (const PLIM_refused& refusal) {
+      } catch (const Refused& refusal) {
         record.result.warnings.push_back("run " + std::to_string(runNumber) + ": its output is no table: " +
                                          refusal.what());
       }
@@ -529,19 +529,19 @@ bool runOnce(const PLIM_recordingPlan& plan, std::size_t program, std::int32_t r
 
 }  // namespace
 
-std::vector<PLIM_result> recordInTurns(const PLIM_recordingPlan& plan, const PLIM_progress& progress) {
+std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress) {
   const auto started = std::chrono::steady_clock::now();
-  std::vector<PLIM_programRecord> records(plan.programs.size());
-  for (PLIM_programRecord& record : records) record.result.settings = plan.settings;
-  const std::optional<PLIM_runsRule>& rule = plan.settings.runsRule;
+  std::vector<ProgramRecord> records(plan.programs.size());
+  for (ProgramRecord& record : records) record.result.settings = plan.settings;
+  const std::optional<RunsRule>& rule = plan.settings.runsRule;
   std::optional<std::string> stoppedBy;
   bool interrupted = false;
   std::int32_t rounds = 0;
   while (!interrupted) {
     if (rule) {
       bool precise = true;
-      for (const PLIM_programRecord& record : records) {
-        const std::optional<PLIM_imprecision> worst = leastPrecise(record.result.runs);
+      for (const ProgramRecord& record : records) {
+        const std::optional<Imprecision> worst = leastPrecise(record.result.runs);
         precise = precise && worst && worst->share <= rule->precision;
       }
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
@@ -563,9 +563,9 @@ std::vector<PLIM_result> recordInTurns(const PLIM_recordingPlan& plan, const PLI
     if (!interrupted) ++rounds;
   }
 
-  std::vector<PLIM_result> results;
-  for (PLIM_programRecord& record : records) {
-    PLIM_result& result = record.result;
+  std::vector<Result> results;
+  for (ProgramRecord& record : records) {
+    Result& result = record.result;
     // The rounds made in full; an interrupted round leaves some programs one run ahead.
     const auto copies = static_cast<std::size_t>(std::max(plan.settings.copies, 1));
     result.settings->runs = static_cast<std::int32_t>(result.runs.size() / copies);

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "results/comparison.hpp"
+#include "results/comparison/comparison.hpp"
 
 namespace plimbench::results {
 
-enum class PLIM_format { text, csv, markdown, json, html };
+enum class Format { text, csv, markdown, json, html };
 
 // The format named "text", "csv", "markdown", "json" or "html".
-std::optional<PLIM_format> formatNamed(std::string_view name);
+std::optional<Format> formatNamed(std::string_view name);
 
 // Text: per order and method each machine's median and spread (least..most) with "(k of n)"
 // where fewer of its runs have a time there, and each other machine's ratio to the base with its
@@ -31,7 +31,7 @@ std::optional<PLIM_format> formatNamed(std::string_view name);
 // interval can be stated.
 //
 // HTML: the page of html_report.hpp, its charts drawn by gnuplot where it can.
-std::string writeReport(const PLIM_comparison& comparison, PLIM_format format);
+std::string writeReport(const Comparison& comparison, Format format);
 
 // The columns a terminal gives `text` (UTF-8): wide characters (CJK, fullwidth forms, most
 // emoji) two, combining marks and zero-width characters none, others one; a byte that is no

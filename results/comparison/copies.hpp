@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "results/comparison.hpp"
-#include "results/result.hpp"
-#include "results/statistics.hpp"
+#include "results/comparison/comparison.hpp"
+#include "results/model/result.hpp"
+#include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
 
@@ -19,7 +19,7 @@ namespace plimbench::results {
 // Whether `copies` copies of the program, each needing `needPerCopy` bytes for the first order,
 // fit in `room`: the bytes the machine and every limit on it leave, less their margins (what
 // platform::memoryRoomNow() tells, the rule each copy applies to itself before a pass).
-struct PLIM_copiesFit {
+struct CopiesFit {
   std::int32_t copies = 1;
   std::uint64_t needPerCopy = 0;
   // copies × needPerCopy, held at UINT64_MAX rather than wrapping.
@@ -33,15 +33,15 @@ struct PLIM_copiesFit {
 // The copies start at once and each sees what the others took before its own check, so the last
 // of them to check finds the room less the others' first order: they all fit exactly when the
 // sum of their needs fits the room that one alone would find.
-PLIM_copiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room);
+CopiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room);
 
 // The same against the room of this machine now.
-PLIM_copiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy);
+CopiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy);
 
 // Why copies that do not fit are refused, with the figures: "3 copies of the first order, 22,
 // need about 633 MiB together (211 MiB each); the memory available and any limit of a cgroup or
 // job leave 400 MiB after their margins: ...".
-std::string copiesRefusal(const PLIM_copiesFit& fit, std::int32_t firstOrder);
+std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder);
 
 // A size in the unit a reader takes in at a glance: "512 KiB", "640 MiB", "1.50 GiB" from 1 to
 // 10 GiB, "24 GiB" above.
@@ -62,34 +62,34 @@ std::string memoryText(std::uint64_t bytes);
 // the others' last order less crowded: compare the time of a copy there with the orders before.
 
 // The copies each run of `result` started at once: its settings' copies, 1 without settings.
-std::int32_t copiesOf(const PLIM_result& result);
+std::int32_t copiesOf(const Result& result);
 
 // The runs of `result` in their copies: copies together, in the order they were run. A run whose
 // copies are not 0 to K - 1 in turn (an interrupted recording's last) is left out.
-std::vector<std::vector<const PLIM_run*>> runsOfCopies(const PLIM_result& result);
+std::vector<std::vector<const Run*>> runsOfCopies(const Result& result);
 
 inline constexpr double millisecondsPerHour = 3600000.0;
 
-struct PLIM_throughput {
+struct Throughput {
   std::int32_t order = 0;
-  PLIM_method method = PLIM_method::plim;
+  Method method = Method::plim;
   std::int32_t copies = 1;
   // The time of each run that counts at this order: its slowest copy's, in the order of the runs.
   std::vector<std::int64_t> slowest;
   // Every copy of those runs.
-  PLIM_summary copyTime;
+  Summary copyTime;
   // Absent where the median of the slowest copies is 0 ms.
   std::optional<double> passesPerHour;
 };
 
 // Per order and method, by order, PLIM before Laplace: where at least one run counts.
-std::vector<PLIM_throughput> throughputOf(const PLIM_result& result);
+std::vector<Throughput> throughputOf(const Result& result);
 
 // Another recording's copies against a base's at one order and method: the same build on the
 // same machine with 1 copy and with K gives the scaling of the machine.
-struct PLIM_scaling {
+struct Scaling {
   std::int32_t order = 0;
-  PLIM_method method = PLIM_method::plim;
+  Method method = Method::plim;
   std::int32_t baseCopies = 1;
   std::int32_t otherCopies = 1;
   // The median time of one of the other's copies over the base's: how much each copy slowed.
@@ -98,23 +98,23 @@ struct PLIM_scaling {
   // The other's throughput over the base's, with its 95% interval from the same resampling of
   // runs as a ratio of times: a run's slowest copy is its one value, so a run is resampled with
   // all its copies together. Absent where the ratio of the slowest copies' medians is.
-  std::optional<PLIM_ratio> throughput;
+  std::optional<Ratio> throughput;
 };
 
 // At every order and method that both have a throughput at.
-std::vector<PLIM_scaling> scalingOf(const PLIM_result& base, const PLIM_result& other);
+std::vector<Scaling> scalingOf(const Result& base, const Result& other);
 
 // plimbench-record's lines against a baseline recording, one per order and method: "order 22,
 // PLIM: 2 copies: each 1.31x the time of one alone; throughput 1.53x (95% interval 1.47..1.60)".
-std::string scalingSummary(const PLIM_result& baseline, const PLIM_result& result);
+std::string scalingSummary(const Result& baseline, const Result& result);
 
 // Whether any of `machines` ran more than one copy at once.
-bool anyCopies(const std::vector<PLIM_named_result>& machines);
+bool anyCopies(const std::vector<NamedResult>& machines);
 
 // The throughput of a comparison as a table for its formats to lay out: per order and method,
 // each machine's passes per hour and, for each other machine, its throughput over the base's
 // with the interval and whether it holds 1, and the time of one of its copies over the base's.
-struct PLIM_throughput_table {
+struct ThroughputTable {
   std::vector<std::string> head;
   std::vector<bool> rightAligned;
   std::vector<std::vector<std::string>> rows;
@@ -122,10 +122,10 @@ struct PLIM_throughput_table {
   std::string legend;
 };
 // `between` stands between an interval's ends, `unclear` marks a ratio whose interval holds 1.
-PLIM_throughput_table throughputTable(const std::vector<PLIM_named_result>& machines, const char* between,
+ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const char* between,
                                       const char* unclear);
 
 // "5 runs", "1 run", or "5 runs of 2 copies".
-std::string runsOfCopiesText(const PLIM_result& result);
+std::string runsOfCopiesText(const Result& result);
 
 }  // namespace plimbench::results

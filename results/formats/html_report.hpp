@@ -8,19 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "results/comparison.hpp"
+#include "results/comparison/comparison.hpp"
 
 namespace plimbench::results {
 
-struct PLIM_page_chart {
+struct PageChart {
   std::string caption;
   std::string svg;  // as gnuplot's SVG terminal wrote it
 };
 
-struct PLIM_page {
+struct Page {
   std::string title;    // empty: named after the machines
   std::string version;  // of the program that writes the page, empty where not known
-  std::vector<PLIM_page_chart> charts;
+  std::vector<PageChart> charts;
   // Where the charts could not be drawn, why; the page says so in their place.
   std::vector<std::string> chartFailures;
   // Points a chart left out, and why.
@@ -39,14 +39,14 @@ std::string htmlEscaped(std::string_view text);
 std::string inlineSvg(std::string_view svg, std::string_view idPrefix);
 
 // The page's default title: "plimbench: A and B".
-std::string pageTitle(const PLIM_comparison& comparison);
+std::string pageTitle(const Comparison& comparison);
 
 // The page, with the charts and failures of `page`; everything that comes from a result file
 // is escaped where it is written.
-std::string writePage(const PLIM_comparison& comparison, const PLIM_page& page);
+std::string writePage(const Comparison& comparison, const Page& page);
 
 // The times chart and, with two machines or more, the ratio chart, drawn by gnuplot as SVG into
 // `page`; where gnuplot cannot draw them, the reason goes into page.chartFailures.
-void drawPageCharts(const PLIM_comparison& comparison, PLIM_page& page);
+void drawPageCharts(const Comparison& comparison, Page& page);
 
 }  // namespace plimbench::results

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "results/result.hpp"
+#include "results/model/result.hpp"
 
 namespace plimbench::results {
 
@@ -21,7 +21,7 @@ inline constexpr int outOfMemoryExitStatus = 3;
 inline constexpr std::int64_t timeBoundMs = 1'000'000'000'000;
 
 // What is wrong with a table line after the line before it (none before the first line).
-enum class PLIM_line_fault {
+enum class LineFault {
   none,
   firstOrderOutOfRange,  // the first line's order is not from leastFirstOrder to mostFirstOrder
   orderNotNext,          // the order is not the one after the line before's
@@ -29,13 +29,13 @@ enum class PLIM_line_fault {
   plimBack,              // PLIM measured again after a line without it
   laplaceBack,           // Laplace measured again after a line without it
 };
-PLIM_line_fault lineFault(const std::optional<PLIM_row>& previous, const PLIM_row& row);
+LineFault lineFault(const std::optional<Row>& previous, const Row& row);
 
 // Checks what a result file holds beyond the kind of each field: at least one run; each run's
 // exit status, signal and ending agree; its table keeps the rules of lineFault, starts at the
 // build's first order where the build is known, measures no method the build lacks, has times
 // from 0 to below timeBoundMs, and holds at least one line where the run ended normally. Throws
-// PLIM_refused naming the field by its JSON path: "runs[2].table[4].order: 23 after 21".
-void checkResult(const PLIM_result& result);
+// Refused naming the field by its JSON path: "runs[2].table[4].order: 23 after 21".
+void checkResult(const Result& result);
 
 }  // namespace plimbench::results

@@ -1,5 +1,5 @@
 // Reading the inputs: files, folders and standard input.
-#include "results/input.hpp"
+#include "results/model/input.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "results/result_file.hpp"
-#include "results/saved_run.hpp"
+#include "results/model/result_file.hpp"
+#include "results/model/saved_run.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -27,11 +27,11 @@ constexpr const char* standardInput = "standard input";
 std::string contentsOf(const fs::path& path, const std::string& shown) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    throw PLIM_refused("cannot read '" + shown + "'");
+    throw Refused("cannot read '" + shown + "'");
   }
   std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (file.bad()) {
-    throw PLIM_refused("cannot read '" + shown + "'");
+    throw Refused("cannot read '" + shown + "'");
   }
   return text;
 }
@@ -52,13 +52,13 @@ std::optional<std::string> otherJson(std::string_view text) {
 std::string_view readableText(std::string_view text) {
   constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
   if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
-    throw PLIM_refused("UTF-16 text: save it as UTF-8 (PowerShell: `| Out-File -Encoding utf8`)");
+    throw Refused("UTF-16 text: save it as UTF-8 (PowerShell: `| Out-File -Encoding utf8`)");
   }
   if (text.starts_with(utf8Mark)) {
     text.remove_prefix(utf8Mark.size());
   }
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    throw PLIM_refused("empty: neither a result file nor a saved run");
+    throw Refused("empty: neither a result file nor a saved run");
   }
   return text;
 }
@@ -68,24 +68,24 @@ template <typename Read>
 auto refusedAs(const std::string& shown, Read read) {
   try {
     return read();
-  } catch (const PLIM_refused& refused) {
-    throw PLIM_refused(shown + ": " + refused.what());
+  } catch (const Refused& refused) {
+    throw Refused(shown + ": " + refused.what());
   }
 }
 
-PLIM_named_result fromText(const std::string& whole, std::string name, const std::string& shown) {
+NamedResult fromText(const std::string& whole, std::string name, const std::string& shown) {
   const std::string_view text = refusedAs(shown, [&] { return readableText(whole); });
   if (isResultFileText(text)) {
-    PLIM_result result = refusedAs(shown, [&] { return readResultFile(text); });
-    return PLIM_named_result{result.machine.name, shown, std::move(result)};
+    Result result = refusedAs(shown, [&] { return readResultFile(text); });
+    return NamedResult{result.machine.name, shown, std::move(result)};
   }
   if (const auto json = otherJson(text)) {
-    throw PLIM_refused(shown + ": " + *json + " in JSON, not a plimbench result file (a JSON object)");
+    throw Refused(shown + ": " + *json + " in JSON, not a plimbench result file (a JSON object)");
   }
-  PLIM_result result;
+  Result result;
   result.machine.name = name;
   result.runs.push_back(refusedAs(shown, [&] { return readSavedRun(text); }));
-  return PLIM_named_result{std::move(name), shown, std::move(result)};
+  return NamedResult{std::move(name), shown, std::move(result)};
 }
 
 // The separator to put between a folder as the user wrote it and a file in it: a backslash where
@@ -101,7 +101,7 @@ std::string folderName(const fs::path& folder) {
   return whole.filename().string();
 }
 
-PLIM_named_result fromFolder(const fs::path& folder, const std::string& shown) {
+NamedResult fromFolder(const fs::path& folder, const std::string& shown) {
   std::vector<fs::path> files;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
@@ -110,13 +110,13 @@ PLIM_named_result fromFolder(const fs::path& folder, const std::string& shown) {
     }
   }
   if (error) {
-    throw PLIM_refused("cannot read '" + shown + "'");
+    throw Refused("cannot read '" + shown + "'");
   }
   if (files.empty()) {
-    throw PLIM_refused(shown + ": no saved runs (files ending in .txt) in the folder");
+    throw Refused(shown + ": no saved runs (files ending in .txt) in the folder");
   }
   std::sort(files.begin(), files.end());
-  PLIM_result result;
+  Result result;
   result.machine.name = folderName(folder);
   for (const fs::path& file : files) {
     const std::string fileShown = shown + (shown.ends_with('/') || shown.ends_with('\\') ? "" : separatorOf(shown)) +
@@ -125,12 +125,12 @@ PLIM_named_result fromFolder(const fs::path& folder, const std::string& shown) {
     result.runs.push_back(refusedAs(fileShown, [&] { return readSavedRun(readableText(text)); }));
   }
   std::string name = result.machine.name;
-  return PLIM_named_result{std::move(name), shown, std::move(result)};
+  return NamedResult{std::move(name), shown, std::move(result)};
 }
 
 }  // namespace
 
-PLIM_named_result readInput(const std::string& path) {
+NamedResult readInput(const std::string& path) {
   if (path == "-") {
     const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     return fromText(text, standardInput, standardInput);
@@ -142,10 +142,10 @@ PLIM_named_result readInput(const std::string& path) {
     return fromFolder(file, path);
   }
   if (error || !fs::exists(status)) {
-    throw PLIM_refused("cannot read '" + path + "': " + (error ? error.message() : "no such file or folder"));
+    throw Refused("cannot read '" + path + "': " + (error ? error.message() : "no such file or folder"));
   }
   if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
-    throw PLIM_refused("cannot read '" + path + "': neither a file, a folder nor a pipe");
+    throw Refused("cannot read '" + path + "': neither a file, a folder nor a pipe");
   }
   std::string name = file.filename().string();
   if (file.extension() == ".txt") {

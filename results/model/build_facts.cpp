@@ -1,5 +1,5 @@
 // The facts of its build that a plimbench program carries.
-#include "results/build_facts.hpp"
+#include "results/model/build_facts.hpp"
 
 #include <cerrno>
 #include <charconv>
@@ -22,7 +22,7 @@ std::int32_t firstOrderFact(const std::string& text) {
   std::int32_t order = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), order);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || order < 2 || order > 9999) {
-    throw PLIM_refused("the build facts' first_order '" + text + "' is not a whole number from 2 to 9999");
+    throw Refused("the build facts' first_order '" + text + "' is not a whole number from 2 to 9999");
   }
   return order;
 }
@@ -34,7 +34,7 @@ std::vector<std::string> methodsFact(const std::string& text) {
     const std::size_t comma = std::min(rest.find(','), rest.size());
     const std::string_view method = rest.substr(0, comma);
     if (method != "plim" && method != "laplace") {
-      throw PLIM_refused("the build facts name an unknown method '" + std::string(method) + "'");
+      throw Refused("the build facts name an unknown method '" + std::string(method) + "'");
     }
     methods.emplace_back(method);
     rest.remove_prefix(std::min(comma + 1, rest.size()));
@@ -44,38 +44,38 @@ std::vector<std::string> methodsFact(const std::string& text) {
 
 }  // namespace
 
-PLIM_build findBuildFacts(std::string_view programBytes) {
+Build findBuildFacts(std::string_view programBytes) {
   const std::size_t marker = programBytes.find(buildFactsMarker);
   if (marker == std::string_view::npos) {
-    throw PLIM_refused("it carries no build facts: not a plimbench program, or one built before they were added");
+    throw Refused("it carries no build facts: not a plimbench program, or one built before they were added");
   }
   if (programBytes.find(buildFactsMarker, marker + 1) != std::string_view::npos) {
-    throw PLIM_refused("it carries build facts twice");
+    throw Refused("it carries build facts twice");
   }
   std::string_view text = programBytes.substr(marker + buildFactsMarker.size());
   const std::size_t end = text.substr(0, mostFactsBytes).find('\0');
-  if (end == std::string_view::npos) throw PLIM_refused("its build facts have no end");
+  if (end == std::string_view::npos) throw Refused("its build facts have no end");
   text = text.substr(0, end);
 
   std::map<std::string, std::string, std::less<>> facts;
   while (!text.empty()) {
     const std::size_t lineEnd = text.find('\n');
-    if (lineEnd == std::string_view::npos) throw PLIM_refused("its build facts end within a line");
+    if (lineEnd == std::string_view::npos) throw Refused("its build facts end within a line");
     const std::string_view line = text.substr(0, lineEnd);
     text.remove_prefix(lineEnd + 1);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-      throw PLIM_refused("its build facts hold a line that is no key=value: '" + std::string(line) + "'");
+      throw Refused("its build facts hold a line that is no key=value: '" + std::string(line) + "'");
     }
     facts.emplace(line.substr(0, equals), line.substr(equals + 1));
   }
   const auto fact = [&facts](std::string_view key) -> const std::string& {
     const auto found = facts.find(key);
-    if (found == facts.end()) throw PLIM_refused("its build facts lack '" + std::string(key) + "'");
+    if (found == facts.end()) throw Refused("its build facts lack '" + std::string(key) + "'");
     return found->second;
   };
 
-  PLIM_build build;
+  Build build;
   build.version = fact("version");
   build.compiler = fact("compiler");
   build.optimisation = fact("optimisation");
@@ -85,41 +85,41 @@ PLIM_build findBuildFacts(std::string_view programBytes) {
   build.methods = methodsFact(fact("methods"));
   build.allocator = fact("allocator");
   if (build.allocator != "pool" && build.allocator != "platform") {
-    throw PLIM_refused("the build facts name an unknown allocator '" + build.allocator + "'");
+    throw Refused("the build facts name an unknown allocator '" + build.allocator + "'");
   }
   const std::string& hugePages = fact("huge_pages");
   if (hugePages != "on" && hugePages != "off") {
-    throw PLIM_refused("the build facts' huge_pages '" + hugePages + "' is neither on nor off");
+    throw Refused("the build facts' huge_pages '" + hugePages + "' is neither on nor off");
   }
   build.hugePages = hugePages == "on";
   return build;
 }
 
-PLIM_build readBuildFacts(const std::string& path) {
+Build readBuildFacts(const std::string& path) {
   // A folder, a device or a pipe is no program; reading /dev/zero would never end.
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (std::filesystem::is_directory(status)) throw PLIM_refused(path + ": is a folder, not a program");
+  if (std::filesystem::is_directory(status)) throw Refused(path + ": is a folder, not a program");
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    throw PLIM_refused(path + ": is no file but a device, pipe or socket, not a program");
+    throw Refused(path + ": is no file but a device, pipe or socket, not a program");
   }
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (!error && size > mostProgramBytes) {
-    throw PLIM_refused(path + ": holds " + std::to_string(size >> 20U) + " MiB, more than any plimbench program");
+    throw Refused(path + ": holds " + std::to_string(size >> 20U) + " MiB, more than any plimbench program");
   }
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     const int reason = errno;
-    throw PLIM_refused(path + ": cannot be read" + (reason != 0 ? std::string(" (") + std::strerror(reason) + ")" : ""));
+    throw Refused(path + ": cannot be read" + (reason != 0 ? std::string(" (") + std::strerror(reason) + ")" : ""));
   }
   std::string bytes(static_cast<std::size_t>(error ? 0 : size), '\0');
   file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad() || static_cast<std::size_t>(file.gcount()) != bytes.size()) throw PLIM_refused(path + ": cannot be read");
+  if (file.bad() || static_cast<std::size_t>(file.gcount()) != bytes.size()) throw Refused(path + ": cannot be read");
   try {
     return findBuildFacts(bytes);
-  } catch (const PLIM_refused& refusal) {
-    throw PLIM_refused(path + ": " + refusal.what());
+  } catch (const Refused& refusal) {
+    throw Refused(path + ": " + refusal.what());
   }
 }
 

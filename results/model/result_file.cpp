@@ -1,7 +1,7 @@
 // The result file, written and read with nlohmann's JSON: every field is checked for its kind and
 // range on the way in, so that a foreign or damaged file is refused with the field's path rather
 // than read as zeros.
-#include "results/result_file.hpp"
+#include "results/model/result_file.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "results/result_check.hpp"
+#include "results/model/result_check.hpp"
 #include "platform/process.hpp"
 
 namespace plimbench::results {
@@ -23,12 +23,12 @@ namespace {
 // Written in this order, format and version first, so that a reader of the text finds them.
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<std::pair<PLIM_ending, std::string_view>, 5> endingNames{{
-    {PLIM_ending::normal, "normal"},
-    {PLIM_ending::memoryCap, "memory_cap"},
-    {PLIM_ending::outOfMemory, "out_of_memory"},
-    {PLIM_ending::failed, "failed"},
-    {PLIM_ending::timedOut, "timed_out"},
+constexpr std::array<std::pair<Ending, std::string_view>, 5> endingNames{{
+    {Ending::normal, "normal"},
+    {Ending::memoryCap, "memory_cap"},
+    {Ending::outOfMemory, "out_of_memory"},
+    {Ending::failed, "failed"},
+    {Ending::timedOut, "timed_out"},
 }};
 
 template <typename T>
@@ -40,25 +40,25 @@ Json orNull(const std::optional<T>& value) {
 // and the host name, which the name stands for, is not written. Version 2 added the CPUs, SMT
 // and caches, which version 1 files lack.
 constexpr auto machineFacts = std::make_tuple(
-    std::pair{"cpu_model", &PLIM_machine::cpuModel}, std::pair{"logical_cpus", &PLIM_machine::logicalCpus},
-    std::pair{"memory_bytes", &PLIM_machine::memoryBytes},
-    std::pair{"operating_system", &PLIM_machine::operatingSystem}, std::pair{"kernel", &PLIM_machine::kernel},
-    std::pair{"architecture", &PLIM_machine::architecture}, std::pair{"page_size", &PLIM_machine::pageSize},
-    std::pair{"huge_page_mode", &PLIM_machine::hugePageMode}, std::pair{"governor", &PLIM_machine::governor},
-    std::pair{"virtual_machine", &PLIM_machine::virtualMachine}, std::pair{"load_before", &PLIM_machine::loadBefore},
-    std::pair{"load_after", &PLIM_machine::loadAfter}, std::pair{"usable_cpus", &PLIM_machine::usableCpus},
-    std::pair{"cpu_quota", &PLIM_machine::cpuQuota}, std::pair{"smt", &PLIM_machine::smt},
-    std::pair{"l1d_cache_bytes", &PLIM_machine::l1dCacheBytes},
-    std::pair{"l2_cache_bytes", &PLIM_machine::l2CacheBytes},
-    std::pair{"l3_cache_bytes", &PLIM_machine::l3CacheBytes});
+    std::pair{"cpu_model", &Machine::cpuModel}, std::pair{"logical_cpus", &Machine::logicalCpus},
+    std::pair{"memory_bytes", &Machine::memoryBytes},
+    std::pair{"operating_system", &Machine::operatingSystem}, std::pair{"kernel", &Machine::kernel},
+    std::pair{"architecture", &Machine::architecture}, std::pair{"page_size", &Machine::pageSize},
+    std::pair{"huge_page_mode", &Machine::hugePageMode}, std::pair{"governor", &Machine::governor},
+    std::pair{"virtual_machine", &Machine::virtualMachine}, std::pair{"load_before", &Machine::loadBefore},
+    std::pair{"load_after", &Machine::loadAfter}, std::pair{"usable_cpus", &Machine::usableCpus},
+    std::pair{"cpu_quota", &Machine::cpuQuota}, std::pair{"smt", &Machine::smt},
+    std::pair{"l1d_cache_bytes", &Machine::l1dCacheBytes},
+    std::pair{"l2_cache_bytes", &Machine::l2CacheBytes},
+    std::pair{"l3_cache_bytes", &Machine::l3CacheBytes});
 
-Json machineJson(const PLIM_machine& machine) {
+Json machineJson(const Machine& machine) {
   Json json{{"name", machine.name}};
   std::apply([&](const auto&... fact) { ((json[fact.first] = orNull(machine.*fact.second)), ...); }, machineFacts);
   return json;
 }
 
-Json buildJson(const PLIM_build& build) {
+Json buildJson(const Build& build) {
   return Json{{"version", build.version},     {"compiler", build.compiler},
               {"optimisation", build.optimisation}, {"hardening", build.hardening},
               {"target", build.target},       {"first_order", build.firstOrder},
@@ -66,14 +66,14 @@ Json buildJson(const PLIM_build& build) {
               {"huge_pages", build.hugePages}};
 }
 
-Json runsRuleJson(const PLIM_runsRule& rule) {
+Json runsRuleJson(const RunsRule& rule) {
   return Json{{"precision", rule.precision},
               {"max_runs", rule.maxRuns},
               {"max_time_ms", rule.maxTimeMs},
               {"stopped_by", rule.stoppedBy.empty() ? Json(nullptr) : Json(rule.stoppedBy)}};
 }
 
-Json settingsJson(const PLIM_settings& settings) {
+Json settingsJson(const Settings& settings) {
   return Json{{"answer", settings.answer},
               {"memory_cap_bytes", orNull(settings.memoryCapBytes)},
               {"runs", settings.runs},
@@ -82,7 +82,7 @@ Json settingsJson(const PLIM_settings& settings) {
               {"runs_rule", settings.runsRule ? runsRuleJson(*settings.runsRule) : Json(nullptr)}};
 }
 
-Json resourcesJson(const PLIM_resources& resources) {
+Json resourcesJson(const Resources& resources) {
   return Json{{"wall_seconds", resources.wallSeconds},
               {"user_seconds", resources.userSeconds},
               {"system_seconds", resources.systemSeconds},
@@ -100,9 +100,9 @@ Json signalJson(const std::optional<int>& signal) {
   return Json{{"number", *signal}, {"name", platform::signalName(*signal)}};
 }
 
-Json runJson(const PLIM_run& run) {
+Json runJson(const Run& run) {
   Json table = Json::array();
-  for (const PLIM_row& row : run.table) {
+  for (const Row& row : run.table) {
     table.push_back(Json{{"order", row.order}, {"plim_ms", orNull(row.plimMs)}, {"laplace_ms", orNull(row.laplaceMs)}});
   }
   return Json{{"exit_status", run.exitStatus},
@@ -117,36 +117,36 @@ Json runJson(const PLIM_run& run) {
 }
 
 // Reads one value of the file, knowing its path for the message of a refusal.
-class PLIM_field {
+class Field {
  public:
-  PLIM_field(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
+  Field(const Json& value, std::string path) : value_(value), path_(std::move(path)) {}
 
-  [[noreturn]] void refuse(const std::string& why) const { throw PLIM_refused(path_ + ": " + why); }
+  [[noreturn]] void refuse(const std::string& why) const { throw Refused(path_ + ": " + why); }
 
-  PLIM_field member(const char* key) const {
+  Field member(const char* key) const {
     const Json& object = objectValue();
     const auto found = object.find(key);
     if (found == object.end()) {
-      throw PLIM_refused((path_.empty() ? "" : path_ + ": ") + "no field \"" + key + "\"");
+      throw Refused((path_.empty() ? "" : path_ + ": ") + "no field \"" + key + "\"");
     }
-    return PLIM_field(*found, childPath(key));
+    return Field(*found, childPath(key));
   }
 
   // The member `key`, absent where it is left out or null.
-  std::optional<PLIM_field> optionalMember(const char* key) const {
+  std::optional<Field> optionalMember(const char* key) const {
     const Json& object = objectValue();
     const auto found = object.find(key);
     if (found == object.end() || found->is_null()) {
       return std::nullopt;
     }
-    return PLIM_field(*found, childPath(key));
+    return Field(*found, childPath(key));
   }
 
-  std::vector<PLIM_field> elements() const {
+  std::vector<Field> elements() const {
     if (!value_.is_array()) {
       refuse("should be a list");
     }
-    std::vector<PLIM_field> items;
+    std::vector<Field> items;
     std::size_t index = 0;
     for (const Json& item : value_) {
       items.emplace_back(item, path_ + "[" + std::to_string(index++) + "]");
@@ -208,24 +208,24 @@ class PLIM_field {
 };
 
 template <typename T>
-std::optional<T> optionalWhole(const PLIM_field& object, const char* key) {
+std::optional<T> optionalWhole(const Field& object, const char* key) {
   const auto field = object.optionalMember(key);
   return field ? std::optional<T>(field->whole<T>()) : std::nullopt;
 }
 
-std::optional<std::string> optionalText(const PLIM_field& object, const char* key) {
+std::optional<std::string> optionalText(const Field& object, const char* key) {
   const auto field = object.optionalMember(key);
   return field ? std::optional<std::string>(field->text()) : std::nullopt;
 }
 
-std::optional<double> optionalNumber(const PLIM_field& object, const char* key) {
+std::optional<double> optionalNumber(const Field& object, const char* key) {
   const auto field = object.optionalMember(key);
   return field ? std::optional<double>(field->number()) : std::nullopt;
 }
 
 // An optional fact of any kind the machine has: text, a flag, a figure or a whole number.
 template <typename T>
-std::optional<T> optionalFact(const PLIM_field& object, const char* key) {
+std::optional<T> optionalFact(const Field& object, const char* key) {
   if constexpr (std::is_same_v<T, std::string>) {
     return optionalText(object, key);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -238,8 +238,8 @@ std::optional<T> optionalFact(const PLIM_field& object, const char* key) {
   }
 }
 
-PLIM_machine readMachine(const PLIM_field& field) {
-  PLIM_machine machine;
+Machine readMachine(const Field& field) {
+  Machine machine;
   machine.name = field.member("name").text();
   std::apply(
       [&](const auto&... fact) {
@@ -251,15 +251,15 @@ PLIM_machine readMachine(const PLIM_field& field) {
   return machine;
 }
 
-PLIM_build readBuild(const PLIM_field& field) {
-  PLIM_build build;
+Build readBuild(const Field& field) {
+  Build build;
   build.version = field.member("version").text();
   build.compiler = field.member("compiler").text();
   build.optimisation = field.member("optimisation").text();
   build.hardening = field.member("hardening").text();
   build.target = field.member("target").text();
   build.firstOrder = field.member("first_order").whole<std::int32_t>();
-  for (const PLIM_field& method : field.member("methods").elements()) {
+  for (const Field& method : field.member("methods").elements()) {
     build.methods.push_back(method.text());
   }
   build.allocator = field.member("allocator").text();
@@ -268,20 +268,20 @@ PLIM_build readBuild(const PLIM_field& field) {
 }
 
 // A share of something, from 0 to 1.
-double shareOf(const PLIM_field& field) {
+double shareOf(const Field& field) {
   const double share = field.number();
   if (!(share >= 0 && share <= 1)) field.refuse(std::to_string(share) + " is not a share from 0 to 1");
   return share;
 }
 
-double secondsOf(const PLIM_field& field) {
+double secondsOf(const Field& field) {
   const double seconds = field.number();
   if (!(seconds >= 0)) field.refuse(std::to_string(seconds) + " is no time of a run");
   return seconds;
 }
 
-PLIM_runsRule readRunsRule(const PLIM_field& field) {
-  PLIM_runsRule rule;
+RunsRule readRunsRule(const Field& field) {
+  RunsRule rule;
   rule.precision = shareOf(field.member("precision"));
   rule.maxRuns = field.member("max_runs").whole<std::int32_t>();
   rule.maxTimeMs = field.member("max_time_ms").whole<std::int64_t>();
@@ -289,8 +289,8 @@ PLIM_runsRule readRunsRule(const PLIM_field& field) {
   return rule;
 }
 
-PLIM_settings readSettings(const PLIM_field& field) {
-  PLIM_settings settings;
+Settings readSettings(const Field& field) {
+  Settings settings;
   settings.answer = field.member("answer").whole<std::int32_t>();
   settings.memoryCapBytes = optionalWhole<std::uint64_t>(field, "memory_cap_bytes");
   settings.runs = field.member("runs").whole<std::int32_t>();
@@ -303,8 +303,8 @@ PLIM_settings readSettings(const PLIM_field& field) {
   return settings;
 }
 
-PLIM_resources readResources(const PLIM_field& field) {
-  PLIM_resources resources;
+Resources readResources(const Field& field) {
+  Resources resources;
   resources.wallSeconds = secondsOf(field.member("wall_seconds"));
   resources.userSeconds = secondsOf(field.member("user_seconds"));
   resources.systemSeconds = secondsOf(field.member("system_seconds"));
@@ -317,7 +317,7 @@ PLIM_resources readResources(const PLIM_field& field) {
   return resources;
 }
 
-PLIM_ending readEnding(const PLIM_field& field) {
+Ending readEnding(const Field& field) {
   const std::string name = field.text();
   for (const auto& [ending, endingText] : endingNames) {
     if (name == endingText) {
@@ -327,12 +327,12 @@ PLIM_ending readEnding(const PLIM_field& field) {
   field.refuse("\"" + name + "\" is not an ending (normal, memory_cap, out_of_memory, failed, timed_out)");
 }
 
-PLIM_run readRun(const PLIM_field& field) {
-  PLIM_run run;
+Run readRun(const Field& field) {
+  Run run;
   run.exitStatus = field.member("exit_status").whole<int>();
   run.ending = readEnding(field.member("ending"));
-  for (const PLIM_field& line : field.member("table").elements()) {
-    PLIM_row row;
+  for (const Field& line : field.member("table").elements()) {
+    Row row;
     row.order = line.member("order").whole<std::int32_t>();
     row.plimMs = optionalWhole<std::int64_t>(line, "plim_ms");
     row.laplaceMs = optionalWhole<std::int64_t>(line, "laplace_ms");
@@ -355,7 +355,7 @@ PLIM_run readRun(const PLIM_field& field) {
 
 }  // namespace
 
-std::string_view endingName(PLIM_ending ending) {
+std::string_view endingName(Ending ending) {
   for (const auto& [known, name] : endingNames) {
     if (known == ending) {
       return name;
@@ -364,9 +364,9 @@ std::string_view endingName(PLIM_ending ending) {
   return "failed";
 }
 
-std::string writeResultFile(const PLIM_result& result) {
+std::string writeResultFile(const Result& result) {
   Json runs = Json::array();
-  for (const PLIM_run& run : result.runs) {
+  for (const Run& run : result.runs) {
     runs.push_back(runJson(run));
   }
   const Json file{{"format", resultFormat},
@@ -387,7 +387,7 @@ bool isResultFileText(std::string_view text) {
   return first != std::string_view::npos && text[first] == '{';
 }
 
-PLIM_result readResultFile(std::string_view text) {
+Result readResultFile(std::string_view text) {
   Json file;
   try {
     file = Json::parse(text);
@@ -398,16 +398,16 @@ PLIM_result readResultFile(std::string_view text) {
     if (const auto tagEnd = why.find("] "); why.starts_with("[json.") && tagEnd != std::string::npos) {
       why.erase(0, tagEnd + 2);
     }
-    throw PLIM_refused("not JSON: " + why);
+    throw Refused("not JSON: " + why);
   }
   if (!file.is_object() || !file.contains("format")) {
-    throw PLIM_refused("not a plimbench result file: no \"format\" field");
+    throw Refused("not a plimbench result file: no \"format\" field");
   }
   if (!file["format"].is_string() || file["format"].get<std::string>() != resultFormat) {
-    throw PLIM_refused("not a plimbench result file: format " + file["format"].dump() + ", expected \"" +
+    throw Refused("not a plimbench result file: format " + file["format"].dump() + ", expected \"" +
                        resultFormat + "\"");
   }
-  const PLIM_field root(file, "");
+  const Field root(file, "");
   const auto version = root.member("version");
   if (!file["version"].is_number_integer()) {
     version.refuse("should be a whole number");
@@ -415,12 +415,12 @@ PLIM_result readResultFile(std::string_view text) {
   // Version 1 files lack only fields that version 2 added, all optional here.
   if (file["version"] != 1 && file["version"] != resultVersion) {
     const bool newer = file["version"].is_number_unsigned() && file["version"].get<std::uint64_t>() > resultVersion;
-    throw PLIM_refused("version " + file["version"].dump() +
+    throw Refused("version " + file["version"].dump() +
                        (newer ? " is newer than this plimbench reads (version " : " is unknown (this plimbench reads version ") +
                        std::to_string(resultVersion) + ")");
   }
 
-  PLIM_result result;
+  Result result;
   result.recordedAt = optionalText(root, "recorded_at");
   result.recorderVersion = optionalText(root, "recorder_version");
   if (const auto interrupted = root.optionalMember("interrupted")) result.interrupted = interrupted->flag();
@@ -431,10 +431,10 @@ PLIM_result readResultFile(std::string_view text) {
   if (const auto settings = root.optionalMember("settings")) {
     result.settings = readSettings(*settings);
   }
-  for (const PLIM_field& run : root.member("runs").elements()) {
+  for (const Field& run : root.member("runs").elements()) {
     result.runs.push_back(readRun(run));
   }
-  for (const PLIM_field& warning : root.member("warnings").elements()) {
+  for (const Field& warning : root.member("warnings").elements()) {
     result.warnings.push_back(warning.text());
   }
   checkResult(result);

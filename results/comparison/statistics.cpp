@@ -1,5 +1,5 @@
 // Medians, ratios and their bootstrap intervals over whole runs.
-#include "results/statistics.hpp"
+#include "results/comparison/statistics.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +25,9 @@ double medianInPlace(std::vector<std::int64_t>& times) {
   return (lower + upper) / 2;
 }
 
-std::vector<std::int64_t> flattened(std::span<const PLIM_run_times> runs) {
+std::vector<std::int64_t> flattened(std::span<const RunTimes> runs) {
   std::vector<std::int64_t> times;
-  for (const PLIM_run_times& run : runs) {
+  for (const RunTimes& run : runs) {
     times.insert(times.end(), run.begin(), run.end());
   }
   return times;
@@ -36,12 +36,12 @@ std::vector<std::int64_t> flattened(std::span<const PLIM_run_times> runs) {
 // A side's runs made ready for resampling: its times sorted, and each run as the places of its
 // times among them. The median of drawn runs is then found by counting places, without sorting
 // times again: the bootstrap's inner loop.
-struct PLIM_ranked {
+struct Ranked {
   std::vector<std::int64_t> sorted;
   std::vector<std::vector<std::uint32_t>> places;  // by run; empty for a run without a time
 };
 
-PLIM_ranked ranked(std::span<const PLIM_run_times> runs) {
+Ranked ranked(std::span<const RunTimes> runs) {
   std::vector<std::pair<std::int64_t, std::pair<std::size_t, std::size_t>>> times;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     for (std::size_t c = 0; c < runs[r].size(); ++c) {
@@ -49,7 +49,7 @@ PLIM_ranked ranked(std::span<const PLIM_run_times> runs) {
     }
   }
   std::sort(times.begin(), times.end());
-  PLIM_ranked result;
+  Ranked result;
   result.places.resize(runs.size());
   for (std::size_t place = 0; place < times.size(); ++place) {
     result.sorted.push_back(times[place].first);
@@ -59,7 +59,7 @@ PLIM_ranked ranked(std::span<const PLIM_run_times> runs) {
 }
 
 // The median of the times of the `drawn` runs; NaN where none of them has a time.
-double medianOfDrawn(const PLIM_ranked& side, std::span<const std::size_t> drawn, std::vector<std::uint32_t>& counts) {
+double medianOfDrawn(const Ranked& side, std::span<const std::size_t> drawn, std::vector<std::uint32_t>& counts) {
   counts.assign(side.sorted.size(), 0);
   std::size_t total = 0;
   for (const std::size_t run : drawn) {
@@ -88,7 +88,7 @@ double medianOfDrawn(const PLIM_ranked& side, std::span<const std::size_t> drawn
   return std::nan("");
 }
 
-void draw(std::size_t runs, PLIM_random& random, std::vector<std::size_t>& drawn) {
+void draw(std::size_t runs, Random& random, std::vector<std::size_t>& drawn) {
   drawn.clear();
   for (std::size_t i = 0; i < runs; ++i) {
     drawn.push_back(random.below(runs));
@@ -96,7 +96,7 @@ void draw(std::size_t runs, PLIM_random& random, std::vector<std::size_t>& drawn
 }
 
 // The percentile interval of `resampled`, absent where a ratio in it is not a positive number.
-std::optional<PLIM_interval> percentileInterval(std::vector<double> resampled) {
+std::optional<Interval> percentileInterval(std::vector<double> resampled) {
   if (resampled.size() != resampleCount ||
       !std::all_of(resampled.begin(), resampled.end(), [](double r) { return std::isfinite(r) && r > 0; })) {
     return std::nullopt;
@@ -106,13 +106,13 @@ std::optional<PLIM_interval> percentileInterval(std::vector<double> resampled) {
   std::nth_element(resampled.begin(), low, resampled.end());
   const auto high = resampled.begin() + static_cast<std::ptrdiff_t>(resampleCount - tail);
   std::nth_element(low + 1, high, resampled.end());
-  return PLIM_interval{*low, *high};
+  return Interval{*low, *high};
 }
 
 std::uint64_t seedOf(std::uint64_t stream) { return seed ^ (stream * 0x9e3779b97f4a7c15U); }
 
-std::vector<PLIM_run_times> singles(std::span<const std::int64_t> times) {
-  std::vector<PLIM_run_times> runs;
+std::vector<RunTimes> singles(std::span<const std::int64_t> times) {
+  std::vector<RunTimes> runs;
   runs.reserve(times.size());
   for (const std::int64_t time : times) {
     runs.push_back({time});
@@ -120,24 +120,24 @@ std::vector<PLIM_run_times> singles(std::span<const std::int64_t> times) {
   return runs;
 }
 
-std::vector<PLIM_run_times> withTimes(std::span<const PLIM_run_times> runs) {
-  std::vector<PLIM_run_times> kept;
-  std::copy_if(runs.begin(), runs.end(), std::back_inserter(kept), [](const PLIM_run_times& run) { return !run.empty(); });
+std::vector<RunTimes> withTimes(std::span<const RunTimes> runs) {
+  std::vector<RunTimes> kept;
+  std::copy_if(runs.begin(), runs.end(), std::back_inserter(kept), [](const RunTimes& run) { return !run.empty(); });
   return kept;
 }
 
 // The runs of one machine at one order of a geometric mean: its times at that order by run.
-std::vector<PLIM_run_times> atOrder(const PLIM_runs_by_order& runs, std::size_t order) {
-  std::vector<PLIM_run_times> times;
+std::vector<RunTimes> atOrder(const RunsByOrder& runs, std::size_t order) {
+  std::vector<RunTimes> times;
   for (const auto& run : runs) {
-    times.push_back(order < run.size() ? run[order] : PLIM_run_times{});
+    times.push_back(order < run.size() ? run[order] : RunTimes{});
   }
   return times;
 }
 
 // One machine's runs at each order of a geometric mean, made ready for resampling.
-std::vector<PLIM_ranked> rankedByOrder(const PLIM_runs_by_order& runs, std::size_t orders) {
-  std::vector<PLIM_ranked> byOrder;
+std::vector<Ranked> rankedByOrder(const RunsByOrder& runs, std::size_t orders) {
+  std::vector<Ranked> byOrder;
   for (std::size_t order = 0; order < orders; ++order) {
     byOrder.push_back(ranked(atOrder(runs, order)));
   }
@@ -147,12 +147,12 @@ std::vector<PLIM_ranked> rankedByOrder(const PLIM_runs_by_order& runs, std::size
 // One resample of a machine for a geometric mean: as many whole runs drawn as it has, and each
 // order's median over the drawn runs that reach it, into `medians`. Where no drawn run reaches an
 // order, the runs are drawn again; false where that goes on and on.
-bool drawMedians(const std::vector<PLIM_ranked>& byOrder, std::size_t runs, PLIM_random& random,
+bool drawMedians(const std::vector<Ranked>& byOrder, std::size_t runs, Random& random,
                  std::vector<std::size_t>& drawn, std::vector<std::uint32_t>& counts, std::vector<double>& medians) {
   for (int attempt = 0; attempt < redraws; ++attempt) {
     draw(runs, random, drawn);
     medians.clear();
-    for (const PLIM_ranked& order : byOrder) {
+    for (const Ranked& order : byOrder) {
       const double median = medianOfDrawn(order, drawn, counts);
       if (std::isnan(median)) {
         break;
@@ -168,7 +168,7 @@ bool drawMedians(const std::vector<PLIM_ranked>& byOrder, std::size_t runs, PLIM
 
 }  // namespace
 
-std::uint64_t PLIM_random::next() {
+std::uint64_t Random::next() {
   state_ += 0x9e3779b97f4a7c15U;
   std::uint64_t z = state_;
   z = (z ^ (z >> 30U)) * 0xbf58476d1ce4e5b9U;
@@ -176,7 +176,7 @@ std::uint64_t PLIM_random::next() {
   return z ^ (z >> 31U);
 }
 
-std::size_t PLIM_random::below(std::size_t count) {
+std::size_t Random::below(std::size_t count) {
   // The top 32 bits scaled to the count: no modulo bias worth the name for counts of runs.
   return static_cast<std::size_t>(((next() >> 32U) * static_cast<std::uint64_t>(count)) >> 32U);
 }
@@ -186,22 +186,22 @@ double median(std::span<const std::int64_t> times) {
   return medianInPlace(copy);
 }
 
-PLIM_summary summarise(std::span<const std::int64_t> times) {
+Summary summarise(std::span<const std::int64_t> times) {
   const auto [least, most] = std::minmax_element(times.begin(), times.end());
-  return PLIM_summary{times.size(), median(times), *least, *most};
+  return Summary{times.size(), median(times), *least, *most};
 }
 
-std::optional<PLIM_ratio> ratioOfMedians(std::span<const std::int64_t> base, std::span<const std::int64_t> other,
+std::optional<Ratio> ratioOfMedians(std::span<const std::int64_t> base, std::span<const std::int64_t> other,
                                          std::uint64_t stream) {
-  const std::vector<PLIM_run_times> baseRuns = singles(base);
-  const std::vector<PLIM_run_times> otherRuns = singles(other);
+  const std::vector<RunTimes> baseRuns = singles(base);
+  const std::vector<RunTimes> otherRuns = singles(other);
   return ratioOfRunMedians(baseRuns, otherRuns, stream);
 }
 
-std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base, std::span<const PLIM_run_times> other,
+std::optional<Ratio> ratioOfRunMedians(std::span<const RunTimes> base, std::span<const RunTimes> other,
                                             std::uint64_t stream) {
-  const std::vector<PLIM_run_times> baseRuns = withTimes(base);
-  const std::vector<PLIM_run_times> otherRuns = withTimes(other);
+  const std::vector<RunTimes> baseRuns = withTimes(base);
+  const std::vector<RunTimes> otherRuns = withTimes(other);
   if (baseRuns.empty() || otherRuns.empty()) {
     return std::nullopt;
   }
@@ -210,13 +210,13 @@ std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base
   if (baseMedian <= 0 || otherMedian <= 0) {
     return std::nullopt;
   }
-  PLIM_ratio ratio{otherMedian / baseMedian, std::nullopt, {}};
+  Ratio ratio{otherMedian / baseMedian, std::nullopt, {}};
   if (baseRuns.size() < minimumRuns || otherRuns.size() < minimumRuns) {
     return ratio;
   }
-  PLIM_random random(seedOf(stream));
-  const PLIM_ranked baseRanked = ranked(baseRuns);
-  const PLIM_ranked otherRanked = ranked(otherRuns);
+  Random random(seedOf(stream));
+  const Ranked baseRanked = ranked(baseRuns);
+  const Ranked otherRanked = ranked(otherRuns);
   std::vector<std::size_t> drawn;
   std::vector<std::uint32_t> counts;
   ratio.resampled.reserve(resampleCount);
@@ -231,11 +231,11 @@ std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base
   return ratio;
 }
 
-bool clearDifference(const PLIM_ratio& ratio, double baseMedian, double otherMedian) {
+bool clearDifference(const Ratio& ratio, double baseMedian, double otherMedian) {
   return ratio.interval && !ratio.interval->holdsOne() && std::fabs(otherMedian - baseMedian) >= resolutionMs;
 }
 
-std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PLIM_runs_by_order& other,
+std::optional<Ratio> geometricMean(const RunsByOrder& base, const RunsByOrder& other,
                                         std::uint64_t stream) {
   std::size_t orders = 0;
   for (const auto* runs : {&base, &other}) {
@@ -249,8 +249,8 @@ std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PL
   double logSum = 0;
   bool interval = true;
   for (std::size_t order = 0; order < orders; ++order) {
-    const std::vector<PLIM_run_times> baseRuns = withTimes(atOrder(base, order));
-    const std::vector<PLIM_run_times> otherRuns = withTimes(atOrder(other, order));
+    const std::vector<RunTimes> baseRuns = withTimes(atOrder(base, order));
+    const std::vector<RunTimes> otherRuns = withTimes(atOrder(other, order));
     if (baseRuns.empty() || otherRuns.empty()) {
       return std::nullopt;
     }
@@ -263,13 +263,13 @@ std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PL
     interval = interval && baseRuns.size() >= minimumRuns && otherRuns.size() >= minimumRuns;
   }
   const auto count = static_cast<double>(orders);
-  PLIM_ratio mean{std::exp(logSum / count), std::nullopt, {}};
+  Ratio mean{std::exp(logSum / count), std::nullopt, {}};
   if (!interval) {
     return mean;
   }
-  PLIM_random random(seedOf(stream));
-  const std::vector<PLIM_ranked> baseByOrder = rankedByOrder(base, orders);
-  const std::vector<PLIM_ranked> otherByOrder = rankedByOrder(other, orders);
+  Random random(seedOf(stream));
+  const std::vector<Ranked> baseByOrder = rankedByOrder(base, orders);
+  const std::vector<Ranked> otherByOrder = rankedByOrder(other, orders);
   std::vector<std::size_t> drawn;
   std::vector<std::uint32_t> counts;
   std::vector<double> baseMedians;
@@ -292,10 +292,10 @@ std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PL
   return mean;
 }
 
-std::optional<PLIM_interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream) {
+std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream) {
   if (times.size() < 2) return std::nullopt;
   // A seed of its own, apart from those of the ratios, so that a change there leaves this alone.
-  PLIM_random random(0x6d656469616eU ^ (stream * 0x9e3779b97f4a7c15U));  // "median"
+  Random random(0x6d656469616eU ^ (stream * 0x9e3779b97f4a7c15U));  // "median"
   std::vector<std::int64_t> sample(times.size());
   std::vector<double> medians;
   medians.reserve(resampleCount);
@@ -305,7 +305,7 @@ std::optional<PLIM_interval> medianInterval(std::span<const std::int64_t> times,
   }
   std::sort(medians.begin(), medians.end());
   constexpr std::size_t outside = resampleCount / 40;  // 2.5% below the interval and 2.5% above
-  return PLIM_interval{medians[outside - 1], medians[resampleCount - outside]};
+  return Interval{medians[outside - 1], medians[resampleCount - outside]};
 }
 
 }  // namespace plimbench::results

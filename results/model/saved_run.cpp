@@ -1,6 +1,6 @@
 // The saved-run reader: a small state machine over the lines, which knows the table's layout as
 // the program's driver writes it (a label " 9x 9 | ", cells right-aligned in nine places).
-#include "results/saved_run.hpp"
+#include "results/model/saved_run.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/table_layout.hpp"
-#include "results/result_check.hpp"
+#include "results/model/result_check.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -21,7 +21,7 @@ using platform::tableRule;
 constexpr std::string_view abnormalEnd = "Abnormal program termination";
 constexpr auto cellWidth = static_cast<std::size_t>(platform::cellWidth);
 
-[[noreturn]] void refuse(const std::string& why) { throw PLIM_refused("not a plimbench table: " + why); }
+[[noreturn]] void refuse(const std::string& why) { throw Refused("not a plimbench table: " + why); }
 
 // The number that `text` is when it is written as the program writes a time: right-aligned in
 // nine places or more, without leading zeros or a plus sign.
@@ -56,7 +56,7 @@ std::string orderLabel(std::int32_t order) {
   return number + "x" + number + std::string(columnBar);
 }
 
-class PLIM_saved_run_reader {
+class SavedRunReader {
  public:
   void read(std::string_view line) {
     ++lineNumber_;
@@ -92,7 +92,7 @@ class PLIM_saved_run_reader {
     }
   }
 
-  PLIM_run finish(std::string_view text) {
+  Run finish(std::string_view text) {
     if (stage_ == Stage::beforeHead) {
       refuse("no table head (\"" + std::string(tableHead) + "\") found");
     }
@@ -117,7 +117,7 @@ class PLIM_saved_run_reader {
     stage_ = Stage::afterTable;
     if (line == abnormalEnd) {
       run_.exitStatus = outOfMemoryExitStatus;
-      run_.ending = PLIM_ending::outOfMemory;
+      run_.ending = Ending::outOfMemory;
     }
   }
 
@@ -127,7 +127,7 @@ class PLIM_saved_run_reader {
     if (x == std::string_view::npos || digits >= x || line.find_first_not_of("0123456789", digits) != x) {
       refuseLine("is not a table line");
     }
-    PLIM_row row;
+    Row row;
     const bool parsed = std::from_chars(line.data() + digits, line.data() + x, row.order).ec == std::errc();
     const std::string label = parsed ? orderLabel(row.order) : std::string();
     if (!parsed || !line.starts_with(label)) {
@@ -152,17 +152,17 @@ class PLIM_saved_run_reader {
       }
     }
 
-    const std::optional<PLIM_row> previous =
-        run_.table.empty() ? std::nullopt : std::optional<PLIM_row>(run_.table.back());
+    const std::optional<Row> previous =
+        run_.table.empty() ? std::nullopt : std::optional<Row>(run_.table.back());
     switch (lineFault(previous, row)) {
-      case PLIM_line_fault::none: break;
-      case PLIM_line_fault::firstOrderOutOfRange:
+      case LineFault::none: break;
+      case LineFault::firstOrderOutOfRange:
         refuseLine("starts at order " + std::to_string(row.order) + ", where no build starts (" +
                    std::to_string(leastFirstOrder) + " to " + std::to_string(mostFirstOrder) + ")");
-      case PLIM_line_fault::orderNotNext: refuseLine("skips from order " + std::to_string(previous->order));
-      case PLIM_line_fault::noMethod: refuseLine("measures no method");
-      case PLIM_line_fault::plimBack: refuseLine("measures PLIM again after it was dropped");
-      case PLIM_line_fault::laplaceBack: refuseLine("measures Laplace again after it was dropped");
+      case LineFault::orderNotNext: refuseLine("skips from order " + std::to_string(previous->order));
+      case LineFault::noMethod: refuseLine("measures no method");
+      case LineFault::plimBack: refuseLine("measures PLIM again after it was dropped");
+      case LineFault::laplaceBack: refuseLine("measures Laplace again after it was dropped");
     }
     // A clock set back gives a negative time, which the program prints as it is; no clock
     // gives one of decades.
@@ -175,13 +175,13 @@ class PLIM_saved_run_reader {
   Stage stage_ = Stage::beforeHead;
   int lineNumber_ = 0;
   std::string_view line_;
-  PLIM_run run_;
+  Run run_;
 };
 
 }  // namespace
 
-PLIM_run readSavedRun(std::string_view text) {
-  PLIM_saved_run_reader reader;
+Run readSavedRun(std::string_view text) {
+  SavedRunReader reader;
   for (std::string_view rest = text; !rest.empty();) {
     const auto end = rest.find('\n');
     reader.read(rest.substr(0, end));

@@ -1,5 +1,5 @@
 // gnuplot found on PATH and run through the platform's process runner, without a shell.
-#include "results/gnuplot.hpp"
+#include "results/formats/gnuplot.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,8 +58,8 @@ std::optional<std::string> programOnPath(std::string_view name) {
   return std::nullopt;
 }
 
-PLIM_drawing drawChart(const std::string& script) {
-  PLIM_drawing drawing;
+Drawing drawChart(const std::string& script) {
+  Drawing drawing;
   const std::optional<std::string> gnuplot = programOnPath("gnuplot");
   if (!gnuplot) {
     drawing.failure = "gnuplot is not on PATH (Debian package gnuplot-nox)";

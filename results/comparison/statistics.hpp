@@ -29,67 +29,67 @@ inline constexpr double resolutionMs = 2;
 inline constexpr double shortMs = 100;
 
 // A cell's times over the runs of one machine. Holds at least one time.
-struct PLIM_summary {
+struct Summary {
   std::size_t count = 0;
   double median = 0;  // the mean of the two middle times for an even count
   std::int64_t least = 0;
   std::int64_t most = 0;
 };
 
-struct PLIM_interval {
+struct Interval {
   double low = 0;
   double high = 0;
   // The interval holds a ratio of 1.
   bool holdsOne() const { return low <= 1.0 && 1.0 <= high; }
 };
 
-struct PLIM_ratio {
+struct Ratio {
   double value = 0;
   // Absent where a side has fewer than minimumRuns runs or a resampled median is 0 ms or less.
-  std::optional<PLIM_interval> interval;
+  std::optional<Interval> interval;
   // The resampled ratios behind the interval, in the order they were drawn.
   std::vector<double> resampled;
 };
 
 // One run's times in one cell: one per copy of the program, empty where the run did not reach
 // that order.
-using PLIM_run_times = std::vector<std::int64_t>;
+using RunTimes = std::vector<std::int64_t>;
 
 // The median of `times`, which holds at least one.
 double median(std::span<const std::int64_t> times);
 
-PLIM_summary summarise(std::span<const std::int64_t> times);
+Summary summarise(std::span<const std::int64_t> times);
 
 // Other's median over base's, absent where either has no time or a median of 0 ms or less. Each
 // time is a run of its own. `stream` tells apart the cells of one comparison: each gets random
 // numbers of its own.
-std::optional<PLIM_ratio> ratioOfMedians(std::span<const std::int64_t> base, std::span<const std::int64_t> other,
+std::optional<Ratio> ratioOfMedians(std::span<const std::int64_t> base, std::span<const std::int64_t> other,
                                          std::uint64_t stream);
 
 // The same for runs of several copies each: the medians over all the copies' times, the
 // bootstrap drawing whole runs. Runs without a time here are left out before drawing.
-std::optional<PLIM_ratio> ratioOfRunMedians(std::span<const PLIM_run_times> base, std::span<const PLIM_run_times> other,
+std::optional<Ratio> ratioOfRunMedians(std::span<const RunTimes> base, std::span<const RunTimes> other,
                                             std::uint64_t stream);
 
 // A clear difference: an interval that excludes 1, and medians at least resolutionMs apart.
-bool clearDifference(const PLIM_ratio& ratio, double baseMedian, double otherMedian);
+bool clearDifference(const Ratio& ratio, double baseMedian, double otherMedian);
 
 // One machine's runs over the orders of a geometric mean: [run][order] is that run's times at the
 // order-th order of the set, one per copy, empty where the run did not reach it.
-using PLIM_runs_by_order = std::vector<std::vector<PLIM_run_times>>;
+using RunsByOrder = std::vector<std::vector<RunTimes>>;
 
 // The geometric mean over the orders of other's median over base's. Each resample draws as many
 // whole runs of each machine as it has, and takes at each order the drawn runs that reach it.
 // No interval where an order has fewer than minimumRuns runs with a time on a side, or where a
 // resampled median is 0 ms or less. Absent where an order has no time on a side or a median of
 // 0 ms or less, and for no orders.
-std::optional<PLIM_ratio> geometricMean(const PLIM_runs_by_order& base, const PLIM_runs_by_order& other,
+std::optional<Ratio> geometricMean(const RunsByOrder& base, const RunsByOrder& other,
                                         std::uint64_t stream);
 
 // The library's generator (splitmix64): the same numbers from the same seed everywhere.
-class PLIM_random {
+class Random {
  public:
-  explicit PLIM_random(std::uint64_t seed) : state_(seed) {}
+  explicit Random(std::uint64_t seed) : state_(seed) {}
   std::uint64_t next();
   // A number from 0 to count - 1; count is at least 1.
   std::size_t below(std::size_t count);
@@ -101,6 +101,6 @@ class PLIM_random {
 // The 95% interval of the median of `times`, in their unit: the 2.5th and 97.5th percentiles of
 // the medians of resampleCount resamples with replacement, drawn from the library's generator for
 // `stream`. Absent for fewer than two times.
-std::optional<PLIM_interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream);
+std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream);
 
 }  // namespace plimbench::results

@@ -15,52 +15,52 @@
 #include <utility>
 #include <vector>
 
-#include "results/result.hpp"
-#include "results/statistics.hpp"
+#include "results/model/result.hpp"
+#include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
 
-enum class PLIM_method { plim, laplace };
-inline constexpr PLIM_method methods[] = {PLIM_method::plim, PLIM_method::laplace};
+enum class Method { plim, laplace };
+inline constexpr Method methods[] = {Method::plim, Method::laplace};
 
 // As the table head names it: "PLIM", "Laplace".
-std::string_view methodName(PLIM_method method);
+std::string_view methodName(Method method);
 
 // The cell of `row` for `method`, absent where the run did not measure it.
-std::optional<std::int64_t> cellOf(const PLIM_row& row, PLIM_method method);
+std::optional<std::int64_t> cellOf(const Row& row, Method method);
 
 // A run's times count where it ended normally or at a memory end: the cap of its recording, or
 // without one the program's own end when memory runs out (status 3), which comes after its last
 // pass was printed whole. A run that failed (another status, a signal, no start) or was stopped
 // at its time limit says nothing of the machine's speed.
-bool runCounts(const PLIM_run& run);
+bool runCounts(const Run& run);
 
-using PLIM_cell_key = std::pair<std::int32_t, PLIM_method>;
+using CellKey = std::pair<std::int32_t, Method>;
 
 // Each order and method's times from the runs that count, grouped by run: index r of a cell is
 // the r-th run's times, one per copy (the copies of a run are consecutive entries of `runs`, copy
 // 0 first), empty where that run has no time there. Runs of which no copy counts are left out.
-struct PLIM_counted_times {
+struct CountedTimes {
   std::size_t runs = 0;  // runs that count, each with its copies
-  std::map<PLIM_cell_key, std::vector<PLIM_run_times>> cells;
+  std::map<CellKey, std::vector<RunTimes>> cells;
 };
-PLIM_counted_times countedTimes(const std::vector<PLIM_run>& runs);
+CountedTimes countedTimes(const std::vector<Run>& runs);
 
 // The same times, each cell's times of all runs and copies in a row.
-std::map<PLIM_cell_key, std::vector<std::int64_t>> timesOf(const std::vector<PLIM_run>& runs);
+std::map<CellKey, std::vector<std::int64_t>> timesOf(const std::vector<Run>& runs);
 
 // The orders as a reader takes them in: "22", "22, 24", "10 to 14, 16".
 std::string ordersText(const std::vector<std::int32_t>& orders);
 
 // One machine of a comparison, as read from its input.
-struct PLIM_named_result {
+struct NamedResult {
   std::string name;    // after compareMachines: as shown, told apart from the other inputs' names
   std::string source;  // the path it was read from, "standard input" for -
-  PLIM_result result;
+  Result result;
 };
 
 // Why a machine's cell shows no ratio, or a ratio without an interval.
-enum class PLIM_gap {
+enum class Gap {
   none,          // a ratio with its interval (or the base, which has no ratio)
   noTime,        // this machine has no time here
   baseNoTime,    // the base has no time here
@@ -70,9 +70,9 @@ enum class PLIM_gap {
 };
 
 // What can be said of a machine's cell, or of a geometric mean.
-struct PLIM_verdict {
+struct Verdict {
   std::size_t runs = 0;  // runs that count with a time here (each with its copies)
-  PLIM_gap gap = PLIM_gap::none;
+  Gap gap = Gap::none;
   std::size_t fewerRuns = 0;  // for tooFewRuns: the runs of the side with fewer
   // The interval excludes 1 and the medians are at least resolutionMs apart.
   bool clear = false;
@@ -83,38 +83,38 @@ struct PLIM_verdict {
 
 // The reason in words where there is one, "" otherwise: "3 runs: too few for an interval",
 // "0 ms: no ratio", ...
-std::string gapText(const PLIM_verdict& verdict);
+std::string gapText(const Verdict& verdict);
 
 // One order and method: index i of `summaries`, `ratios` and `verdicts` is the i-th machine.
-struct PLIM_compared_cell {
+struct ComparedCell {
   std::int32_t order = 0;
-  PLIM_method method = PLIM_method::plim;
-  std::vector<std::optional<PLIM_summary>> summaries;  // absent where the machine has no time
-  std::vector<std::optional<PLIM_ratio>> ratios;       // absent for the base, and where no ratio can be stated
-  std::vector<PLIM_verdict> verdicts;
+  Method method = Method::plim;
+  std::vector<std::optional<Summary>> summaries;  // absent where the machine has no time
+  std::vector<std::optional<Ratio>> ratios;       // absent for the base, and where no ratio can be stated
+  std::vector<Verdict> verdicts;
 };
 
 // "3 of 5" where the machine's cell holds fewer times than it has runs (runs that failed or did
 // not reach the order), "" otherwise.
-std::string countText(const PLIM_summary& summary, std::size_t runs);
+std::string countText(const Summary& summary, std::size_t runs);
 
-struct PLIM_mean_ratio {
+struct MeanRatio {
   std::size_t machine = 0;
-  PLIM_method method = PLIM_method::plim;
+  Method method = Method::plim;
   std::vector<std::int32_t> orders;  // the method's orders of the mean, the same for every machine
-  PLIM_ratio ratio;
-  PLIM_verdict verdict;
+  Ratio ratio;
+  Verdict verdict;
 };
 
 // A run that does not count, and why.
-struct PLIM_failed_run {
+struct FailedRun {
   std::size_t run = 0;  // from 1, as plimbench-record numbers runs
   std::int32_t copy = 0;
   std::string reason;   // "ended by signal 11", "exit status 1: cannot start", ...
 };
 
 // The medians over the runs that count of what they took of the machine.
-struct PLIM_resource_medians {
+struct ResourceMedians {
   std::size_t runs = 0;  // runs (copies) with resource figures
   double wallSeconds = 0;
   double userSeconds = 0;
@@ -132,22 +132,22 @@ struct PLIM_resource_medians {
 };
 
 // "96% on a CPU, 11% of it in the system, steal 0%".
-std::string resourceText(const PLIM_resource_medians& resources);
+std::string resourceText(const ResourceMedians& resources);
 
-struct PLIM_machine_runs {
+struct MachineRuns {
   std::size_t runs = 0;     // the result's runs, each copy one: the n of "k of n"
   std::size_t counted = 0;  // of those, the ones that count
   std::int32_t copies = 1;
-  std::vector<PLIM_failed_run> failed;
+  std::vector<FailedRun> failed;
   // Absent where no run that counts has resource figures (files of version 1, saved runs).
-  std::optional<PLIM_resource_medians> resources;
+  std::optional<ResourceMedians> resources;
 };
 
 // "5 runs", "1 run", "0 runs", with ", 2 failed" where some did not count.
-std::string runsText(const PLIM_machine_runs& runs);
+std::string runsText(const MachineRuns& runs);
 
 // A fact of the machines, side by side: its value for each machine, "-" where not recorded.
-struct PLIM_machine_fact {
+struct MachineFact {
   std::string fact;  // as a reader names it: "CPU", "logical CPUs", ...
   std::string key;   // as a program names it: "cpu", "logical_cpus", ...
   std::vector<std::string> values;  // as a reader takes them in: "24.0 GiB"
@@ -161,18 +161,18 @@ struct PLIM_machine_fact {
 
 // A fact of the build or settings that is not the same for all inputs: its value for each
 // machine, "-" where not recorded.
-struct PLIM_difference {
+struct Difference {
   std::string fact;
   std::vector<std::string> values;
 };
 
-struct PLIM_comparison {
-  std::vector<PLIM_named_result> machines;  // the base first
-  std::vector<PLIM_machine_runs> runs;      // by machine
-  std::vector<PLIM_compared_cell> cells;    // by order, PLIM before Laplace, where any machine has a time
-  std::vector<PLIM_mean_ratio> means;       // by machine, then method
-  std::vector<PLIM_machine_fact> facts;     // the differing first
-  std::vector<PLIM_difference> differences;
+struct Comparison {
+  std::vector<NamedResult> machines;  // the base first
+  std::vector<MachineRuns> runs;      // by machine
+  std::vector<ComparedCell> cells;    // by order, PLIM before Laplace, where any machine has a time
+  std::vector<MeanRatio> means;       // by machine, then method
+  std::vector<MachineFact> facts;     // the differing first
+  std::vector<Difference> differences;
   std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
 };
@@ -180,6 +180,6 @@ struct PLIM_comparison {
 // Compares `machines` (the base first, at least one). The resampled ratios are dropped once the
 // means are made. Names are made distinct (the file, and where that is not enough the input's
 // place, after a repeated name; "(no name)" for an empty one), with a note.
-PLIM_comparison compareMachines(std::vector<PLIM_named_result> machines);
+Comparison compareMachines(std::vector<NamedResult> machines);
 
 }  // namespace plimbench::results

@@ -9,7 +9,7 @@
 
 namespace plimbench::results {
 
-struct PLIM_drawing {
+struct Drawing {
   std::string picture;
   // Why there is no picture: gnuplot not found, not started, failed (with its first line of
   // complaint) or drew nothing.
@@ -21,6 +21,6 @@ struct PLIM_drawing {
 std::optional<std::string> programOnPath(std::string_view name);
 
 // gnuplot's picture from `script`, which writes it to standard output.
-PLIM_drawing drawChart(const std::string& script);
+Drawing drawChart(const std::string& script);
 
 }  // namespace plimbench::results

@@ -1,6 +1,6 @@
 // The four ways of writing a comparison. Each writes what the comparison decided; text from the
 // inputs is escaped here, once per format.
-#include "results/report.hpp"
+#include "results/formats/report.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "results/copies.hpp"
-#include "results/figures.hpp"
-#include "results/html_report.hpp"
+#include "results/comparison/copies.hpp"
+#include "results/formats/figures.hpp"
+#include "results/formats/html_report.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -79,10 +79,10 @@ std::string plainText(std::string_view text) {
 }
 
 // A table whose columns are as wide as their widest cell on a terminal, two blanks apart.
-class PLIM_columns {
+class Columns {
  public:
   // `rightAligned[i]`: whether column i is aligned to the right.
-  explicit PLIM_columns(std::vector<bool> rightAligned) : rightAligned_(std::move(rightAligned)) {}
+  explicit Columns(std::vector<bool> rightAligned) : rightAligned_(std::move(rightAligned)) {}
 
   void add(std::vector<std::string> row) {
     row.resize(rightAligned_.size());
@@ -117,13 +117,13 @@ class PLIM_columns {
   std::vector<std::vector<std::string>> rows_;
 };
 
-std::string spreadText(const PLIM_summary& summary, const char* between) {
+std::string spreadText(const Summary& summary, const char* between) {
   return std::to_string(summary.least) + between + std::to_string(summary.most);
 }
 
 // The spread of a cell: nothing for a single time, and the count where the machine has fewer
 // times there than runs (runs that failed or ended before that order).
-std::string spreadCell(const PLIM_summary& summary, std::size_t runs, const char* between) {
+std::string spreadCell(const Summary& summary, std::size_t runs, const char* between) {
   std::string text = summary.count > 1 ? spreadText(summary, between) : "";
   if (const std::string count = countText(summary, runs); !count.empty()) {
     text += (text.empty() ? "" : " ") + ("(" + count + ")");
@@ -132,23 +132,23 @@ std::string spreadCell(const PLIM_summary& summary, std::size_t runs, const char
 }
 
 // The interval of a ratio, or the reason it has none.
-std::string intervalText(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict, const char* between) {
+std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
   if (ratio && ratio->interval) {
     return ratioText(ratio->interval->low) + between + ratioText(ratio->interval->high);
   }
-  return verdict.gap == PLIM_gap::noTime || verdict.gap == PLIM_gap::baseNoTime ? "" : gapText(verdict);
+  return verdict.gap == Gap::noTime || verdict.gap == Gap::baseNoTime ? "" : gapText(verdict);
 }
 
 // An interval that does not make the difference clear.
-bool unclear(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+bool unclear(const std::optional<Ratio>& ratio, const Verdict& verdict) {
   return ratio && ratio->interval && !verdict.clear;
 }
 
 // Copies at once: the throughput table below the times; nothing without copies.
-std::string throughputText(const std::vector<PLIM_named_result>& machines) {
+std::string throughputText(const std::vector<NamedResult>& machines) {
   if (!anyCopies(machines)) return "";
-  const PLIM_throughput_table throughput = throughputTable(machines, "..", "~");
-  PLIM_columns columns(throughput.rightAligned);
+  const ThroughputTable throughput = throughputTable(machines, "..", "~");
+  Columns columns(throughput.rightAligned);
   columns.add(throughput.head);
   for (const auto& row : throughput.rows) columns.add(row);
   return "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
@@ -158,8 +158,8 @@ std::string countWords(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-bool anyShort(const PLIM_comparison& comparison) {
-  return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const PLIM_compared_cell& cell) {
+bool anyShort(const Comparison& comparison) {
+  return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const ComparedCell& cell) {
     for (std::size_t m = 1; m < cell.verdicts.size(); ++m) {
       if (cell.ratios[m] && cell.verdicts[m].tooShort) return true;
     }
@@ -168,7 +168,7 @@ bool anyShort(const PLIM_comparison& comparison) {
 }
 
 // What a reader needs to read the marks, once per report.
-std::string legend(const PLIM_comparison& comparison, const char* unclearMark) {
+std::string legend(const Comparison& comparison, const char* unclearMark) {
   std::string text = std::string("ratio: the other machine's median over the base's (below 1 is faster); ") + unclearMark +
                      ": no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart)";
   if (anyShort(comparison)) {
@@ -177,21 +177,21 @@ std::string legend(const PLIM_comparison& comparison, const char* unclearMark) {
   return text;
 }
 
-std::string meanOrdersText(const PLIM_mean_ratio& mean) {
+std::string meanOrdersText(const MeanRatio& mean) {
   return std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders);
 }
 
 // Each machine's runs that failed and what the runs took, one line each; empty where there is
 // nothing to say.
-std::vector<std::pair<std::size_t, std::string>> runLines(const PLIM_comparison& comparison) {
+std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comparison) {
   std::vector<std::pair<std::size_t, std::string>> lines;
   for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
-    const PLIM_machine_runs& runs = comparison.runs[m];
+    const MachineRuns& runs = comparison.runs[m];
     if (!runs.failed.empty()) {
       std::string line = std::to_string(runs.failed.size()) + " of " + countWords(runs.runs, "run", "runs") +
                          " failed and do not count:";
       for (std::size_t i = 0; i < runs.failed.size(); ++i) {
-        const PLIM_failed_run& failed = runs.failed[i];
+        const FailedRun& failed = runs.failed[i];
         line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
                 (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
       }
@@ -205,9 +205,9 @@ std::vector<std::pair<std::size_t, std::string>> runLines(const PLIM_comparison&
 }
 
 // The facts recorded for at least one machine, the differing first.
-std::vector<const PLIM_machine_fact*> shownFacts(const PLIM_comparison& comparison) {
-  std::vector<const PLIM_machine_fact*> facts;
-  for (const PLIM_machine_fact& fact : comparison.facts) {
+std::vector<const MachineFact*> shownFacts(const Comparison& comparison) {
+  std::vector<const MachineFact*> facts;
+  for (const MachineFact& fact : comparison.facts) {
     if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
       facts.push_back(&fact);
     }
@@ -216,14 +216,14 @@ std::vector<const PLIM_machine_fact*> shownFacts(const PLIM_comparison& comparis
 }
 
 // A machine's runs for the head: with copies, the runs of copies and how many copies failed.
-std::string headRunsText(const PLIM_comparison& comparison, std::size_t m) {
-  const PLIM_machine_runs& runs = comparison.runs[m];
+std::string headRunsText(const Comparison& comparison, std::size_t m) {
+  const MachineRuns& runs = comparison.runs[m];
   if (runs.copies <= 1) return runsText(runs);
   return runsOfCopiesText(comparison.machines[m].result) +
          (runs.failed.empty() ? "" : ", " + countWords(runs.failed.size(), "copy failed", "copies failed"));
 }
 
-std::string textReport(const PLIM_comparison& comparison) {
+std::string textReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string text;
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -237,13 +237,13 @@ std::string textReport(const PLIM_comparison& comparison) {
   for (std::size_t m = 1; m < machines.size(); ++m) {
     right.insert(right.end(), {true, true, true, true, false});
   }
-  PLIM_columns table(right);
+  Columns table(right);
   std::vector<std::string> head{"order", "method", machines[0].name, "least..most"};
   for (std::size_t m = 1; m < machines.size(); ++m) {
     head.insert(head.end(), {machines[m].name, "least..most", "ratio", "95% interval", ""});
   }
   table.add(head);
-  for (const PLIM_compared_cell& cell : comparison.cells) {
+  for (const ComparedCell& cell : comparison.cells) {
     std::vector<std::string> row{std::to_string(cell.order), std::string(methodName(cell.method))};
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
@@ -253,7 +253,7 @@ std::string textReport(const PLIM_comparison& comparison) {
         continue;
       }
       const auto& ratio = cell.ratios[m];
-      const PLIM_verdict& verdict = cell.verdicts[m];
+      const Verdict& verdict = cell.verdicts[m];
       row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
       row.push_back(intervalText(ratio, verdict, ".."));
       std::string mark = unclear(ratio, verdict) ? "~" : "";
@@ -273,8 +273,8 @@ std::string textReport(const PLIM_comparison& comparison) {
   text += throughputText(machines);
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n";
-    PLIM_columns means({false, false, true, true, false, false});
-    for (const PLIM_mean_ratio& mean : comparison.means) {
+    Columns means({false, false, true, true, false, false});
+    for (const MeanRatio& mean : comparison.means) {
       means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio.value) + "x",
                  intervalText(mean.ratio, mean.verdict, ".."), unclear(mean.ratio, mean.verdict) ? "~" : "",
                  meanOrdersText(mean)});
@@ -289,13 +289,13 @@ std::string textReport(const PLIM_comparison& comparison) {
   }
   if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
     text += "\nMachines (*: differs):\n";
-    PLIM_columns table(std::vector<bool>(machines.size() + 1, false));
+    Columns table(std::vector<bool>(machines.size() + 1, false));
     std::vector<std::string> head{""};
-    for (const PLIM_named_result& machine : machines) {
+    for (const NamedResult& machine : machines) {
       head.push_back(machine.name);
     }
     table.add(head);
-    for (const PLIM_machine_fact* fact : facts) {
+    for (const MachineFact* fact : facts) {
       std::vector<std::string> row{std::string(fact->differs ? "* " : "  ") + fact->fact};
       row.insert(row.end(), fact->values.begin(), fact->values.end());
       table.add(row);
@@ -304,8 +304,8 @@ std::string textReport(const PLIM_comparison& comparison) {
   }
   if (!comparison.differences.empty()) {
     text += "\nBuilds and settings that differ:\n";
-    PLIM_columns differences({false, false});
-    for (const PLIM_difference& difference : comparison.differences) {
+    Columns differences({false, false});
+    for (const Difference& difference : comparison.differences) {
       std::string values;
       for (std::size_t m = 0; m < machines.size(); ++m) {
         values += (m == 0 ? "" : "; ") + machines[m].name + ": " + difference.values[m];
@@ -339,9 +339,9 @@ std::string csvField(const std::string& text) {
 }
 
 // Every order at which any machine measured `method`, ascending.
-std::vector<const PLIM_compared_cell*> cellsOf(const PLIM_comparison& comparison, PLIM_method method) {
-  std::vector<const PLIM_compared_cell*> cells;
-  for (const PLIM_compared_cell& cell : comparison.cells) {
+std::vector<const ComparedCell*> cellsOf(const Comparison& comparison, Method method) {
+  std::vector<const ComparedCell*> cells;
+  for (const ComparedCell& cell : comparison.cells) {
     if (cell.method == method) {
       cells.push_back(&cell);
     }
@@ -351,60 +351,60 @@ std::vector<const PLIM_compared_cell*> cellsOf(const PLIM_comparison& comparison
 
 // The machine's runs as CSV fields and JSON members: the failed runs and the medians of the
 // resource figures, empty or null where not recorded.
-struct PLIM_resource_field {
+struct ResourceField {
   const char* name;
-  std::optional<double> (*read)(const PLIM_resource_medians&);
+  std::optional<double> (*read)(const ResourceMedians&);
 };
-constexpr PLIM_resource_field resourceFields[] = {
-    {"wall_s", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.wallSeconds; }},
-    {"user_s", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.userSeconds; }},
-    {"system_s", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.systemSeconds; }},
-    {"peak_rss_bytes", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.peakResidentBytes; }},
-    {"minor_faults", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.minorFaults; }},
-    {"major_faults", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.majorFaults; }},
-    {"voluntary_switches", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.voluntarySwitches; }},
-    {"involuntary_switches", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.involuntarySwitches; }},
-    {"steal_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.stealShare; }},
-    {"cpu_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.cpuShare; }},
-    {"system_share", [](const PLIM_resource_medians& r) -> std::optional<double> { return r.systemShare; }},
+constexpr ResourceField resourceFields[] = {
+    {"wall_s", [](const ResourceMedians& r) -> std::optional<double> { return r.wallSeconds; }},
+    {"user_s", [](const ResourceMedians& r) -> std::optional<double> { return r.userSeconds; }},
+    {"system_s", [](const ResourceMedians& r) -> std::optional<double> { return r.systemSeconds; }},
+    {"peak_rss_bytes", [](const ResourceMedians& r) -> std::optional<double> { return r.peakResidentBytes; }},
+    {"minor_faults", [](const ResourceMedians& r) -> std::optional<double> { return r.minorFaults; }},
+    {"major_faults", [](const ResourceMedians& r) -> std::optional<double> { return r.majorFaults; }},
+    {"voluntary_switches", [](const ResourceMedians& r) -> std::optional<double> { return r.voluntarySwitches; }},
+    {"involuntary_switches", [](const ResourceMedians& r) -> std::optional<double> { return r.involuntarySwitches; }},
+    {"steal_share", [](const ResourceMedians& r) -> std::optional<double> { return r.stealShare; }},
+    {"cpu_share", [](const ResourceMedians& r) -> std::optional<double> { return r.cpuShare; }},
+    {"system_share", [](const ResourceMedians& r) -> std::optional<double> { return r.systemShare; }},
 };
 
 // The facts in their fixed order, as CSV columns and JSON members stay put.
-std::vector<const PLIM_machine_fact*> factsInPlace(const PLIM_comparison& comparison) {
-  std::vector<const PLIM_machine_fact*> facts;
-  for (const PLIM_machine_fact& fact : comparison.facts) {
+std::vector<const MachineFact*> factsInPlace(const Comparison& comparison) {
+  std::vector<const MachineFact*> facts;
+  for (const MachineFact& fact : comparison.facts) {
     facts.push_back(&fact);
   }
   std::sort(facts.begin(), facts.end(), [](const auto* a, const auto* b) { return a->place < b->place; });
   return facts;
 }
 
-std::string csvReport(const PLIM_comparison& comparison) {
+std::string csvReport(const Comparison& comparison) {
   std::string text = "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
                      "no_interval,failed_runs";
-  for (const PLIM_resource_field& field : resourceFields) {
+  for (const ResourceField& field : resourceFields) {
     text += std::string(",") + field.name;
   }
-  const std::vector<const PLIM_machine_fact*> facts = factsInPlace(comparison);
-  for (const PLIM_machine_fact* fact : facts) {
+  const std::vector<const MachineFact*> facts = factsInPlace(comparison);
+  for (const MachineFact* fact : facts) {
     text += "," + fact->key;
   }
   text += "\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    const PLIM_machine_runs& runs = comparison.runs[m];
+    const MachineRuns& runs = comparison.runs[m];
     std::string machine = "," + std::to_string(runs.failed.size());
-    for (const PLIM_resource_field& field : resourceFields) {
+    for (const ResourceField& field : resourceFields) {
       const auto value = runs.resources ? field.read(*runs.resources) : std::nullopt;
       machine += "," + (value ? exactNumber(*value) : "");
     }
-    for (const PLIM_machine_fact* fact : facts) {
+    for (const MachineFact* fact : facts) {
       machine += "," + csvField(fact->exact[m].value_or(""));
     }
-    for (const PLIM_method method : methods) {
-      for (const PLIM_compared_cell* cell : cellsOf(comparison, method)) {
+    for (const Method method : methods) {
+      for (const ComparedCell* cell : cellsOf(comparison, method)) {
         const auto& summary = cell->summaries[m];
         const auto& ratio = cell->ratios[m];
-        const PLIM_verdict& verdict = cell->verdicts[m];
+        const Verdict& verdict = cell->verdicts[m];
         const bool interval = ratio && ratio->interval;
         text += csvField(comparison.machines[m].name) + "," + std::string(methodName(method)) + "," +
                 std::to_string(cell->order) + "," + std::to_string(summary ? summary->count : 0) + ",";
@@ -426,14 +426,14 @@ std::string csvReport(const PLIM_comparison& comparison) {
 }
 
 // The Markdown mark of a difference that is not clear, and of a median too short to compare.
-std::string markdownMarks(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict) {
+std::string markdownMarks(const std::optional<Ratio>& ratio, const Verdict& verdict) {
   return std::string(unclear(ratio, verdict) ? " ≈" : "") + (ratio && verdict.tooShort ? " short" : "");
 }
 
 // Copies at once, in Markdown; nothing without copies.
-std::string throughputMarkdown(const std::vector<PLIM_named_result>& machines) {
+std::string throughputMarkdown(const std::vector<NamedResult>& machines) {
   if (!anyCopies(machines)) return "";
-  const PLIM_throughput_table throughput = throughputTable(machines, "–", "≈");
+  const ThroughputTable throughput = throughputTable(machines, "–", "≈");
   std::string head = "|";
   std::string rule = "|";
   for (std::size_t c = 0; c < throughput.head.size(); ++c) {
@@ -449,7 +449,7 @@ std::string throughputMarkdown(const std::vector<PLIM_named_result>& machines) {
   return text + "\n" + throughput.legend + ".\n";
 }
 
-std::string markdownReport(const PLIM_comparison& comparison) {
+std::string markdownReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string text;
   std::string head = "| order | method |";
@@ -467,7 +467,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
   explained[0] = 'R';
   text += "Base: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
   text += head + "\n" + rule + "\n";
-  for (const PLIM_compared_cell& cell : comparison.cells) {
+  for (const ComparedCell& cell : comparison.cells) {
     std::string row = "| " + std::to_string(cell.order) + " | " + std::string(methodName(cell.method)) + " |";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
@@ -477,7 +477,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
         continue;
       }
       const auto& ratio = cell.ratios[m];
-      const PLIM_verdict& verdict = cell.verdicts[m];
+      const Verdict& verdict = cell.verdicts[m];
       const std::string interval = intervalText(ratio, verdict, "–");
       row += (ratio ? " " + ratioText(ratio->value) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
              (interval.empty() ? "" : " " + interval) + " |";
@@ -487,7 +487,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
   text += throughputMarkdown(machines);
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n\n";
-    for (const PLIM_mean_ratio& mean : comparison.means) {
+    for (const MeanRatio& mean : comparison.means) {
       const std::string interval = intervalText(mean.ratio, mean.verdict, "–");
       text += "- " + markdownText(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
               ratioText(mean.ratio.value) + markdownMarks(mean.ratio, mean.verdict) +
@@ -504,12 +504,12 @@ std::string markdownReport(const PLIM_comparison& comparison) {
   if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
     text += "\nMachines (facts in bold differ):\n\n| fact |";
     std::string factRule = "| :--- |";
-    for (const PLIM_named_result& machine : machines) {
+    for (const NamedResult& machine : machines) {
       text += " " + markdownText(machine.name) + " |";
       factRule += " :--- |";
     }
     text += "\n" + factRule + "\n";
-    for (const PLIM_machine_fact* fact : facts) {
+    for (const MachineFact* fact : facts) {
       const std::string name = markdownText(fact->fact);
       text += "| " + (fact->differs ? "**" + name + "**" : name) + " |";
       for (const std::string& value : fact->values) {
@@ -520,7 +520,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
   }
   if (!comparison.differences.empty()) {
     text += "\nBuilds and settings that differ:\n\n";
-    for (const PLIM_difference& difference : comparison.differences) {
+    for (const Difference& difference : comparison.differences) {
       text += "- " + markdownText(difference.fact) + ":";
       for (std::size_t m = 0; m < machines.size(); ++m) {
         text += (m == 0 ? " " : ", ") + markdownText(machines[m].name) + " " + markdownText(difference.values[m]);
@@ -540,7 +540,7 @@ std::string markdownReport(const PLIM_comparison& comparison) {
   return text;
 }
 
-Json ratioJson(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdict, bool base) {
+Json ratioJson(const std::optional<Ratio>& ratio, const Verdict& verdict, bool base) {
   const bool interval = ratio && ratio->interval;
   const std::string gap = gapText(verdict);
   return Json{{"ratio", ratio ? Json(ratio->value) : Json(nullptr)},
@@ -552,7 +552,7 @@ Json ratioJson(const std::optional<PLIM_ratio>& ratio, const PLIM_verdict& verdi
               {"no_interval", !base && !interval && !gap.empty() ? Json(gap) : Json(nullptr)}};
 }
 
-Json factJson(const PLIM_machine_fact& fact, std::size_t m) {
+Json factJson(const MachineFact& fact, std::size_t m) {
   const auto& value = fact.exact[m];
   if (!value) {
     return nullptr;
@@ -566,23 +566,23 @@ Json factJson(const PLIM_machine_fact& fact, std::size_t m) {
   return *value;
 }
 
-Json machineJson(const PLIM_comparison& comparison, std::size_t m) {
-  const PLIM_named_result& machine = comparison.machines[m];
-  const PLIM_machine_runs& runs = comparison.runs[m];
+Json machineJson(const Comparison& comparison, std::size_t m) {
+  const NamedResult& machine = comparison.machines[m];
+  const MachineRuns& runs = comparison.runs[m];
   Json failed = Json::array();
-  for (const PLIM_failed_run& run : runs.failed) {
+  for (const FailedRun& run : runs.failed) {
     failed.push_back(Json{{"run", run.run}, {"copy", run.copy}, {"reason", run.reason}});
   }
   Json resources = nullptr;
   if (runs.resources) {
     resources = Json{{"runs", runs.resources->runs}};
-    for (const PLIM_resource_field& field : resourceFields) {
+    for (const ResourceField& field : resourceFields) {
       const auto value = field.read(*runs.resources);
       resources[field.name] = value ? Json(*value) : Json(nullptr);
     }
   }
   Json facts = Json::object();
-  for (const PLIM_machine_fact* fact : factsInPlace(comparison)) {
+  for (const MachineFact* fact : factsInPlace(comparison)) {
     facts[fact->key] = factJson(*fact, m);
   }
   return Json{{"name", machine.name},         {"recorded_name", machine.result.machine.name},
@@ -594,19 +594,19 @@ Json machineJson(const PLIM_comparison& comparison, std::size_t m) {
 
 // Copies at once: each machine's throughput, and each other's over the base's, which goes the
 // other way from a ratio of times; empty without copies.
-Json throughputJson(const std::vector<PLIM_named_result>& machines) {
+Json throughputJson(const std::vector<NamedResult>& machines) {
   Json throughput = Json::array();
   for (std::size_t m = 0; m < machines.size() && anyCopies(machines); ++m) {
-    std::vector<PLIM_scaling> scalings = m > 0 ? scalingOf(machines[0].result, machines[m].result) : std::vector<PLIM_scaling>{};
-    for (const PLIM_throughput& cell : throughputOf(machines[m].result)) {
+    std::vector<Scaling> scalings = m > 0 ? scalingOf(machines[0].result, machines[m].result) : std::vector<Scaling>{};
+    for (const Throughput& cell : throughputOf(machines[m].result)) {
       Json row{{"machine", machines[m].name}, {"method", methodName(cell.method)}, {"order", cell.order},
                {"copies", cell.copies}, {"runs", cell.slowest.size()}, {"copy_median_ms", cell.copyTime.median},
                {"passes_per_hour", cell.passesPerHour ? Json(*cell.passesPerHour) : Json(nullptr)}};
-      const auto scaling = std::find_if(scalings.begin(), scalings.end(), [&](const PLIM_scaling& s) {
+      const auto scaling = std::find_if(scalings.begin(), scalings.end(), [&](const Scaling& s) {
         return s.order == cell.order && s.method == cell.method;
       });
       const bool found = scaling != scalings.end();
-      const std::optional<PLIM_ratio> ratio = found ? scaling->throughput : std::nullopt;
+      const std::optional<Ratio> ratio = found ? scaling->throughput : std::nullopt;
       const bool interval = ratio && ratio->interval;
       row.update(Json{{"throughput_ratio", ratio ? Json(ratio->value) : Json(nullptr)},
                       {"throughput_ratio_low", interval ? Json(ratio->interval->low) : Json(nullptr)},
@@ -619,7 +619,7 @@ Json throughputJson(const std::vector<PLIM_named_result>& machines) {
   return throughput;
 }
 
-std::string jsonReport(const PLIM_comparison& comparison) {
+std::string jsonReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   Json inputs = Json::array();
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -627,8 +627,8 @@ std::string jsonReport(const PLIM_comparison& comparison) {
   }
   Json rows = Json::array();
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    for (const PLIM_method method : methods) {
-      for (const PLIM_compared_cell* cell : cellsOf(comparison, method)) {
+    for (const Method method : methods) {
+      for (const ComparedCell* cell : cellsOf(comparison, method)) {
         const auto& summary = cell->summaries[m];
         Json row{{"machine", machines[m].name},
                  {"method", methodName(method)},
@@ -644,14 +644,14 @@ std::string jsonReport(const PLIM_comparison& comparison) {
     }
   }
   Json means = Json::array();
-  for (const PLIM_mean_ratio& mean : comparison.means) {
+  for (const MeanRatio& mean : comparison.means) {
     Json entry{{"machine", machines[mean.machine].name}, {"method", methodName(mean.method)}, {"orders", mean.orders}};
     entry.update(ratioJson(mean.ratio, mean.verdict, false));
     entry.erase("too_short");
     means.push_back(std::move(entry));
   }
   Json differences = Json::array();
-  for (const PLIM_difference& difference : comparison.differences) {
+  for (const Difference& difference : comparison.differences) {
     differences.push_back(Json{{"fact", difference.fact}, {"values", difference.values}});
   }
   const Json report{{"format", "plimbench-comparison"},
@@ -707,27 +707,27 @@ std::string markdownText(std::string_view text) {
   return escaped;
 }
 
-std::optional<PLIM_format> formatNamed(std::string_view name) {
-  if (name == "text") return PLIM_format::text;
-  if (name == "csv") return PLIM_format::csv;
-  if (name == "markdown") return PLIM_format::markdown;
-  if (name == "json") return PLIM_format::json;
-  if (name == "html") return PLIM_format::html;
+std::optional<Format> formatNamed(std::string_view name) {
+  if (name == "text") return Format::text;
+  if (name == "csv") return Format::csv;
+  if (name == "markdown") return Format::markdown;
+  if (name == "json") return Format::json;
+  if (name == "html") return Format::html;
   return std::nullopt;
 }
 
-std::string writeReport(const PLIM_comparison& comparison, PLIM_format format) {
+std::string writeReport(const Comparison& comparison, Format format) {
   switch (format) {
-    case PLIM_format::text:
+    case Format::text:
       return textReport(comparison);
-    case PLIM_format::csv:
+    case Format::csv:
       return csvReport(comparison);
-    case PLIM_format::markdown:
+    case Format::markdown:
       return markdownReport(comparison);
-    case PLIM_format::json:
+    case Format::json:
       return jsonReport(comparison);
-    case PLIM_format::html: {
-      PLIM_page page;
+    case Format::html: {
+      Page page;
       drawPageCharts(comparison, page);
       return writePage(comparison, page);
     }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "results/result.hpp"
+#include "results/model/result.hpp"
 
 namespace plimbench::results {
 
@@ -14,8 +14,8 @@ namespace plimbench::results {
 // line ended out of memory (status 3), any other normally (status 0).
 //
 // Every table line is checked against the exact layout the program writes, so that anything
-// else is refused rather than read wrongly: throws PLIM_refused with "not a plimbench table:"
+// else is refused rather than read wrongly: throws Refused with "not a plimbench table:"
 // and why, naming the line by its number and quoting it.
-PLIM_run readSavedRun(std::string_view text);
+Run readSavedRun(std::string_view text);
 
 }  // namespace plimbench::results

@@ -1,25 +1,25 @@
 // The machine a result is recorded on.
-#include "results/machine_facts.hpp"
+#include "results/model/machine_facts.hpp"
 
 #include <array>
 #include <cstdio>
 
 namespace plimbench::results {
 
-PLIM_machine machineFromFacts(const platform::PLIM_machineFacts& facts, const std::string& name) {
-  PLIM_machine machine;
+Machine machineFromFacts(const platform::PLIM_machineFacts& facts, const std::string& name) {
+  Machine machine;
   static_cast<platform::PLIM_machineFacts&>(machine) = facts;
   machine.name = !name.empty() ? name : facts.hostName.value_or("unnamed");
   return machine;
 }
 
-PLIM_machine thisMachine(const std::string& name) {
-  PLIM_machine machine = machineFromFacts(platform::machineFacts(), name);
+Machine thisMachine(const std::string& name) {
+  Machine machine = machineFromFacts(platform::machineFacts(), name);
   machine.loadBefore = platform::loadAverage();
   return machine;
 }
 
-std::vector<std::string> machineWarnings(const PLIM_machine& machine) {
+std::vector<std::string> machineWarnings(const Machine& machine) {
   std::vector<std::string> warnings;
   if (machine.loadBefore && machine.logicalCpus && *machine.logicalCpus > 0 &&
       *machine.loadBefore > busyLoadPerCpu * *machine.logicalCpus) {

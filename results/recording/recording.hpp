@@ -9,21 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "results/result.hpp"
+#include "results/model/result.hpp"
 
 namespace plimbench::results {
 
 // One program of a recording, with the first order its build measures.
-struct PLIM_recordedProgram {
+struct RecordedProgram {
   std::string path;
   std::int32_t firstOrder = 0;
 };
 
 // A recording: every program run with the same settings, in turns, round by round. With
 // settings.runsRule set, settings.runs is ignored and the rule decides how many rounds to make.
-struct PLIM_recordingPlan {
-  std::vector<PLIM_recordedProgram> programs;
-  PLIM_settings settings;
+struct RecordingPlan {
+  std::vector<RecordedProgram> programs;
+  Settings settings;
   // With several copies, copy i is pinned to cpus[i]; copies beyond the list run where the
   // system puts them. One copy alone is never pinned, as a single run always was.
   std::vector<std::uint32_t> cpus;
@@ -31,12 +31,12 @@ struct PLIM_recordingPlan {
 
 // The run under way: the program (its index in the plan), the round (from 1) and the order the
 // program is measuring in it, once known.
-struct PLIM_runUnderWay {
+struct RunUnderWay {
   std::size_t program = 0;
   std::int32_t round = 0;
   std::optional<std::int32_t> order;
 };
-using PLIM_progress = std::function<void(const PLIM_runUnderWay&)>;
+using Progress = std::function<void(const RunUnderWay&)>;
 
 // What the program is given on its standard input: the answer, its Enter, and the one more
 // Enter that the closing wait takes.
@@ -44,7 +44,7 @@ std::string programInput(std::int32_t answer);
 
 // How a run ended, from its status: 0 normally; 3, the program's out-of-memory end, at the cap
 // when one was set and out of memory when not; anything else, or a signal, a failure.
-PLIM_ending runEnding(int exitStatus, bool endedBySignal, bool capped);
+Ending runEnding(int exitStatus, bool endedBySignal, bool capped);
 
 // The order that a run whose standard output so far is `console` is measuring: the one after
 // its last finished line; nullopt before the first line (the first order is under way then) and
@@ -101,7 +101,7 @@ inline constexpr double waitLimit = 0.10;
 inline constexpr double stealLimit = 0.02;
 inline constexpr double systemLimit = 0.10;
 inline constexpr std::size_t firstRunOthers = 4;
-std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
+std::vector<std::string> runWarnings(const std::vector<Run>& runs,
                                      const std::vector<std::string>& standardErrors = {});
 
 // The programs of round `round` (from 0) in the order they run: the round starts with program
@@ -110,17 +110,17 @@ std::vector<std::string> runWarnings(const std::vector<PLIM_run>& runs,
 std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count);
 
 // The runs that say something of the times: those that ended normally or at the memory cap.
-bool countingRun(const PLIM_run& run);
+bool countingRun(const Run& run);
 
 // How far the least precise median of `runs` is from its 95% interval's far end, as a share of
 // the median, over every order and method that every counting run reached; nullopt when no run
 // counts or an interval cannot be had (a single run). A median of 0 ms counts as precise only
 // when every time is 0.
-struct PLIM_imprecision {
+struct Imprecision {
   double share = 0;
   std::int32_t order = 0;
 };
-std::optional<PLIM_imprecision> leastPrecise(const std::vector<PLIM_run>& runs);
+std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs);
 
 // --runs auto: the first rounds made before the precision is looked at.
 inline constexpr std::int32_t autoFirstRuns = 5;
@@ -129,12 +129,12 @@ inline constexpr std::int32_t autoFirstRuns = 5;
 // `precise` says whether every program's medians are within the rule's precision: "precise",
 // "runs" or "time"; nullopt while it goes on. Precision counts only after autoFirstRuns rounds;
 // the limits count from the first.
-std::optional<std::string> autoRunsEnd(const PLIM_runsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
+std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
                                        bool precise);
 
 // Why a run failed, in words: a start error, a signal, the time limit or an exit status, with the
 // last line the program wrote to standard error where it wrote one.
-std::string failureReason(const PLIM_run& run, std::string_view standardError,
+std::string failureReason(const Run& run, std::string_view standardError,
                           std::optional<std::int64_t> timeoutMs, std::string_view startError = {});
 
 // A size for a message: "64 MiB", "1 KiB", "3 GiB" where whole, "0.22 GB" otherwise.
@@ -147,7 +147,7 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
 // Why a written recording ends with status 1, one sentence each: every run that failed or ran
 // over its time limit, and a recording without a single time (with the cap that explains it,
 // where one was set). Empty for a recording that succeeded.
-std::vector<std::string> recordingFailures(const PLIM_result& result, std::int32_t firstOrder);
+std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder);
 
 // Runs the programs as planned and gives one result per program, in the plan's order, with its
 // runs, settings (the rounds made, and the end of an automatic count) and the warnings of its
@@ -155,6 +155,6 @@ std::vector<std::string> recordingFailures(const PLIM_result& result, std::int32
 // (platform::stopRequested) ends the program under way, which is not kept, and marks every
 // result interrupted. `progress` is told of every run as it starts and of every order as it
 // begins.
-std::vector<PLIM_result> recordInTurns(const PLIM_recordingPlan& plan, const PLIM_progress& progress);
+std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress);
 
 }  // namespace plimbench::results

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "results/comparison.hpp"
+#include "results/comparison/comparison.hpp"
 
 namespace plimbench::results {
 
@@ -13,8 +13,8 @@ namespace plimbench::results {
 // name without ".txt"; a folder holds saved runs of one machine, one run per file ending in
 // ".txt" (in the order of their names), and is named by its own name.
 //
-// Throws PLIM_refused with a message that starts with the file concerned: "cannot read 'PATH'",
+// Throws Refused with a message that starts with the file concerned: "cannot read 'PATH'",
 // or "PATH: " and why the file was refused.
-PLIM_named_result readInput(const std::string& path);
+NamedResult readInput(const std::string& path);
 
 }  // namespace plimbench::results
