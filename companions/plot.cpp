@@ -78,6 +78,11 @@ int plotMain(int argc, char** argv) {
       machines.push_back(results::readInput(input));
     }
     const results::Comparison comparison = results::compareMachines(std::move(machines));
+    for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
+      if (const std::string failed = results::failedRunsText(comparison.runs[m]); !failed.empty()) {
+        std::cerr << program << ": warning: " << comparison.machines[m].source << ": " << failed << '\n';
+      }
+    }
     if (ratio) {
       chart = results::ratioChartScript(comparison, titled->count() > 0 ? title : results::ratioChartTitle(comparison),
                                         results::Picture::png);

@@ -336,6 +336,10 @@ int recordMain(int argc, char** argv) {
       failures.push_back(prefix + failure);
     }
     const std::string target = targets[index].string();
+    if (!results::anythingToWrite(result)) {
+      std::cerr << program << ": " << prefix << "no run finished: nothing written to " << target << '\n';
+      continue;
+    }
     if (const auto why = plimbench::companions::writeWhole(target, results::writeResultFile(result))) {
       fail(lostOutputStatus, "the result could not be written to " + target + " (" + *why + "); the file there, if any, is as it was");
       lost = true;

@@ -75,12 +75,12 @@ TEST(Comparison, CellsMediansAndRatios) {
         "98 PLIM - -(-) 81234(-)", "98 Laplace - -(-) 4.02031e+06(-)", "99 PLIM - -(-) 160002(-)",
         "99 Laplace - -(-) 4.03e+07(-)", "100 PLIM - -(-) 330017(-)", "100 Laplace - -(-) 4.03e+08(-)",
         "101 PLIM - -(-) 650123(-)"}},
-      {"times of 0 ms and below have no ratio",
+      // A run whose clock went back failed: none of its times is the base's.
+      {"times of 0 ms have no ratio, and a clock that went back no time",
        {"saved_runs/clock_set_back.txt", "saved_runs/one_method.txt", "saved_runs/small_orders.txt"},
        {"5 PLIM - -(-) 0(-)", "6 PLIM - -(-) 0(-)", "7 PLIM - -(-) 1(-)", "8 PLIM - -(-) 0(-)", "9 PLIM - -(-) 0(-)",
-        "10 PLIM - -(-) 1(-)", "11 PLIM - -(-) 3(-)", "12 PLIM - -(-) 1004(-)", "22 PLIM 2905 2905(1.00) -(-)",
-        "23 PLIM -3.59286e+06 7136(-) -(-)", "24 PLIM 14941 14941(1.00) -(-)", "25 PLIM - 32804(-) -(-)",
-        "26 PLIM - 65819(-) -(-)"}},
+        "10 PLIM - -(-) 1(-)", "11 PLIM - -(-) 3(-)", "12 PLIM - -(-) 1004(-)", "22 PLIM - 2905(-) -(-)",
+        "23 PLIM - 7136(-) -(-)", "24 PLIM - 14941(-) -(-)", "25 PLIM - 32804(-) -(-)", "26 PLIM - 65819(-) -(-)"}},
       {"the same run twice", {"saved_runs/out_of_memory.txt", "saved_runs/out_of_memory.txt"},
        {"22 PLIM 2905 2905(1.00)", "23 PLIM 7136 7136(1.00)"}},
       // Medians over the runs: pool's order 24 from the three runs that reached it.
@@ -146,19 +146,19 @@ NamedResult machine(const std::string& name, const std::string& source, std::int
   result.result.machine.name = name;
   result.result.build = Build{};
   for (const auto& runTimes : times) {
-    Run run;
+    Copy run;
     for (std::size_t i = 0; i < runTimes.size(); ++i) {
       Row row;
       row.order = first + static_cast<std::int32_t>(i);
       row.plimMs = runTimes[i];
       run.table.push_back(row);
     }
-    result.result.runs.push_back(std::move(run));
+    result.result.runs.push_back(results::Run{{std::move(run)}});
   }
   return result;
 }
 
-Run& failing(Run& run, std::optional<int> signal, Ending ending) {
+Copy& failing(Copy& run, std::optional<int> signal, Ending ending) {
   run.signal = signal;
   run.ending = ending;
   run.exitStatus = signal ? 128 + *signal : 1;
@@ -178,7 +178,7 @@ std::vector<std::string> verdictsText(const Comparison& comparison, std::size_t 
       line += " (" + gapText(verdict) + ")";
     }
     if (cell.summaries[m]) {
-      const std::string count = countText(*cell.summaries[m], comparison.runs[m].runs);
+      const std::string count = countText(verdict, comparison.runs[m].runs);
       line += count.empty() ? "" : " [" + count + "]";
     }
     line += verdict.tooShort ? " short" : "";
@@ -213,8 +213,8 @@ TEST(Comparison, WhatTheFiguresCanSay) {
     std::vector<std::string> means;
   };
   NamedResult crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}, {999}, {1003}});
-  failing(crashed.result.runs[1], 11, Ending::failed);
-  failing(crashed.result.runs[3], std::nullopt, Ending::timedOut);
+  failing(crashed.result.runs[1].copies[0], 11, Ending::failed);
+  failing(crashed.result.runs[3].copies[0], std::nullopt, Ending::timedOut);
   NamedResult shortRuns = machine("short", "b.json", 20, {{1500, 3000, 6000}, {1510, 3010, 6020}, {1490, 2990},
                                                                  {1505, 3005, 6010}, {1495, 2995}, {1500, 3000, 6000},
                                                                  {1502, 3001, 6005}});
@@ -253,17 +253,21 @@ TEST(Comparison, WhatTheFiguresCanSay) {
 
 TEST(Comparison, FailedRunsAreCountedAndTold) {
   NamedResult crashed = machine("crashed", "b.json", 22, {{1000}, {340}, {1001}, {350}, {1002}});
-  failing(crashed.result.runs[1], 11, Ending::failed).failure = "killed";
-  failing(crashed.result.runs[3], std::nullopt, Ending::timedOut);
+  failing(crashed.result.runs[1].copies[0], 11, Ending::failed).failure = "ended by signal 11 (SIGSEGV); it last said: killed";
+  failing(crashed.result.runs[3].copies[0], std::nullopt, Ending::timedOut);
   const Comparison comparison = compareMachines({machine("base", "a.json", 22, Runs(5, {1000})), crashed});
   ASSERT_EQ(comparison.runs.size(), 2U);
   EXPECT_EQ(comparison.runs[1].runs, 5U);
   EXPECT_EQ(comparison.runs[1].counted, 3U);
   ASSERT_EQ(comparison.runs[1].failed.size(), 2U);
   EXPECT_EQ(comparison.runs[1].failed[0].run, 2U);
-  EXPECT_EQ(comparison.runs[1].failed[0].reason, "ended by signal 11: killed");
-  EXPECT_EQ(comparison.runs[1].failed[1].reason, "stopped at its time limit");
+  // The reason as the recording wrote it, said once; from the ending where the file has none.
+  EXPECT_EQ(comparison.runs[1].failed[0].reason, "ended by signal 11 (SIGSEGV); it last said: killed");
+  EXPECT_EQ(comparison.runs[1].failed[1].reason, "ran over its time limit and was ended");
   EXPECT_EQ(runsText(comparison.runs[1]), "5 runs, 2 failed");
+  EXPECT_EQ(failedRunsText(comparison.runs[1]),
+            "2 of 5 runs failed and do not count: run 2 ended by signal 11 (SIGSEGV); it last said: killed; run 4 ran "
+            "over its time limit and was ended");
   EXPECT_EQ(comparison.cells[0].summaries[1]->median, 1001);
   EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [3 of 5]"}));
 }
@@ -314,27 +318,32 @@ TEST(Comparison, InputsOfOneNameAreToldApart) {
   }
 }
 
-// The copies of a run are consecutive entries, copy 0 first: a run with all its copies is one
-// run to the interval, and every copy's time is one of the cell's times. A failed copy is left
-// out, in the comparison and in the recording's warnings alike.
+// A run holds its copies: a run with all its copies is one run to the interval, and every copy's
+// time is one of the cell's times. A run of which a copy failed does not count, none of its copies.
 TEST(Comparison, RunsAreCountedWithTheirCopies) {
   NamedResult copies = machine("copies", "b.json", 22, {{1000}, {1010}, {1001}, {1011}, {1002}, {1012}});
-  for (std::size_t i = 0; i < copies.result.runs.size(); ++i) {
-    copies.result.runs[i].copy = static_cast<std::int32_t>(i % 2);
+  copies.result.settings = Settings{};
+  copies.result.settings->copies = 2;
+  std::vector<results::Run> runs;
+  for (std::size_t i = 0; i < copies.result.runs.size(); i += 2) {
+    runs.push_back(results::Run{{copies.result.runs[i].copies[0], copies.result.runs[i + 1].copies[0]}});
   }
-  failing(copies.result.runs[5], 9, Ending::failed);
+  copies.result.runs = runs;
+  failing(copies.result.runs[2].copies[1], 9, Ending::failed);
   const CountedTimes counted = countedTimes(copies.result.runs);
-  EXPECT_EQ(counted.runs, 3U);
+  EXPECT_EQ(counted.runs, 2U);
   const auto& cell = counted.cells.at({22, Method::plim});
-  EXPECT_EQ(cell, (std::vector<RunTimes>{{1000, 1010}, {1001, 1011}, {1002}}));
-  EXPECT_EQ(timesOf(copies.result.runs).at({22, Method::plim}), (std::vector<std::int64_t>{1000, 1010, 1001, 1011, 1002}));
+  EXPECT_EQ(cell, (std::vector<RunTimes>{{1000, 1010}, {1001, 1011}}));
+  EXPECT_EQ(timesOf(copies.result.runs).at({22, Method::plim}), (std::vector<std::int64_t>{1000, 1010, 1001, 1011}));
 
   const Comparison comparison = compareMachines({machine("base", "a.json", 22, five1000()), copies});
-  EXPECT_EQ(comparison.cells[0].summaries[1]->count, 5U);
-  EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [5 of 6]"}));
+  EXPECT_EQ(comparison.cells[0].summaries[1]->count, 4U);
+  EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (2 runs: too few for an interval) [2 of 3]"}));
+  EXPECT_EQ(runsText(comparison.runs[1]), "3 runs of 2 copies, 1 failed");
   ASSERT_EQ(comparison.runs[1].failed.size(), 1U);
   EXPECT_EQ(comparison.runs[1].failed[0].run, 3U);
   EXPECT_EQ(comparison.runs[1].failed[0].copy, 1);
+  EXPECT_EQ(failedRunsText(comparison.runs[1]), "1 of 3 runs failed and does not count: run 3, copy 2 ended by signal 9 (SIGKILL)");
 }
 
 }  // namespace

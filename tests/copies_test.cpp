@@ -67,28 +67,32 @@ TEST(MemoryText, PicksAUnitAReaderTakesInAtAGlance) {
 
 // --- Throughput and scaling, against figures worked out by hand ----------------------------------
 
-results::Run copyRun(std::int32_t copy, Ending ending, std::vector<Row> table) {
-  results::Run run;
-  run.copy = copy;
+// Copy `copy` of a run; its place among the copies is only for the reader of a test.
+Copy copyRun([[maybe_unused]] std::int32_t copy, Ending ending, std::vector<Row> table) {
+  Copy run;
   run.ending = ending;
   run.exitStatus = ending == Ending::normal ? 0 : ending == Ending::memoryCap ? 3 : 1;
   run.table = std::move(table);
   return run;
 }
 
-Result recording(std::int32_t copies, std::vector<results::Run> runs) {
+// A recording of `copies` copies a run, each run's copies consecutive in `list`.
+Result recording(std::int32_t copies, const std::vector<Copy>& list) {
   Result result;
   result.settings = Settings{};
   result.settings->copies = copies;
   result.settings->runs = 5;
-  result.runs = std::move(runs);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i % static_cast<std::size_t>(copies) == 0) result.runs.emplace_back();
+    result.runs.back().copies.push_back(list[i]);
+  }
   return result;
 }
 
 // One copy a run: order 22 at a median of 1000 ms, 23 at 2000 ms, 10 at 0 ms.
 Result oneCopy() {
   const std::int64_t times[][2] = {{1000, 2000}, {1010, 2010}, {990, 1990}, {1005, 2005}, {995, 1995}};
-  std::vector<results::Run> runs;
+  std::vector<Copy> runs;
   for (const auto& time : times) {
     runs.push_back(copyRun(0, Ending::normal, {{10, 0, {}}, {22, time[0], {}}, {23, time[1], {}}}));
   }
@@ -96,10 +100,9 @@ Result oneCopy() {
 }
 
 // Two copies a run. The fifth run's second copy ends at its cap before order 23; a sixth run has
-// a failed copy whose partner's 100 ms must count nowhere; a seventh was cut short after its
-// first copy (an interrupted recording).
+// a failed copy whose partner's 100 ms must count nowhere.
 Result twoCopies() {
-  std::vector<results::Run> runs;
+  std::vector<Copy> runs;
   const std::int64_t times[][4] = {
       {1300, 1320, 2600, 2650}, {1310, 1330, 2620, 2640}, {1290, 1350, 2580, 2700}, {1305, 1300, 2610, 2600}};
   for (const auto& time : times) {
@@ -110,8 +113,7 @@ Result twoCopies() {
   runs.push_back(copyRun(1, Ending::memoryCap, {{10, 0, {}}, {22, 1340, {}}}));
   runs.push_back(copyRun(0, Ending::failed, {{10, 0, {}}, {22, 100, {}}}));
   runs.push_back(copyRun(1, Ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
-  runs.push_back(copyRun(0, Ending::normal, {{10, 0, {}}, {22, 100, {}}, {23, 100, {}}}));
-  return recording(2, std::move(runs));
+  return recording(2, runs);
 }
 
 TEST(Throughput, PerOrderFromEachRunsSlowestCopy) {
@@ -156,8 +158,6 @@ TEST(Throughput, PerOrderFromEachRunsSlowestCopy) {
       }
     }
   }
-  EXPECT_EQ(runsOfCopiesText(twoCopies()), "6 runs of 2 copies");
-  EXPECT_EQ(runsOfCopiesText(oneCopy()), "5 runs");
 }
 
 TEST(Scaling, OneCopyAgainstTwo) {
@@ -205,12 +205,12 @@ TEST(Scaling, OneCopyAgainstTwo) {
 TEST(Scaling, ResamplesARunWithAllItsCopies) {
   // Each run's slowest copy takes 1000 ms, however far its other copy strays: resampled runs
   // always give a ratio of 1, resampled copies would not.
-  std::vector<results::Run> runs;
+  std::vector<Copy> runs;
   for (const std::int64_t other : {100, 900, 500, 200, 1000}) {
     runs.push_back(copyRun(0, Ending::normal, {{22, other, {}}}));
     runs.push_back(copyRun(1, Ending::normal, {{22, 1000, {}}}));
   }
-  std::vector<results::Run> alone;
+  std::vector<Copy> alone;
   for (int run = 0; run < 5; ++run) alone.push_back(copyRun(0, Ending::normal, {{22, 500, {}}}));
   const Result base = recording(1, alone);
   const Result two = recording(2, runs);
@@ -247,7 +247,7 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
   const Comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
   const std::string text = writeReport(comparison, Format::text);
-  EXPECT_NE(text.find("other  both: 6 runs of 2 copies, 1 copy failed (both.json)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("other  both: 6 runs of 2 copies, 1 failed (both.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nCopies at once: the times above are of one copy.\norder  method  alone (1 copy)  both (2 copies)"),
             std::string::npos)
       << text;
@@ -300,7 +300,7 @@ TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
       "both.json: PLIM at order 10 took 0 ms, which gives no throughput; left out"};
   EXPECT_EQ(chart.warnings, warnings);
 
-  std::vector<results::Run> instant{copyRun(0, Ending::normal, {{10, 0, {}}})};
+  std::vector<Copy> instant{copyRun(0, Ending::normal, {{10, 0, {}}})};
   EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t", Picture::png),
                Refused);
 }

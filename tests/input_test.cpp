@@ -85,7 +85,7 @@ TEST_F(InputFolder, RefusalsNameTheFile) {
   expectRefused({"empty file", fixture("saved_runs/empty.txt"),
                  fixture("saved_runs/empty.txt") + ": empty: neither a result file nor a saved run"});
   expectRefused({"result file of another version", fixture("result_files/newer_version.json"),
-                 fixture("result_files/newer_version.json") + ": version 3 is newer than this plimbench reads"});
+                 fixture("result_files/newer_version.json") + ": version 4 is newer than this plimbench reads"});
   expectRefused({"result file with a bad field", fixture("result_files/bad_order.json"),
                  fixture("result_files/bad_order.json") + ": runs[0].table[0].order: should be a whole number"});
 

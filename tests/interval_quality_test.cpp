@@ -42,7 +42,7 @@ NamedResult simulated(const PLIM_simulation& simulation, double ratio, PLIM_norm
   machine.name = ratio == 1 ? "base" : "other";
   machine.source = machine.name;
   for (std::size_t r = 0; r < simulation.runs; ++r) {
-    Run run;
+    Copy run;
     const double slowdown = std::exp(simulation.runNoise * normal.next());
     for (std::size_t o = 0; o < simulation.baseMs.size(); ++o) {
       const double ms = simulation.baseMs[o] * ratio * slowdown * std::exp(simulation.valueNoise * normal.next());
@@ -51,7 +51,7 @@ NamedResult simulated(const PLIM_simulation& simulation, double ratio, PLIM_norm
       row.plimMs = std::llround(ms);
       run.table.push_back(row);
     }
-    machine.result.runs.push_back(std::move(run));
+    machine.result.runs.push_back(results::Run{{std::move(run)}});
   }
   return machine;
 }

@@ -85,67 +85,73 @@ TEST(DefaultResultName, IsNameAndDateAndTakesNoOtherFile) {
   EXPECT_EQ(defaultResultName("../etc/my box:1", "2026-12-14", taken), ".._etc_my_box_1-2026-12-14.json");
 }
 
-results::Run run(Ending ending, int status, std::vector<Row> table) {
-  results::Run result;
-  result.ending = ending;
-  result.exitStatus = status;
-  result.table = std::move(table);
-  return result;
+// A run of one copy.
+results::Run run(Ending ending, int status, std::vector<Row> table, std::optional<std::string> failure = {}) {
+  Copy copy;
+  copy.ending = ending;
+  copy.exitStatus = status;
+  copy.table = std::move(table);
+  copy.failure = std::move(failure);
+  return results::Run{{copy}};
+}
+
+// A run of the copies of `runs`, in their order.
+results::Run together(std::initializer_list<results::Run> runs) {
+  results::Run made;
+  for (const results::Run& one : runs) made.copies.insert(made.copies.end(), one.copies.begin(), one.copies.end());
+  return made;
 }
 
 TEST(RunWarnings, NamesFailedRunsAndOrdersThatSpreadTooFar) {
   struct Case {
     const char* name;
     std::vector<results::Run> runs;
-    std::vector<std::string> standardErrors;
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
       {"steady runs, one at the cap",
        {run(Ending::normal, 0, {{22, 1000, std::nullopt}}), run(Ending::memoryCap, 3, {{22, 1050, std::nullopt}}),
         run(Ending::normal, 0, {{22, 1020, std::nullopt}})},
-       {"", "Abnormal program termination\n", ""},
        {}},
       {"a spread just over 5% of the median, per method",
        {run(Ending::normal, 0, {{9, 100, 20}}), run(Ending::normal, 0, {{9, 106, 20}}),
         run(Ending::normal, 0, {{9, 101, 20}})},
-       {},
        {"order 9, PLIM: the 3 runs spread by 6 ms, more than 5% of their median of 101.0 ms"}},
       {"a single run of an order says nothing of its spread",
        {run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
         run(Ending::normal, 0, {{22, 1000, std::nullopt}})},
-       {},
        {}},
-      {"a single run, even of a negative time", {run(Ending::normal, 0, {{22, -5, -7}})}, {}, {}},
       {"a spread of exactly 5% of the median",
        {run(Ending::normal, 0, {{22, 100, 2000}}), run(Ending::normal, 0, {{22, 105, 2100}}),
         run(Ending::normal, 0, {{22, 100, 2000}})},
-       {},
        {}},
       {"medians under 100 ms are too short to tell 5% apart; 100 ms is not",
        {run(Ending::normal, 0, {{10, 0, 1}, {20, 99, 50}, {21, 100, 200}}),
         run(Ending::normal, 0, {{10, 1, 0}, {20, 110, 60}, {21, 106, 200}}),
         run(Ending::normal, 0, {{10, 0, 0}, {20, 99, 55}, {21, 100, 200}})},
-       {},
        {"order 21, PLIM: the 3 runs spread by 6 ms, more than 5% of their median of 100.0 ms"}},
-      {"every kind of failed run",
-       {run(Ending::outOfMemory, 3, {}), run(Ending::failed, 1, {}), run(Ending::failed, 134, {})},
-       {"Abnormal program termination\r\n",
-        "plimbench: the table could not be written to standard output: No space left on device\n"},
-       {"run 1 ended out of memory (exit status 3): Abnormal program termination",
-        "run 2 ended in failure (exit status 1): plimbench: the table could not be written to standard output: No "
-        "space left on device",
-        "run 3 ended in failure (exit status 134)"}},
+      {"every kind of failed run, each with the reason the recording kept, or its ending's",
+       {run(Ending::outOfMemory, 3, {}),
+        run(Ending::failed, 1, {},
+            "ended with exit status 1; it last said: plimbench: the table could not be written to standard output: "
+            "No space left on device"),
+        run(Ending::failed, 134, {})},
+       {"run 1 ran out of memory without a memory cap (exit status 3); its times up to there count",
+        "run 2 failed: ended with exit status 1; it last said: plimbench: the table could not be written to standard "
+        "output: No space left on device",
+        "run 3 failed: ended with exit status 134"}},
+      {"a copy that failed, by its run and copy",
+       {together({run(Ending::normal, 0, {{22, 1000, std::nullopt}}), run(Ending::timedOut, -1, {})})},
+       {"run 1, copy 2 failed: ran over its time limit and was ended"}},
   };
   for (const Case& entry : cases) {
-    EXPECT_EQ(runWarnings(entry.runs, entry.standardErrors), entry.warnings) << entry.name;
+    EXPECT_EQ(runWarnings(entry.runs), entry.warnings) << entry.name;
   }
 }
 
-results::Run used(Resources resources, std::int32_t copy = 0) {
+results::Run used(Resources resources) {
   results::Run result = run(Ending::normal, 0, {});
-  result.resources = resources;
-  result.copy = copy;
+  result.copies[0].resources = resources;
   return result;
 }
 
@@ -204,8 +210,8 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
       {"system time at 18%, a few major faults among many",
        {[] {
          results::Run run = used(resources(2.5, 2.05, 0.45));
-         run.resources->minorFaults = 2000;
-         run.resources->majorFaults = 19;
+         run.copies[0].resources->minorFaults = 2000;
+         run.copies[0].resources->majorFaults = 19;
          return run;
        }()},
        {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 2019 page faults, about 0.22 ms each; "
@@ -214,7 +220,7 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
       {"system time at 18% in many cheap faults of small pages",
        {[] {
          results::Run run = used(resources(2.5, 2.05, 0.45));
-         run.resources->minorFaults = 90000;
+         run.copies[0].resources->minorFaults = 90000;
          return run;
        }()},
        {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 90000 page faults, about 0.005 ms each; "
@@ -228,21 +234,21 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
       {"a run ended at its time limit waited for nothing but itself",
        {[] {
          results::Run hung = used(resources(2.01, 0.005, 0.005));
-         hung.ending = Ending::timedOut;
-         hung.exitStatus = -1;
+         hung.copies[0].ending = Ending::timedOut;
+         hung.copies[0].exitStatus = -1;
          return hung;
        }()},
-       {"run 1 ended at its time limit (exit status -1)"}},
+       {"run 1 failed: ran over its time limit and was ended"}},
       {"steal once a run, however many copies saw it, after what each copy took",
-       {used(steal, 0), used(resources(2.5, 1.875, 0.125), 1), used(steal, 0), used(stealAtTheLimit, 1)},
+       {together({used(steal), used(resources(2.5, 1.875, 0.125))}), together({used(steal), used(stealAtTheLimit)})},
        {"run 1, copy 2" + waited,
         "the host took 3% of the machine's time during run 1 (steal): other guests used its CPUs; record when the "
         "host is quieter, or on a machine with dedicated CPUs",
         "the host took 3% of the machine's time during run 2 (steal): other guests used its CPUs; record when the "
         "host is quieter, or on a machine with dedicated CPUs"}},
       {"the second copy of the second run waited",
-       {used(resources(2.5, 2.4, 0.1), 0), used(resources(2.5, 2.4, 0.1), 1), used(resources(2.5, 2.4, 0.1), 0),
-        used(resources(2.5, 1.875, 0.125), 1)},
+       {together({used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 2.4, 0.1))}),
+        together({used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 1.875, 0.125))})},
        {"run 2, copy 2" + waited}},
   };
   for (const Case& entry : cases) {
@@ -254,10 +260,10 @@ TEST(RunWarnings, NameAFirstRunSlowerThanEveryLaterOne) {
   const auto times = [](std::vector<std::int64_t> plim, std::int32_t copies = 1, Ending first = Ending::normal) {
     std::vector<results::Run> runs;
     for (std::size_t index = 0; index < plim.size(); ++index) {
-      results::Run made = run(index < static_cast<std::size_t>(copies) ? first : Ending::normal, 0,
-                          {{22, plim[index], std::nullopt}});
-      made.copy = static_cast<std::int32_t>(index % static_cast<std::size_t>(copies));
-      runs.push_back(std::move(made));
+      if (index % static_cast<std::size_t>(copies) == 0) runs.emplace_back();
+      const results::Run made = run(index < static_cast<std::size_t>(copies) ? first : Ending::normal,
+                                    first == Ending::failed ? 1 : 0, {{22, plim[index], std::nullopt}});
+      runs.back().copies.push_back(made.copies[0]);
     }
     return runs;
   };
@@ -429,10 +435,10 @@ TEST(MedianInterval, ByHandAndAtItsLevel) {
 }
 
 results::Run timed(std::int64_t ms, Ending ending = Ending::normal, std::int32_t orders = 1) {
-  results::Run made;
+  Copy made;
   made.ending = ending;
   for (std::int32_t order = 22; order < 22 + orders; ++order) made.table.push_back({order, ms << (order - 22), std::nullopt});
-  return made;
+  return results::Run{{made}};
 }
 
 TEST(LeastPrecise, TheWidestMedianOverOrdersEveryCountingRunReached) {
@@ -477,14 +483,14 @@ TEST(AutoRunsEnd, PrecisionAfterTheFirstRunsAndTheLimitsAtAnyTime) {
 }
 
 TEST(FailureReason, SaysWhatEndedTheRunAndWhatTheProgramLastSaid) {
-  results::Run signalled = timed(1, Ending::failed);
+  Copy signalled = timed(1, Ending::failed).copies[0];
   signalled.exitStatus = -1;
   signalled.signal = 6;
   EXPECT_EQ(failureReason(signalled, "Abnormal program termination\n", std::nullopt),
             "ended by signal 6 (SIGABRT); it last said: Abnormal program termination");
-  results::Run late = timed(1, Ending::timedOut);
+  const Copy late = timed(1, Ending::timedOut).copies[0];
   EXPECT_EQ(failureReason(late, "", 1500), "ran over its time limit of 1.5 s and was ended");
-  results::Run failing = timed(1, Ending::failed);
+  Copy failing = timed(1, Ending::failed).copies[0];
   failing.exitStatus = 1;
   EXPECT_EQ(failureReason(failing, "first\nlast\r\n", std::nullopt), "ended with exit status 1; it last said: last");
   EXPECT_EQ(failureReason(failing, "", std::nullopt, "cannot run x: No such file"), "could not be started: cannot run x: No such file");
@@ -508,24 +514,29 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   Result copies;
   copies.settings = Settings{};
   copies.settings->copies = 2;
-  copies.runs = {timed(1000), timed(1000), timed(1000), timed(1000, Ending::timedOut)};
-  copies.runs[3].copy = 1;
-  copies.runs[3].failure = "ran over its time limit of 2 s and was ended";
+  copies.runs = {together({timed(1000), timed(1000)}), together({timed(1000), timed(1000, Ending::timedOut)})};
+  copies.runs[1].copies[1].failure = "ran over its time limit of 2 s and was ended";
   EXPECT_EQ(recordingFailures(copies, 22),
             std::vector<std::string>{"run 2, copy 2 ran over its time limit of 2 s and was ended"});
 
   Result capped;
   capped.settings = Settings{};
   capped.settings->memoryCapBytes = 64 * MiB;
-  capped.runs = {results::Run{}};
-  capped.runs[0].ending = Ending::memoryCap;
+  capped.runs = {run(Ending::memoryCap, 3, {})};
   EXPECT_EQ(recordingFailures(capped, 22),
             std::vector<std::string>{"no run recorded a single time: the first order, 22, needs about 0.22 GB; the cap is 64 MiB"});
   EXPECT_EQ(recordingFailures(capped, 10),
             std::vector<std::string>{"no run recorded a single time: none finished the first order, 10, under the cap of 64 MiB"});
   capped.settings->memoryCapBytes.reset();
-  capped.runs.clear();
+  capped.runs = {run(Ending::outOfMemory, 3, {})};
   EXPECT_EQ(recordingFailures(capped, 22), std::vector<std::string>{"no run recorded a single time"});
+  // Stopped before its first run finished: nothing failed, and there is nothing to write (no
+  // reason about a cap that never acted).
+  capped.settings->memoryCapBytes = 64 * MiB;
+  capped.runs.clear();
+  EXPECT_TRUE(recordingFailures(capped, 22).empty());
+  EXPECT_FALSE(anythingToWrite(capped));
+  EXPECT_TRUE(anythingToWrite(fine));
 }
 
 }  // namespace

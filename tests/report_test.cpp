@@ -15,13 +15,14 @@
 namespace plimbench::results {
 namespace {
 
+// A run of one copy.
 results::Run madeRun(int exitStatus, Ending ending, std::vector<Row> table, std::string console) {
-  results::Run run;
+  Copy run;
   run.exitStatus = exitStatus;
   run.ending = ending;
   run.table = std::move(table);
   run.console = std::move(console);
-  return run;
+  return results::Run{{run}};
 }
 
 Comparison poolAndPlatform() {
@@ -295,8 +296,8 @@ TEST(Report, RunsAreCountedInWords) {
 // Failed runs and what the runs took, per machine, in words; nothing where nothing is recorded.
 TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
   NamedResult machine = oneMachine("b", {1000, 1001, 340, 1002});
-  machine.result.runs[2].ending = Ending::failed;
-  machine.result.runs[2].signal = 11;
+  machine.result.runs[2].copies[0].ending = Ending::failed;
+  machine.result.runs[2].copies[0].signal = 11;
   for (results::Run& run : machine.result.runs) {
     Resources resources;
     resources.wallSeconds = 2;
@@ -304,18 +305,18 @@ TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
     resources.systemSeconds = 0.22;
     resources.peakResidentBytes = 3U << 20U;
     resources.stealShare = 0.001;
-    run.resources = resources;
+    run.copies[0].resources = resources;
   }
   const Comparison comparison = compareMachines({oneMachine("a", {1000}), machine});
   const std::string text = writeReport(comparison, Format::text);
   EXPECT_NE(text.find("other  b: 4 runs, 1 failed (a.json)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nRuns:\n  b: 1 of 4 runs failed and do not count: run 3 ended by signal 11\n"
+  EXPECT_NE(text.find("\nRuns:\n  b: 1 of 4 runs failed and does not count: run 3 ended by signal 11 (SIGSEGV)\n"
                       "  b: runs: 96% on a CPU, 11% of it in the system, steal 0%, peak resident 3.0 MiB\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("1001 ms  1000..1002 (3 of 4)"), std::string::npos) << text;
   const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
-  EXPECT_EQ(json["machines"][1]["failed_runs"][0]["reason"], "ended by signal 11");
+  EXPECT_EQ(json["machines"][1]["failed_runs"][0]["reason"], "ended by signal 11 (SIGSEGV)");
   EXPECT_DOUBLE_EQ(json["machines"][1]["resources"]["user_s"].get<double>(), 1.7);
   EXPECT_TRUE(json["machines"][0]["resources"].is_null());
 }

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plimbench::results {
 namespace {
 
-Run madeRun(int exitStatus, Ending ending, std::vector<Row> table, std::string console) {
-  Run run;
+Copy madeCopy(int exitStatus, Ending ending, std::vector<Row> table, std::string console) {
+  Copy run;
   run.exitStatus = exitStatus;
   run.ending = ending;
   run.table = std::move(table);
@@ -43,24 +44,24 @@ Result fullResult() {
   result.build = Build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
   result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}};
-  Run normal;
+  Copy normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
   normal.resources = Resources{4.5, 4.25, 0.125, std::uint64_t{3} << 30U, 123456, 7, 12, 345, 0.0625};
-  normal.copy = 1;
   normal.cpu = 3;
-  Run capped;
+  Copy capped;
   capped.exitStatus = 3;
   capped.ending = Ending::memoryCap;
   capped.table = {{22, 1, 30}, {23, 0, 298}, {24, std::nullopt, 999'999'999'999}};
   capped.console = "quote \" backslash \\ tab \t CR \r\n";
-  Run signalled = madeRun(-1, Ending::failed, {}, "");
+  Copy signalled = madeCopy(-1, Ending::failed, {}, "");
   signalled.signal = 6;
   signalled.failure = "ended by signal 6 (SIGABRT)";
   signalled.resources = Resources{0.5, 0.25, 0.25, 1 << 20, 100, 0, 1, 2, std::nullopt};
-  Run timedOut = madeRun(-1, Ending::timedOut, {{22, 1400, std::nullopt}}, "");
+  // The clock went back in a copy that failed for it: its table is kept as the program wrote it.
+  Copy timedOut = madeCopy(-1, Ending::timedOut, {{22, -1400, std::nullopt}}, "");
   timedOut.failure = "ran over its time limit of 90 s";
-  result.runs = {normal, capped, signalled, timedOut};
+  result.runs = {results::Run{{normal, capped}}, results::Run{{signalled, timedOut}}};
   result.warnings = {"load 1.50 per CPU at start", "order 23 spreads by 7% of its median"};
   result.recordedAt = "2026-12-14T15:30:00Z";
   result.recorderVersion = "0.1.0";
@@ -122,33 +123,37 @@ void expectSame(const Result& read, const Result& written) {
   EXPECT_EQ(read.interrupted, written.interrupted);
   ASSERT_EQ(read.runs.size(), written.runs.size());
   for (std::size_t r = 0; r < read.runs.size(); ++r) {
-    SCOPED_TRACE("run " + std::to_string(r));
-    EXPECT_EQ(read.runs[r].exitStatus, written.runs[r].exitStatus);
-    EXPECT_EQ(read.runs[r].ending, written.runs[r].ending);
-    EXPECT_EQ(read.runs[r].console, written.runs[r].console);
-    EXPECT_EQ(read.runs[r].signal, written.runs[r].signal);
-    EXPECT_EQ(read.runs[r].failure, written.runs[r].failure);
-    EXPECT_EQ(read.runs[r].copy, written.runs[r].copy);
-    EXPECT_EQ(read.runs[r].cpu, written.runs[r].cpu);
-    ASSERT_EQ(read.runs[r].resources.has_value(), written.runs[r].resources.has_value());
-    if (read.runs[r].resources) {
-      const Resources& x = *read.runs[r].resources;
-      const Resources& y = *written.runs[r].resources;
-      EXPECT_EQ(x.wallSeconds, y.wallSeconds);
-      EXPECT_EQ(x.userSeconds, y.userSeconds);
-      EXPECT_EQ(x.systemSeconds, y.systemSeconds);
-      EXPECT_EQ(x.peakResidentBytes, y.peakResidentBytes);
-      EXPECT_EQ(x.minorFaults, y.minorFaults);
-      EXPECT_EQ(x.majorFaults, y.majorFaults);
-      EXPECT_EQ(x.voluntarySwitches, y.voluntarySwitches);
-      EXPECT_EQ(x.involuntarySwitches, y.involuntarySwitches);
-      EXPECT_EQ(x.stealShare, y.stealShare);
-    }
-    ASSERT_EQ(read.runs[r].table.size(), written.runs[r].table.size());
-    for (std::size_t i = 0; i < read.runs[r].table.size(); ++i) {
-      EXPECT_EQ(read.runs[r].table[i].order, written.runs[r].table[i].order) << "line " << i;
-      EXPECT_EQ(read.runs[r].table[i].plimMs, written.runs[r].table[i].plimMs) << "line " << i;
-      EXPECT_EQ(read.runs[r].table[i].laplaceMs, written.runs[r].table[i].laplaceMs) << "line " << i;
+    ASSERT_EQ(read.runs[r].copies.size(), written.runs[r].copies.size()) << "run " << r;
+    for (std::size_t c = 0; c < read.runs[r].copies.size(); ++c) {
+      SCOPED_TRACE("run " + std::to_string(r) + ", copy " + std::to_string(c));
+      const Copy& got = read.runs[r].copies[c];
+      const Copy& want = written.runs[r].copies[c];
+      EXPECT_EQ(got.exitStatus, want.exitStatus);
+      EXPECT_EQ(got.ending, want.ending);
+      EXPECT_EQ(got.console, want.console);
+      EXPECT_EQ(got.signal, want.signal);
+      EXPECT_EQ(got.failure, want.failure);
+      EXPECT_EQ(got.cpu, want.cpu);
+      ASSERT_EQ(got.resources.has_value(), want.resources.has_value());
+      if (got.resources) {
+        const Resources& x = *got.resources;
+        const Resources& y = *want.resources;
+        EXPECT_EQ(x.wallSeconds, y.wallSeconds);
+        EXPECT_EQ(x.userSeconds, y.userSeconds);
+        EXPECT_EQ(x.systemSeconds, y.systemSeconds);
+        EXPECT_EQ(x.peakResidentBytes, y.peakResidentBytes);
+        EXPECT_EQ(x.minorFaults, y.minorFaults);
+        EXPECT_EQ(x.majorFaults, y.majorFaults);
+        EXPECT_EQ(x.voluntarySwitches, y.voluntarySwitches);
+        EXPECT_EQ(x.involuntarySwitches, y.involuntarySwitches);
+        EXPECT_EQ(x.stealShare, y.stealShare);
+      }
+      ASSERT_EQ(got.table.size(), want.table.size());
+      for (std::size_t i = 0; i < got.table.size(); ++i) {
+        EXPECT_EQ(got.table[i].order, want.table[i].order) << "line " << i;
+        EXPECT_EQ(got.table[i].plimMs, want.table[i].plimMs) << "line " << i;
+        EXPECT_EQ(got.table[i].laplaceMs, want.table[i].laplaceMs) << "line " << i;
+      }
     }
   }
   EXPECT_EQ(read.warnings, written.warnings);
@@ -164,7 +169,7 @@ TEST(ResultFile, EveryFieldSurvivesTheRoundTrip) {
 TEST(ResultFile, AbsentFactsStayAbsent) {
   Result written;
   written.machine.name = "saved";
-  written.runs = {madeRun(0, Ending::normal, {{22, 1358, std::nullopt}}, "")};
+  written.runs = {results::Run{{madeCopy(0, Ending::normal, {{22, 1358, std::nullopt}}, "")}}};
   const std::string text = writeResultFile(written);
   expectSame(readResultFile(text), written);
   // The file says which facts are missing rather than leaving them out.
@@ -186,15 +191,16 @@ TEST(ResultFile, ReadsVersionOneWithTheNewFieldsAbsent) {
   EXPECT_EQ(read.settings->copies, 1);
   EXPECT_FALSE(read.settings->timeoutMs || read.settings->runsRule);
   ASSERT_EQ(read.runs.size(), 1U);
-  EXPECT_EQ(read.runs[0].exitStatus, 134);
-  EXPECT_FALSE(read.runs[0].signal || read.runs[0].failure || read.runs[0].resources || read.runs[0].cpu);
-  EXPECT_EQ(read.runs[0].copy, 0);
-  EXPECT_EQ(read.runs[0].table.at(0).plimMs, 1400);
+  ASSERT_EQ(read.runs[0].copies.size(), 1U);
+  const Copy& copy = read.runs[0].copies[0];
+  EXPECT_EQ(copy.exitStatus, 134);
+  EXPECT_FALSE(copy.signal || copy.failure || copy.resources || copy.cpu);
+  EXPECT_EQ(copy.table.at(0).plimMs, 1400);
 }
 
 TEST(ResultFile, WritesASignalByNumberAndNameAndTheTimeOfTheRecording) {
   const std::string text = writeResultFile(fullResult());
-  EXPECT_NE(text.find("\"signal\": {\n        \"number\": 6,\n        \"name\": \"SIGABRT\"\n      }"), std::string::npos)
+  EXPECT_NE(text.find("\"signal\": {\n            \"number\": 6,\n            \"name\": \"SIGABRT\"\n          }"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\"ending\": \"timed_out\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"recorded_at\": \"2026-12-14T15:30:00Z\""), std::string::npos) << text;
@@ -232,7 +238,7 @@ TEST(ResultFile, WritesTheNewerMachineFactsUnderTheirKeys) {
 
 TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt) {
   const std::string text = writeResultFile(fullResult());
-  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"plimbench-result\",\n  \"version\": 2,\n")) << text;
+  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"plimbench-result\",\n  \"version\": 3,\n")) << text;
   EXPECT_NE(text.find("\"order\": 22,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"plim_ms\": 1358,\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\"laplace_ms\": null\n"), std::string::npos) << text;
@@ -242,8 +248,8 @@ TEST(ResultFile, StartsWithItsFormatAndVersionAndWritesTheTableAsTheIssueShowsIt
 
 TEST(ResultFile, ConsoleBytesThatAreNotUtf8AreReplacedNotFatal) {
   Result written;
-  written.runs = {madeRun(0, Ending::normal, {{22, 1358, std::nullopt}}, std::string("a\xff" "b"))};
-  EXPECT_EQ(readResultFile(writeResultFile(written)).runs.at(0).console, "a\xEF\xBF\xBD" "b");
+  written.runs = {results::Run{{madeCopy(0, Ending::normal, {{22, 1358, std::nullopt}}, std::string("a\xff" "b"))}}};
+  EXPECT_EQ(readResultFile(writeResultFile(written)).runs.at(0).copies.at(0).console, "a\xEF\xBF\xBD" "b");
 }
 
 // A valid file with the first `field` (a piece of its JSON text) replaced by `replacement`.
@@ -266,37 +272,41 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"array", "[1, 2]", "not a plimbench result file: no \"format\" field"},
       {"another format", R"({"format": "bench-result", "version": 1})",
        "not a plimbench result file: format \"bench-result\", expected \"plimbench-result\""},
-      {"newer version", withField("\"version\": 2", "\"version\": 3"),
-       "version 3 is newer than this plimbench reads (version 2)"},
-      {"older version", withField("\"version\": 2", "\"version\": 0"),
-       "version 0 is unknown (this plimbench reads version 2)"},
-      {"version as text", withField("\"version\": 2", "\"version\": \"1\""), "version: should be a whole number"},
+      {"newer version", withField("\"version\": 3", "\"version\": 4"),
+       "version 4 is newer than this plimbench reads (version 3)"},
+      {"older version", withField("\"version\": 3", "\"version\": 0"),
+       "version 0 is unknown (this plimbench reads version 3)"},
+      {"version as text", withField("\"version\": 3", "\"version\": \"1\""), "version: should be a whole number"},
       {"no machine", R"({"format": "plimbench-result", "version": 1, "runs": [], "warnings": []})",
        "no field \"machine\""},
-      {"order as text", withField("\"order\": 22", "\"order\": \"22\""), "runs[0].table[0].order: should be a whole number"},
+      {"order as text", withField("\"order\": 22", "\"order\": \"22\""), "runs[0].copies[0].table[0].order: should be a whole number"},
       {"fraction of a millisecond", withField("\"plim_ms\": 1358", "\"plim_ms\": 1358.5"),
-       "runs[0].table[0].plim_ms: should be a whole number"},
+       "runs[0].copies[0].table[0].plim_ms: should be a whole number"},
       {"order out of range", withField("\"order\": 22", "\"order\": 4294967296"),
-       "runs[0].table[0].order: 4294967296 is out of range"},
+       "runs[0].copies[0].table[0].order: 4294967296 is out of range"},
       {"negative CPUs", withField("\"logical_cpus\": 8", "\"logical_cpus\": -8"),
        "machine.logical_cpus: -8 is out of range"},
       {"unknown ending", withField("\"ending\": \"normal\"", "\"ending\": \"sideways\""),
-       "runs[0].ending: \"sideways\" is not an ending"},
+       "runs[0].copies[0].ending: \"sideways\" is not an ending"},
       {"table not a list", withField("\"table\": [", "\"table\": {"), "not JSON"},
       {"runs not a list", withField("\"runs\": [", "\"runs\": 3, \"x\": ["), "runs: should be a list"},
       {"huge pages as text", withField("\"huge_pages\": true", "\"huge_pages\": \"yes\""),
        "build.huge_pages: should be true or false"},
-      {"no console", withField("\"console\":", "\"consol\":"), "runs[0]: no field \"console\""},
-      {"signal 0", withField("\"number\": 6", "\"number\": 0"), "runs[2].signal.number: should be a signal's number"},
-      {"signal as a number alone", withField("\"signal\": {", "\"signal\": 6, \"x\": {"), "runs[2].signal: should be an object"},
+      {"no console", withField("\"console\":", "\"consol\":"), "runs[0].copies[0]: no field \"console\""},
+      {"signal 0", withField("\"number\": 6", "\"number\": 0"), "runs[1].copies[0].signal.number: should be a signal's number"},
+      {"signal as a number alone", withField("\"signal\": {", "\"signal\": 6, \"x\": {"), "runs[1].copies[0].signal: should be an object"},
       {"steal above all", withField("\"steal_share\": 0.0625", "\"steal_share\": 1.5"),
-       "runs[0].resources.steal_share: 1.500000 is not a share from 0 to 1"},
+       "runs[0].copies[0].resources.steal_share: 1.500000 is not a share from 0 to 1"},
       {"negative user time", withField("\"user_seconds\": 4.25", "\"user_seconds\": -1"),
-       "runs[0].resources.user_seconds: -1.000000 is no time of a run"},
+       "runs[0].copies[0].resources.user_seconds: -1.000000 is no time of a run"},
       {"faults as a fraction", withField("\"minor_faults\": 123456", "\"minor_faults\": 1.5"),
-       "runs[0].resources.minor_faults: should be a whole number"},
+       "runs[0].copies[0].resources.minor_faults: should be a whole number"},
       {"no copies", withField("\"copies\": 2", "\"copies\": 0"), "settings.copies: should be 1 or more"},
-      {"negative copy", withField("\"copy\": 1", "\"copy\": -1"), "runs[0].copy: should be 0 or more"},
+      {"a run short of a copy", withField("\"copies\": [", "\"copies\": [], \"x\": ["),
+       "runs[0].copies: 0 copies, but settings.copies is 2"},
+      {"a copy too many", withField("\"copies\": 2", "\"copies\": 1"), "runs[0].copies: 2 copies, but settings.copies is 1"},
+      {"a negative time in a copy that counts", withField("\"plim_ms\": 1358", "\"plim_ms\": -3"),
+       "runs[0].copies[0].table[0].plim_ms: -3 is below 0 ms in a copy that counts"},
       {"interrupted as text", withField("\"interrupted\": true", "\"interrupted\": \"yes\""),
        "interrupted: should be true or false"},
       {"precision above all", withField("\"precision\": 0.015", "\"precision\": 2"),
@@ -309,6 +319,65 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
     } catch (const Refused& refused) {
       EXPECT_NE(std::string(refused.what()).find(c.message), std::string::npos)
           << c.name << ": " << refused.what();
+    }
+  }
+}
+
+// A version 2 file lists copies: each run's K copies (K = settings.copies) as consecutive
+// entries, copy 0 first. `entries` are its runs' JSON texts.
+std::string versionTwo(int copies, const std::vector<std::string>& entries) {
+  std::string runs;
+  for (const std::string& entry : entries) runs += (runs.empty() ? "" : ", ") + entry;
+  return R"({"format": "plimbench-result", "version": 2, "machine": {"name": "two"}, "build": null,
+    "settings": {"answer": 0, "memory_cap_bytes": null, "runs": 2, "copies": )" +
+         std::to_string(copies) + R"(}, "runs": [)" + runs + R"(], "warnings": []})";
+}
+
+std::string entry(int copy, std::int64_t ms, const char* ending = "normal", int status = 0) {
+  return R"({"exit_status": )" + std::to_string(status) + R"(, "ending": ")" + ending + R"(", "copy": )" +
+         std::to_string(copy) + R"(, "table": [{"order": 22, "plim_ms": )" + std::to_string(ms) +
+         R"(, "laplace_ms": null}], "console": ""})";
+}
+
+TEST(ResultFile, AVersionTwoFilesConsecutiveCopiesBecomeOneRun) {
+  const Result read = readResultFile(versionTwo(2, {entry(0, 1000), entry(1, 1010), entry(0, 990), entry(1, 1005, "failed", 1)}));
+  ASSERT_EQ(read.runs.size(), 2U);
+  ASSERT_EQ(read.runs[0].copies.size(), 2U);
+  ASSERT_EQ(read.runs[1].copies.size(), 2U);
+  EXPECT_EQ(read.runs[0].copies[1].table.at(0).plimMs, 1010);
+  EXPECT_EQ(read.runs[1].copies[0].table.at(0).plimMs, 990);
+  EXPECT_EQ(read.runs[1].copies[1].ending, Ending::failed);
+  // One copy a run where the settings say nothing of copies.
+  EXPECT_EQ(readResultFile(versionTwo(1, {entry(0, 1000), entry(0, 990)})).runs.size(), 2U);
+}
+
+TEST(ResultFile, AVersionTwoFilesCopiesMustMakeWholeRunsInTurn) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"settings.copies 2, every copy 0", versionTwo(2, {entry(0, 1000), entry(0, 1010), entry(0, 990), entry(0, 1005)}),
+       "runs[1].copy: 0, but copy 1 was due (settings.copies 2: each run's copies 0 to 1 in turn)"},
+      {"a copy out of turn", versionTwo(2, {entry(0, 1000), entry(1, 1010), entry(1, 990), entry(0, 1005)}),
+       "runs[2].copy: 1, but copy 0 was due"},
+      {"a copy beyond the settings", versionTwo(2, {entry(0, 1000), entry(1, 1010), entry(2, 990)}),
+       "runs[2].copy: 2, but copy 0 was due"},
+      {"the last run short of a copy", versionTwo(2, {entry(0, 1000), entry(1, 1010), entry(0, 990)}),
+       "runs: 3 entries, which make no whole runs of 2 copies (settings.copies)"},
+      {"copies in a file of one copy a run", versionTwo(1, {entry(0, 1000), entry(1, 1010)}),
+       "runs[1].copy: 1, but copy 0 was due"},
+      // The checks of a copy name the entry the file holds, not the place in the run.
+      {"a refusal names the file's own entry", versionTwo(2, {entry(0, 1000), entry(1, 1010), entry(0, 990), entry(1, -5)}),
+       "runs[3].table[0].plim_ms: -5 is below 0 ms in a copy that counts"},
+  };
+  for (const Case& c : cases) {
+    try {
+      readResultFile(c.text);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const Refused& refused) {
+      EXPECT_NE(std::string(refused.what()).find(c.message), std::string::npos) << c.name << ": " << refused.what();
     }
   }
 }

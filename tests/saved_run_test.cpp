@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,7 +22,7 @@ std::string savedRun(const std::string& name) {
 }
 
 // A table as "ORDER:PLIM/LAPLACE ...", - for a cell the run does not measure.
-std::string tableText(const results::Run& run) {
+std::string tableText(const Copy& run) {
   std::string text;
   for (const Row& row : run.table) {
     text += (text.empty() ? "" : " ") + std::to_string(row.order) + ":" +
@@ -36,6 +37,7 @@ TEST(SavedRun, ReadsEveryShapeTheProgramWrites) {
     const char* fixture;
     const char* table;
     Ending ending;
+    const char* failure = nullptr;
   };
   const Case cases[] = {
       {"one_method", "22:2905/- 23:7136/- 24:14941/- 25:32804/- 26:65819/-", Ending::normal},
@@ -45,16 +47,20 @@ TEST(SavedRun, ReadsEveryShapeTheProgramWrites) {
       {"terminal_capture", "22:3011/- 23:6920/-", Ending::normal},
       {"out_of_memory", "22:2905/- 23:7136/-", Ending::outOfMemory},
       {"windows_abnormal_end", "9:1/30 10:-/298", Ending::outOfMemory},
-      {"clock_set_back", "22:2905/- 23:-3592864/- 24:14941/-", Ending::normal},
+      // The program prints a time as its clock gives it: one set back during a pass gives a
+      // negative time, a run that failed.
+      {"clock_set_back", "22:2905/- 23:-3592864/- 24:14941/-", Ending::failed,
+       "the clock went back: order 23 took -3592864 ms (PLIM)"},
       {"all_zero", "2:0/- 3:0/-", Ending::normal},
   };
   for (const Case& c : cases) {
     const std::string text = savedRun(c.fixture);
     try {
-      const results::Run run = readSavedRun(text);
+      const Copy run = readSavedRun(text);
       EXPECT_EQ(tableText(run), c.table) << c.fixture;
       EXPECT_EQ(run.ending, c.ending) << c.fixture;
       EXPECT_EQ(run.exitStatus, c.ending == Ending::outOfMemory ? 3 : 0) << c.fixture;
+      EXPECT_EQ(run.failure, c.failure ? std::optional<std::string>(c.failure) : std::nullopt) << c.fixture;
       EXPECT_EQ(run.console, text) << c.fixture;
     } catch (const Refused& refused) {
       ADD_FAILURE() << c.fixture << ": refused: " << refused.what();
@@ -105,7 +111,7 @@ TEST(SavedRun, RefusesWhatTheProgramCannotHaveWritten) {
   };
   for (const Case& c : cases) {
     try {
-      const results::Run run = readSavedRun(c.text);
+      const Copy run = readSavedRun(c.text);
       ADD_FAILURE() << c.name << ": read as " << tableText(run);
     } catch (const Refused& refused) {
       EXPECT_NE(std::string(refused.what()).find(c.message), std::string::npos) << c.name << ": " << refused.what();

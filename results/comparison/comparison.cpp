@@ -40,38 +40,6 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// Each entry's run, from 0: a run's copies are consecutive entries, copy 0 first.
-std::vector<std::size_t> runNumbers(const std::vector<Run>& runs) {
-  std::vector<std::size_t> numbers;
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (i > 0 && runs[i].copy <= runs[i - 1].copy) {
-      ++run;
-    }
-    numbers.push_back(run);
-  }
-  return numbers;
-}
-
-std::string reasonOf(const Run& run) {
-  std::string reason;
-  switch (run.ending) {
-    case Ending::timedOut:
-      reason = "stopped at its time limit";
-      break;
-    case Ending::outOfMemory:
-      reason = "out of memory without a memory cap (exit status " + std::to_string(run.exitStatus) + ")";
-      break;
-    default:
-      reason = run.signal ? "ended by signal " + std::to_string(*run.signal) : "exit status " + std::to_string(run.exitStatus);
-      break;
-  }
-  if (run.failure && !run.failure->empty()) {
-    reason += ": " + *run.failure;
-  }
-  return reason;
-}
-
 double medianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
@@ -81,8 +49,9 @@ double medianOf(std::vector<double> values) {
 std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
   std::vector<const Resources*> figures;
   for (const Run& run : runs) {
-    if (runCounts(run) && run.resources) {
-      figures.push_back(&*run.resources);
+    if (!counts(run)) continue;
+    for (const Copy& copy : run.copies) {
+      if (copy.resources) figures.push_back(&*copy.resources);
     }
   }
   if (figures.empty()) {
@@ -125,14 +94,12 @@ std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
 MachineRuns runsOf(const Result& result) {
   MachineRuns runs;
   runs.runs = result.runs.size();
-  runs.copies = result.settings ? std::max(result.settings->copies, 1) : 1;
-  const std::vector<std::size_t> numbers = runNumbers(result.runs);
-  for (std::size_t i = 0; i < result.runs.size(); ++i) {
-    const Run& run = result.runs[i];
-    if (runCounts(run)) {
-      ++runs.counted;
-    } else {
-      runs.failed.push_back(FailedRun{numbers[i] + 1, run.copy, reasonOf(run)});
+  runs.copies = copiesOf(result);
+  for (std::size_t r = 0; r < result.runs.size(); ++r) {
+    const std::vector<Copy>& copies = result.runs[r].copies;
+    if (counts(result.runs[r])) ++runs.counted;
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+      if (!counts(copies[c])) runs.failed.push_back(FailedRun{r + 1, static_cast<std::int32_t>(c), failureText(copies[c])});
     }
   }
   runs.resources = resourcesOf(result.runs);
@@ -459,56 +426,6 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
 
 }  // namespace
 
-std::string_view methodName(Method method) { return method == Method::plim ? "PLIM" : "Laplace"; }
-
-std::optional<std::int64_t> cellOf(const Row& row, Method method) {
-  return method == Method::plim ? row.plimMs : row.laplaceMs;
-}
-
-bool runCounts(const Run& run) {
-  return !run.signal && (run.ending == Ending::normal || run.ending == Ending::memoryCap ||
-                         run.ending == Ending::outOfMemory);
-}
-
-CountedTimes countedTimes(const std::vector<Run>& runs) {
-  CountedTimes counted;
-  const std::vector<std::size_t> numbers = runNumbers(runs);
-  std::optional<std::size_t> lastRun;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (!runCounts(runs[i])) {
-      continue;
-    }
-    if (lastRun != numbers[i]) {
-      lastRun = numbers[i];
-      ++counted.runs;
-    }
-    for (const Row& row : runs[i].table) {
-      for (const Method method : methods) {
-        if (const auto ms = cellOf(row, method)) {
-          std::vector<RunTimes>& cell = counted.cells[{row.order, method}];
-          cell.resize(counted.runs);
-          cell.back().push_back(*ms);
-        }
-      }
-    }
-  }
-  for (auto& [key, cell] : counted.cells) {
-    cell.resize(counted.runs);
-  }
-  return counted;
-}
-
-std::map<CellKey, std::vector<std::int64_t>> timesOf(const std::vector<Run>& runs) {
-  std::map<CellKey, std::vector<std::int64_t>> times;
-  for (const auto& [key, cell] : countedTimes(runs).cells) {
-    std::vector<std::int64_t>& flat = times[key];
-    for (const RunTimes& run : cell) {
-      flat.insert(flat.end(), run.begin(), run.end());
-    }
-  }
-  return times;
-}
-
 std::string ordersText(const std::vector<std::int32_t>& orders) {
   std::vector<std::string> parts;
   for (std::size_t i = 0; i < orders.size();) {
@@ -546,8 +463,8 @@ std::string gapText(const Verdict& verdict) {
   return "";
 }
 
-std::string countText(const Summary& summary, std::size_t runs) {
-  return summary.count < runs ? std::to_string(summary.count) + " of " + std::to_string(runs) : "";
+std::string countText(const Verdict& verdict, std::size_t runs) {
+  return verdict.runs < runs ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
 }
 
 std::string resourceText(const ResourceMedians& resources) {
@@ -561,8 +478,20 @@ std::string resourceText(const ResourceMedians& resources) {
 
 std::string runsText(const MachineRuns& runs) {
   std::string text = plural(runs.runs, "run", "runs");
-  if (!runs.failed.empty()) {
-    text += ", " + std::to_string(runs.failed.size()) + " failed";
+  if (runs.copies > 1) text += " of " + std::to_string(runs.copies) + " copies";
+  if (runs.counted < runs.runs) text += ", " + std::to_string(runs.runs - runs.counted) + " failed";
+  return text;
+}
+
+std::string failedRunsText(const MachineRuns& runs) {
+  if (runs.failed.empty()) return "";
+  const std::size_t failed = runs.runs - runs.counted;
+  std::string text = std::to_string(failed) + " of " + plural(runs.runs, "run", "runs") +
+                     (failed == 1 ? " failed and does not count:" : " failed and do not count:");
+  for (std::size_t i = 0; i < runs.failed.size(); ++i) {
+    const FailedRun& failed = runs.failed[i];
+    text += std::string(i == 0 ? " " : "; ") + runName(failed.run - 1, static_cast<std::size_t>(failed.copy), runs.copies) +
+            " " + failed.reason;
   }
   return text;
 }

@@ -16,48 +16,13 @@
 #include <vector>
 
 #include "results/model/result.hpp"
+#include "results/model/times.hpp"
 #include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
 
-enum class Method { plim, laplace };
-inline constexpr Method methods[] = {Method::plim, Method::laplace};
-
-// As the table head names it: "PLIM", "Laplace".
-std::string_view methodName(Method method);
-
-// The cell of `row` for `method`, absent where the run did not measure it.
-std::optional<std::int64_t> cellOf(const Row& row, Method method);
-
-// A run's times count where it ended normally or at a memory end: the cap of its recording, or
-// without one the program's own end when memory runs out (status 3), which comes after its last
-// pass was printed whole. A run that failed (another status, a signal, no start) or was stopped
-// at its time limit says nothing of the machine's speed.
-bool runCounts(const Run& run);
-
-using CellKey = std::pair<std::int32_t, Method>;
-
-// Each order and method's times from the runs that count, grouped by run: index r of a cell is
-// the r-th run's times, one per copy (the copies of a run are consecutive entries of `runs`, copy
-// 0 first), empty where that run has no time there. Runs of which no copy counts are left out.
-struct CountedTimes {
-  std::size_t runs = 0;  // runs that count, each with its copies
-  std::map<CellKey, std::vector<RunTimes>> cells;
-};
-CountedTimes countedTimes(const std::vector<Run>& runs);
-
-// The same times, each cell's times of all runs and copies in a row.
-std::map<CellKey, std::vector<std::int64_t>> timesOf(const std::vector<Run>& runs);
-
 // The orders as a reader takes them in: "22", "22, 24", "10 to 14, 16".
 std::string ordersText(const std::vector<std::int32_t>& orders);
-
-// One machine of a comparison, as read from its input.
-struct NamedResult {
-  std::string name;    // after compareMachines: as shown, told apart from the other inputs' names
-  std::string source;  // the path it was read from, "standard input" for -
-  Result result;
-};
 
 // Why a machine's cell shows no ratio, or a ratio without an interval.
 enum class Gap {
@@ -94,9 +59,9 @@ struct ComparedCell {
   std::vector<Verdict> verdicts;
 };
 
-// "3 of 5" where the machine's cell holds fewer times than it has runs (runs that failed or did
-// not reach the order), "" otherwise.
-std::string countText(const Summary& summary, std::size_t runs);
+// "3 of 5" where fewer of the machine's runs have a time in the cell (verdict.runs) than it has
+// runs (those that failed, or did not reach the order), "" otherwise.
+std::string countText(const Verdict& verdict, std::size_t runs);
 
 struct MeanRatio {
   std::size_t machine = 0;
@@ -106,11 +71,11 @@ struct MeanRatio {
   Verdict verdict;
 };
 
-// A run that does not count, and why.
+// A copy that failed, and why; its run does not count.
 struct FailedRun {
   std::size_t run = 0;  // from 1, as plimbench-record numbers runs
   std::int32_t copy = 0;
-  std::string reason;   // "ended by signal 11", "exit status 1: cannot start", ...
+  std::string reason;   // failureText: "ended by signal 11 (SIGSEGV)", ...
 };
 
 // The medians over the runs that count of what they took of the machine.
@@ -135,16 +100,20 @@ struct ResourceMedians {
 std::string resourceText(const ResourceMedians& resources);
 
 struct MachineRuns {
-  std::size_t runs = 0;     // the result's runs, each copy one: the n of "k of n"
-  std::size_t counted = 0;  // of those, the ones that count
-  std::int32_t copies = 1;
-  std::vector<FailedRun> failed;
+  std::size_t runs = 0;     // the result's runs: the n of "k of n"
+  std::size_t counted = 0;  // of those, the ones that count (counts(Run))
+  std::int32_t copies = 1;  // each run's copies
+  std::vector<FailedRun> failed;  // every copy that failed, by run
   // Absent where no run that counts has resource figures (files of version 1, saved runs).
   std::optional<ResourceMedians> resources;
 };
 
-// "5 runs", "1 run", "0 runs", with ", 2 failed" where some did not count.
+// "5 runs", "1 run", "5 runs of 2 copies", with ", 2 failed" where runs do not count.
 std::string runsText(const MachineRuns& runs);
+
+// The runs that do not count and why, empty where all count: "2 of 5 runs failed and do not
+// count: run 2 ended by signal 11 (SIGSEGV); run 4, copy 2 ran over its time limit ...".
+std::string failedRunsText(const MachineRuns& runs);
 
 // A fact of the machines, side by side: its value for each machine, "-" where not recorded.
 struct MachineFact {

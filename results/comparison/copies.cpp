@@ -23,12 +23,6 @@ std::string copiesFigure(const char* pattern, double value) {
   return text.data();
 }
 
-// Runs that failed (a status, a signal, a time limit) never enter a figure; a run at the memory
-// cap ended where the recording meant it to.
-bool countsInFigures(const Run& run) {
-  return run.ending == Ending::normal || run.ending == Ending::memoryCap;
-}
-
 using Key = std::pair<std::int32_t, Method>;
 
 // The random numbers of a throughput ratio: apart from those of the comparison's time ratios.
@@ -79,45 +73,22 @@ std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder) {
          " after their margins: run fewer copies, or free memory";
 }
 
-std::int32_t copiesOf(const Result& result) {
-  return result.settings && result.settings->copies > 1 ? result.settings->copies : 1;
-}
-
-std::vector<std::vector<const Run*>> runsOfCopies(const Result& result) {
-  const auto copies = static_cast<std::size_t>(copiesOf(result));
-  std::vector<std::vector<const Run*>> runs;
-  std::vector<const Run*> run;
-  for (const Run& copy : result.runs) {
-    if (copy.copy != static_cast<std::int32_t>(run.size())) {
-      // A copy out of turn ends what came before it, and begins a run only as copy 0.
-      run.clear();
-      if (copy.copy != 0) continue;
-    }
-    run.push_back(&copy);
-    if (run.size() == copies) {
-      runs.push_back(std::move(run));
-      run.clear();
-    }
-  }
-  return runs;
-}
-
 std::vector<Throughput> throughputOf(const Result& result) {
   const std::int32_t copies = copiesOf(result);
   std::map<Key, Throughput> byKey;
   std::map<Key, std::vector<std::int64_t>> copyTimes;
-  for (const std::vector<const Run*>& run : runsOfCopies(result)) {
-    if (!std::all_of(run.begin(), run.end(), [](const Run* copy) { return countsInFigures(*copy); })) continue;
+  for (const Run& run : result.runs) {
+    if (!counts(run)) continue;
     std::map<Key, std::vector<std::int64_t>> times;
-    for (const Run* copy : run) {
-      for (const Row& row : copy->table) {
+    for (const Copy& copy : run.copies) {
+      for (const Row& row : copy.table) {
         for (const Method method : methods) {
           if (const auto time = cellOf(row, method)) times[{row.order, method}].push_back(*time);
         }
       }
     }
     for (const auto& [key, cell] : times) {
-      if (cell.size() != run.size()) continue;
+      if (cell.size() != run.copies.size()) continue;
       Throughput& throughput = byKey[key];
       throughput.order = key.first;
       throughput.method = key.second;
@@ -236,7 +207,7 @@ ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const 
       std::string cell = "-";
       if (throughput != throughputs[m].end()) {
         cell = throughput->second.passesPerHour ? copiesFigure("%.0f", *throughput->second.passesPerHour) : "-";
-        const std::size_t runs = runsOfCopies(machines[m].result).size();
+        const std::size_t runs = machines[m].result.runs.size();
         if (throughput->second.slowest.size() < runs) {
           cell += " (" + std::to_string(throughput->second.slowest.size()) + " of " + std::to_string(runs) + ")";
         }
@@ -260,12 +231,6 @@ ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const 
                     unclear + ": its 95% interval holds 1; copy's time: the median time of one copy over the base's";
   }
   return table;
-}
-
-std::string runsOfCopiesText(const Result& result) {
-  const std::int32_t copies = copiesOf(result);
-  const std::size_t runs = copies > 1 ? runsOfCopies(result).size() : result.runs.size();
-  return std::to_string(runs) + (runs == 1 ? " run" : " runs") + (copies > 1 ? " of " + copiesText(copies) : "");
 }
 
 }  // namespace plimbench::results

@@ -49,10 +49,9 @@ std::string memoryText(std::uint64_t bytes);
 
 // --- What they did together -----------------------------------------------------------------
 //
-// A run of K copies is K consecutive runs of the result, copy 0 to K - 1, all started at once.
-// At each order and method, a run counts when every one of its K copies has a time there and
-// ended normally or at the memory cap: a run in which a copy failed, or ended before that order,
-// did not keep K copies busy up to it.
+// A run of K copies holds them all, started at once. At each order and method, a run that counts
+// (counts(Run)) gives a throughput where every one of its K copies has a time there: a copy that
+// ended at its memory end before that order did not keep K copies busy up to it.
 //
 // Throughput is in passes per hour: K × 3600000 over the median, over the runs that count, of
 // each run's slowest copy at that order. The slowest, because the machine has done K passes of
@@ -60,13 +59,6 @@ std::string memoryText(std::uint64_t bytes);
 // the median over runs, as every other figure of a comparison. A run's copies drift apart order
 // by order, so the passes of one order overlap less than fully, and a copy that ends first leaves
 // the others' last order less crowded: compare the time of a copy there with the orders before.
-
-// The copies each run of `result` started at once: its settings' copies, 1 without settings.
-std::int32_t copiesOf(const Result& result);
-
-// The runs of `result` in their copies: copies together, in the order they were run. A run whose
-// copies are not 0 to K - 1 in turn (an interrupted recording's last) is left out.
-std::vector<std::vector<const Run*>> runsOfCopies(const Result& result);
 
 inline constexpr double millisecondsPerHour = 3600000.0;
 
@@ -124,8 +116,5 @@ struct ThroughputTable {
 // `between` stands between an interval's ends, `unclear` marks a ratio whose interval holds 1.
 ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const char* between,
                                       const char* unclear);
-
-// "5 runs", "1 run", or "5 runs of 2 copies".
-std::string runsOfCopiesText(const Result& result);
 
 }  // namespace plimbench::results

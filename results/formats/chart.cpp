@@ -299,7 +299,7 @@ struct RatioPoint {
 // the order), on either side of the ratio.
 bool fewerRunsIn(const Comparison& comparison, const ComparedCell& cell, std::size_t machine) {
   for (const std::size_t m : {std::size_t{0}, machine}) {
-    if (cell.summaries[m] && !countText(*cell.summaries[m], comparison.runs[m].runs).empty()) {
+    if (cell.summaries[m] && !countText(cell.verdicts[m], comparison.runs[m].runs).empty()) {
       return true;
     }
   }

@@ -68,14 +68,8 @@ std::string recordingsOf(const Comparison& comparison, const std::string& versio
             htmlEscaped(machine.result.recordedAt.value_or("at a time not recorded")) + " " +
             element("span class=\"soft\"", "(" + machine.source + ")");
     std::vector<std::string> lines;
-    if (!runs.failed.empty()) {
-      std::string line = std::to_string(runs.failed.size()) + " of " + std::to_string(runs.runs) + " runs failed and do not count:";
-      for (std::size_t i = 0; i < runs.failed.size(); ++i) {
-        const FailedRun& failed = runs.failed[i];
-        line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
-                (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
-      }
-      lines.push_back(std::move(line));
+    if (const std::string failed = failedRunsText(runs); !failed.empty()) {
+      lines.push_back(failed);
     }
     if (runs.resources) {
       lines.push_back("runs: " + resourceText(*runs.resources));
@@ -104,9 +98,9 @@ std::string spreadOf(const Summary& summary) {
 }
 
 // The runs of a cell: "5", or "3 of 5" marked where runs failed or did not reach the order.
-std::string countCell(const Summary& summary, std::size_t runs) {
-  const std::string fewer = countText(summary, runs);
-  return fewer.empty() ? "<td class=\"n\">" + std::to_string(summary.count) + "</td>"
+std::string countCell(const Verdict& verdict, std::size_t runs) {
+  const std::string fewer = countText(verdict, runs);
+  return fewer.empty() ? "<td class=\"n\">" + std::to_string(verdict.runs) + "</td>"
                        : "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">" +
                              fewer + "</td>";
 }
@@ -152,7 +146,7 @@ std::string tableOf(const Comparison& comparison) {
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
       text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td><td class=\"n\">" + spreadOf(*summary) +
-                            "</td>" + countCell(*summary, comparison.runs[m].runs)
+                            "</td>" + countCell(cell.verdicts[m], comparison.runs[m].runs)
                       : "<td class=\"n\">-</td><td></td><td class=\"n\">0</td>";
       if (m > 0) {
         text += ratioCells(cell.ratios[m], cell.verdicts[m]);

@@ -123,9 +123,9 @@ std::string spreadText(const Summary& summary, const char* between) {
 
 // The spread of a cell: nothing for a single time, and the count where the machine has fewer
 // times there than runs (runs that failed or ended before that order).
-std::string spreadCell(const Summary& summary, std::size_t runs, const char* between) {
+std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size_t runs, const char* between) {
   std::string text = summary.count > 1 ? spreadText(summary, between) : "";
-  if (const std::string count = countText(summary, runs); !count.empty()) {
+  if (const std::string count = countText(verdict, runs); !count.empty()) {
     text += (text.empty() ? "" : " ") + ("(" + count + ")");
   }
   return text;
@@ -154,9 +154,6 @@ std::string throughputText(const std::vector<NamedResult>& machines) {
   return "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
 }
 
-std::string countWords(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 bool anyShort(const Comparison& comparison) {
   return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const ComparedCell& cell) {
@@ -187,15 +184,8 @@ std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comp
   std::vector<std::pair<std::size_t, std::string>> lines;
   for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
     const MachineRuns& runs = comparison.runs[m];
-    if (!runs.failed.empty()) {
-      std::string line = std::to_string(runs.failed.size()) + " of " + countWords(runs.runs, "run", "runs") +
-                         " failed and do not count:";
-      for (std::size_t i = 0; i < runs.failed.size(); ++i) {
-        const FailedRun& failed = runs.failed[i];
-        line += std::string(i == 0 ? " " : "; ") + "run " + std::to_string(failed.run) +
-                (runs.copies > 1 ? ", copy " + std::to_string(failed.copy + 1) : "") + " " + failed.reason;
-      }
-      lines.emplace_back(m, line);
+    if (const std::string failed = failedRunsText(runs); !failed.empty()) {
+      lines.emplace_back(m, failed);
     }
     if (runs.resources) {
       lines.emplace_back(m, "runs: " + resourceText(*runs.resources));
@@ -215,19 +205,11 @@ std::vector<const MachineFact*> shownFacts(const Comparison& comparison) {
   return facts;
 }
 
-// A machine's runs for the head: with copies, the runs of copies and how many copies failed.
-std::string headRunsText(const Comparison& comparison, std::size_t m) {
-  const MachineRuns& runs = comparison.runs[m];
-  if (runs.copies <= 1) return runsText(runs);
-  return runsOfCopiesText(comparison.machines[m].result) +
-         (runs.failed.empty() ? "" : ", " + countWords(runs.failed.size(), "copy failed", "copies failed"));
-}
-
 std::string textReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   std::string text;
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    text += plainText(std::string(m == 0 ? "base   " : "other  ") + machines[m].name + ": " + headRunsText(comparison, m) +
+    text += plainText(std::string(m == 0 ? "base   " : "other  ") + machines[m].name + ": " + runsText(comparison.runs[m]) +
                       " (" + machines[m].source + ")") +
             "\n";
   }
@@ -248,7 +230,7 @@ std::string textReport(const Comparison& comparison) {
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
       row.push_back(summary ? milliseconds(summary->median) + " ms" : "-");
-      row.push_back(summary ? spreadCell(*summary, comparison.runs[m].runs, "..") : "");
+      row.push_back(summary ? spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "..") : "");
       if (m == 0) {
         continue;
       }
@@ -407,7 +389,7 @@ std::string csvReport(const Comparison& comparison) {
         const Verdict& verdict = cell->verdicts[m];
         const bool interval = ratio && ratio->interval;
         text += csvField(comparison.machines[m].name) + "," + std::string(methodName(method)) + "," +
-                std::to_string(cell->order) + "," + std::to_string(summary ? summary->count : 0) + ",";
+                std::to_string(cell->order) + "," + std::to_string(verdict.runs) + ",";
         text += summary ? milliseconds(summary->median) + "," + std::to_string(summary->least) + "," +
                               std::to_string(summary->most)
                         : std::string(",,");
@@ -471,7 +453,7 @@ std::string markdownReport(const Comparison& comparison) {
     std::string row = "| " + std::to_string(cell.order) + " | " + std::string(methodName(cell.method)) + " |";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
-      row += summary ? " " + milliseconds(summary->median) + " ms | " + spreadCell(*summary, comparison.runs[m].runs, "–") + " |"
+      row += summary ? " " + milliseconds(summary->median) + " ms | " + spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "–") + " |"
                      : " – | |";
       if (m == 0) {
         continue;
@@ -633,7 +615,7 @@ std::string jsonReport(const Comparison& comparison) {
         Json row{{"machine", machines[m].name},
                  {"method", methodName(method)},
                  {"order", cell->order},
-                 {"runs", summary ? summary->count : 0},
+                 {"runs", cell->verdicts[m].runs},
                  {"of_runs", comparison.runs[m].runs},
                  {"median_ms", summary ? Json(summary->median) : Json(nullptr)},
                  {"min_ms", summary ? Json(summary->least) : Json(nullptr)},

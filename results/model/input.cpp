@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "results/model/result.hpp"
 #include "results/model/result_file.hpp"
 #include "results/model/saved_run.hpp"
 
@@ -84,7 +85,7 @@ NamedResult fromText(const std::string& whole, std::string name, const std::stri
   }
   Result result;
   result.machine.name = name;
-  result.runs.push_back(refusedAs(shown, [&] { return readSavedRun(text); }));
+  result.runs.push_back(Run{{refusedAs(shown, [&] { return readSavedRun(text); })}});
   return NamedResult{std::move(name), shown, std::move(result)};
 }
 
@@ -122,7 +123,7 @@ NamedResult fromFolder(const fs::path& folder, const std::string& shown) {
     const std::string fileShown = shown + (shown.ends_with('/') || shown.ends_with('\\') ? "" : separatorOf(shown)) +
                                   file.filename().string();
     const std::string text = contentsOf(file, fileShown);
-    result.runs.push_back(refusedAs(fileShown, [&] { return readSavedRun(readableText(text)); }));
+    result.runs.push_back(Run{{refusedAs(fileShown, [&] { return readSavedRun(readableText(text)); })}});
   }
   std::string name = result.machine.name;
   return NamedResult{std::move(name), shown, std::move(result)};

@@ -1,5 +1,5 @@
 // What a recorded result holds: the machine, the build, the settings and every run with its
-// table. The companion programs read and write it; the result file, the saved-run reader and
+// copies, each with its table. The companion programs read and write it; the result file, the saved-run reader and
 // the statistics all work on these types.
 #pragma once
 
@@ -45,22 +45,28 @@ struct Resources {
   std::optional<double> stealShare;
 };
 
-struct Run {
+// One copy of the program in a run: how it ended, its table, and what it took of the machine.
+struct Copy {
   int exitStatus = 0;
   Ending ending = Ending::normal;
   std::vector<Row> table;
   // The program's whole standard output, as it wrote it.
   std::string console;
-  // The signal that ended the run, where one did; exitStatus then means nothing.
+  // The signal that ended the copy, where one did; exitStatus then means nothing.
   std::optional<int> signal;
-  // Why the run failed or was ended, in words, for the failed and timed-out endings.
+  // Why the copy failed or was ended, in words ("ended by signal 11 (SIGSEGV)"); for files and
+  // saved runs that say nothing, failureText gives the reason from the ending.
   std::optional<std::string> failure;
   // Absent in files of format version 1 and in saved console output.
   std::optional<Resources> resources;
-  // With several copies of the program at once, the copies of one run are consecutive runs:
-  // this one's place among them (0 for the first) and the CPU it was pinned to, if any.
-  std::int32_t copy = 0;
+  // The CPU the copy was pinned to, if any.
   std::optional<std::uint32_t> cpu;
+};
+
+// One run (a round of the recording): every copy of the program that it started at once, copy 0
+// first. A recording of one copy has runs of one copy each.
+struct Run {
+  std::vector<Copy> copies;
 };
 
 // Facts of the machine a result was recorded on: the platform layer's list of them (a fact that
@@ -106,7 +112,7 @@ struct Settings {
 };
 
 inline constexpr const char* resultFormat = "plimbench-result";
-inline constexpr int resultVersion = 2;
+inline constexpr int resultVersion = 3;
 
 struct Result {
   Machine machine;
@@ -120,6 +126,36 @@ struct Result {
   std::optional<std::string> recorderVersion;
   // The recording was stopped by a signal; the runs are those that had finished.
   bool interrupted = false;
+};
+
+// The copies each run of `result` starts at once: its settings' copies, 1 without settings.
+std::int32_t copiesOf(const Result& result);
+
+// Whether a copy's times say something of the machine: it ended normally or at a memory end (the
+// cap of its recording, or without one the program's own end when memory runs out, status 3,
+// which comes after its last pass was printed whole). A copy that failed (another status, a
+// signal, no start, no table, a clock that went back) or was ended at its time limit does not.
+bool counts(const Copy& copy);
+
+// Whether a run counts: every one of its copies counts. A copy that failed left the others less
+// crowded from then on, so none of the run's times is a time of K copies at once.
+bool counts(const Run& run);
+
+// Why a copy does not count, in words: its recorded reason where it has one, otherwise what its
+// ending says ("ended by signal 11 (SIGSEGV)", "ended with exit status 1", "ran over its time
+// limit and was ended"). Empty for a copy that counts.
+std::string failureText(const Copy& copy);
+
+// A run named for a reader: "run 3", with ", copy 2" where the runs are of several copies
+// (`run` and `copy` from 0, named from 1).
+std::string runName(std::size_t run, std::optional<std::size_t> copy, std::int32_t copies);
+
+// One machine's result as an input of the companions: as shown (after compareMachines, told
+// apart from the other inputs' names) and where it was read from ("standard input" for -).
+struct NamedResult {
+  std::string name;
+  std::string source;
+  Result result;
 };
 
 // Input the library refuses to read (a malformed or foreign file, a table the program cannot

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "results/model/result_file.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 std::string endingQuoted(Ending ending) { return "\"" + std::string(endingName(ending)) + "\""; }
 
 // The exit status and signal that each ending allows: the recording's own mapping, read back.
-void checkEnding(const Run& run, const std::string& path) {
+void checkEnding(const Copy& run, const std::string& path) {
   const bool statusEnding = run.ending == Ending::normal || run.ending == Ending::memoryCap ||
                             run.ending == Ending::outOfMemory;
   if (statusEnding && run.signal) {
@@ -39,9 +40,9 @@ void checkEnding(const Run& run, const std::string& path) {
   }
 }
 
-void checkTime(const std::optional<std::int64_t>& ms, const std::string& path) {
+void checkTime(const std::optional<std::int64_t>& ms, bool counting, const std::string& path) {
   if (!ms) return;
-  if (*ms < 0) refuse(path, std::to_string(*ms) + " is below 0 ms");
+  if (*ms < 0 && counting) refuse(path, std::to_string(*ms) + " is below 0 ms in a copy that counts (one whose clock went back failed)");
   if (*ms >= timeBoundMs) refuse(path, std::to_string(*ms) + " is no time a run can take (10^12 ms or more)");
 }
 
@@ -49,7 +50,7 @@ bool buildHas(const std::optional<Build>& build, std::string_view method) {
   return !build || std::find(build->methods.begin(), build->methods.end(), method) != build->methods.end();
 }
 
-void checkTable(const Run& run, const std::optional<Build>& build, const std::string& path) {
+void checkTable(const Copy& run, const std::optional<Build>& build, const std::string& path) {
   if (run.table.empty() && run.ending == Ending::normal) {
     refuse(path + ".table", "no lines, but the run ended \"normal\"");
   }
@@ -77,8 +78,8 @@ void checkTable(const Run& run, const std::optional<Build>& build, const std::st
     }
     if (row.plimMs && !buildHas(build, "plim")) refuse(line + ".plim_ms", "the build has no PLIM method");
     if (row.laplaceMs && !buildHas(build, "laplace")) refuse(line + ".laplace_ms", "the build has no Laplace method");
-    checkTime(row.plimMs, line + ".plim_ms");
-    checkTime(row.laplaceMs, line + ".laplace_ms");
+    checkTime(row.plimMs, counts(run), line + ".plim_ms");
+    checkTime(row.laplaceMs, counts(run), line + ".laplace_ms");
     previous = row;
   }
 }
@@ -97,13 +98,34 @@ LineFault lineFault(const std::optional<Row>& previous, const Row& row) {
   return LineFault::none;
 }
 
-void checkResult(const Result& result) {
+void checkResult(const Result& result, const CopyPath& pathOf) {
   if (result.runs.empty()) refuse("runs", "no runs");
-  for (std::size_t index = 0; index < result.runs.size(); ++index) {
-    const std::string path = "runs[" + std::to_string(index) + "]";
-    checkEnding(result.runs[index], path);
-    checkTable(result.runs[index], result.build, path);
+  const auto copies = static_cast<std::size_t>(copiesOf(result));
+  for (std::size_t run = 0; run < result.runs.size(); ++run) {
+    const std::vector<Copy>& list = result.runs[run].copies;
+    if (list.size() != copies) {
+      refuse("runs[" + std::to_string(run) + "].copies",
+             std::to_string(list.size()) + " copies, but settings.copies is " + std::to_string(copies));
+    }
+    for (std::size_t copy = 0; copy < list.size(); ++copy) {
+      const std::string path =
+          pathOf ? pathOf(run, copy) : "runs[" + std::to_string(run) + "].copies[" + std::to_string(copy) + "]";
+      checkEnding(list[copy], path);
+      checkTable(list[copy], result.build, path);
+    }
   }
+}
+
+std::optional<std::string> clockWentBack(const std::vector<Row>& table) {
+  for (const Row& row : table) {
+    for (const auto& [ms, method] : {std::pair{row.plimMs, "PLIM"}, std::pair{row.laplaceMs, "Laplace"}}) {
+      if (ms && *ms < 0) {
+        return "the clock went back: order " + std::to_string(row.order) + " took " + std::to_string(*ms) + " ms (" +
+               method + ")";
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace plimbench::results

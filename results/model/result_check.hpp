@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "results/model/result.hpp"
 
@@ -31,11 +34,19 @@ enum class LineFault {
 };
 LineFault lineFault(const std::optional<Row>& previous, const Row& row);
 
-// Checks what a result file holds beyond the kind of each field: at least one run; each run's
-// exit status, signal and ending agree; its table keeps the rules of lineFault, starts at the
-// build's first order where the build is known, measures no method the build lacks, has times
-// from 0 to below timeBoundMs, and holds at least one line where the run ended normally. Throws
-// Refused naming the field by its JSON path: "runs[2].table[4].order: 23 after 21".
-void checkResult(const Result& result);
+// Checks what a result file holds beyond the kind of each field: at least one run, each of as
+// many copies as the settings say; each copy's exit status, signal and ending agree; its table
+// keeps the rules of lineFault, starts at the build's first order where the build is known,
+// measures no method the build lacks, has times below timeBoundMs and, where the copy counts,
+// from 0 up (a copy whose clock went back failed), and holds at least one line where the copy
+// ended normally. Throws Refused naming the field by its JSON path: `pathOf(run, copy)` names a
+// copy (by default "runs[2].copies[1]", as version 3 writes it), so that a refusal of an older
+// file names the entry that file holds: "runs[5].table[4].order: 23 after 21".
+using CopyPath = std::function<std::string(std::size_t run, std::size_t copy)>;
+void checkResult(const Result& result, const CopyPath& pathOf = {});
+
+// The first time of `table` below 0 ms, as the program prints it when its clock was set back
+// during a pass: "the clock went back: order 23 took -3592864 ms (PLIM)"; nullopt for none.
+std::optional<std::string> clockWentBack(const std::vector<Row>& table);
 
 }  // namespace plimbench::results

@@ -100,20 +100,25 @@ Json signalJson(const std::optional<int>& signal) {
   return Json{{"number", *signal}, {"name", platform::signalName(*signal)}};
 }
 
-Json runJson(const Run& run) {
+Json copyJson(const Copy& copy) {
   Json table = Json::array();
-  for (const Row& row : run.table) {
+  for (const Row& row : copy.table) {
     table.push_back(Json{{"order", row.order}, {"plim_ms", orNull(row.plimMs)}, {"laplace_ms", orNull(row.laplaceMs)}});
   }
-  return Json{{"exit_status", run.exitStatus},
-              {"ending", endingName(run.ending)},
-              {"signal", signalJson(run.signal)},
-              {"failure", orNull(run.failure)},
-              {"copy", run.copy},
-              {"cpu", orNull(run.cpu)},
-              {"resources", run.resources ? resourcesJson(*run.resources) : Json(nullptr)},
+  return Json{{"exit_status", copy.exitStatus},
+              {"ending", endingName(copy.ending)},
+              {"signal", signalJson(copy.signal)},
+              {"failure", orNull(copy.failure)},
+              {"cpu", orNull(copy.cpu)},
+              {"resources", copy.resources ? resourcesJson(*copy.resources) : Json(nullptr)},
               {"table", std::move(table)},
-              {"console", run.console}};
+              {"console", copy.console}};
+}
+
+Json runJson(const Run& run) {
+  Json copies = Json::array();
+  for (const Copy& copy : run.copies) copies.push_back(copyJson(copy));
+  return Json{{"copies", std::move(copies)}};
 }
 
 // Reads one value of the file, knowing its path for the message of a refusal.
@@ -327,30 +332,70 @@ Ending readEnding(const Field& field) {
   field.refuse("\"" + name + "\" is not an ending (normal, memory_cap, out_of_memory, failed, timed_out)");
 }
 
-Run readRun(const Field& field) {
-  Run run;
-  run.exitStatus = field.member("exit_status").whole<int>();
-  run.ending = readEnding(field.member("ending"));
+Copy readCopy(const Field& field) {
+  Copy copy;
+  copy.exitStatus = field.member("exit_status").whole<int>();
+  copy.ending = readEnding(field.member("ending"));
   for (const Field& line : field.member("table").elements()) {
     Row row;
     row.order = line.member("order").whole<std::int32_t>();
     row.plimMs = optionalWhole<std::int64_t>(line, "plim_ms");
     row.laplaceMs = optionalWhole<std::int64_t>(line, "laplace_ms");
-    run.table.push_back(row);
+    copy.table.push_back(row);
   }
-  run.console = field.member("console").text();
+  copy.console = field.member("console").text();
   if (const auto signal = field.optionalMember("signal")) {
-    run.signal = signal->member("number").whole<int>();
-    if (*run.signal <= 0) signal->member("number").refuse("should be a signal's number, 1 or more");
+    copy.signal = signal->member("number").whole<int>();
+    if (*copy.signal <= 0) signal->member("number").refuse("should be a signal's number, 1 or more");
   }
-  run.failure = optionalText(field, "failure");
-  if (const auto copy = field.optionalMember("copy")) {
-    run.copy = copy->whole<std::int32_t>();
-    if (run.copy < 0) copy->refuse("should be 0 or more");
+  copy.failure = optionalText(field, "failure");
+  copy.cpu = optionalWhole<std::uint32_t>(field, "cpu");
+  if (const auto resources = field.optionalMember("resources")) copy.resources = readResources(*resources);
+  return copy;
+}
+
+std::string copiesWords(std::size_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
+
+// Version 3: each run holds its copies, as many as the settings say.
+std::vector<Run> readRuns(const Field& runs, std::size_t copies) {
+  std::vector<Run> read;
+  for (const Field& field : runs.elements()) {
+    const Field list = field.member("copies");
+    Run run;
+    for (const Field& copy : list.elements()) run.copies.push_back(readCopy(copy));
+    if (run.copies.size() != copies) {
+      list.refuse(copiesWords(run.copies.size()) + ", but settings.copies is " + std::to_string(copies));
+    }
+    read.push_back(std::move(run));
   }
-  run.cpu = optionalWhole<std::uint32_t>(field, "cpu");
-  if (const auto resources = field.optionalMember("resources")) run.resources = readResources(*resources);
-  return run;
+  return read;
+}
+
+// Versions 1 and 2 list copies, not runs: the copies of a run are consecutive entries, each with
+// its place among them ("copy", 0 where left out), 0 to K - 1 in turn.
+std::vector<Run> readCopyEntries(const Field& runs, std::size_t copies) {
+  std::vector<Run> read;
+  const std::vector<Field> entries = runs.elements();
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const Field& entry = entries[index];
+    std::int32_t place = 0;
+    const auto field = entry.optionalMember("copy");
+    if (field) place = field->whole<std::int32_t>();
+    const std::size_t due = index % copies;
+    if (std::cmp_not_equal(place, due)) {
+      const std::string why = std::to_string(place) + ", but copy " + std::to_string(due) + " was due (settings.copies " +
+                              std::to_string(copies) + ": each run's copies 0 to " + std::to_string(copies - 1) + " in turn)";
+      if (field) field->refuse(why);
+      entry.refuse("no copy, which stands for " + why);
+    }
+    if (due == 0) read.emplace_back();
+    read.back().copies.push_back(readCopy(entry));
+  }
+  if (entries.size() % copies != 0) {
+    runs.refuse(std::to_string(entries.size()) + " entries, which make no whole runs of " + copiesWords(copies) +
+                " (settings.copies)");
+  }
+  return read;
 }
 
 }  // namespace
@@ -412,8 +457,10 @@ Result readResultFile(std::string_view text) {
   if (!file["version"].is_number_integer()) {
     version.refuse("should be a whole number");
   }
-  // Version 1 files lack only fields that version 2 added, all optional here.
-  if (file["version"] != 1 && file["version"] != resultVersion) {
+  // Versions 1 and 2 lack only fields that later versions added, all optional here, and list
+  // copies rather than runs.
+  const bool copyEntries = file["version"] == 1 || file["version"] == 2;
+  if (!copyEntries && file["version"] != resultVersion) {
     const bool newer = file["version"].is_number_unsigned() && file["version"].get<std::uint64_t>() > resultVersion;
     throw Refused("version " + file["version"].dump() +
                        (newer ? " is newer than this plimbench reads (version " : " is unknown (this plimbench reads version ") +
@@ -431,13 +478,19 @@ Result readResultFile(std::string_view text) {
   if (const auto settings = root.optionalMember("settings")) {
     result.settings = readSettings(*settings);
   }
-  for (const Field& run : root.member("runs").elements()) {
-    result.runs.push_back(readRun(run));
-  }
+  const auto copies = static_cast<std::size_t>(copiesOf(result));
+  const Field runs = root.member("runs");
+  result.runs = copyEntries ? readCopyEntries(runs, copies) : readRuns(runs, copies);
   for (const Field& warning : root.member("warnings").elements()) {
     result.warnings.push_back(warning.text());
   }
-  checkResult(result);
+  if (copyEntries) {
+    checkResult(result, [copies](std::size_t run, std::size_t copy) {
+      return "runs[" + std::to_string(run * copies + copy) + "]";
+    });
+  } else {
+    checkResult(result);
+  }
   return result;
 }
 

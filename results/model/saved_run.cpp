@@ -92,7 +92,7 @@ class SavedRunReader {
     }
   }
 
-  Run finish(std::string_view text) {
+  Copy finish(std::string_view text) {
     if (stage_ == Stage::beforeHead) {
       refuse("no table head (\"" + std::string(tableHead) + "\") found");
     }
@@ -103,6 +103,12 @@ class SavedRunReader {
       refuse("the table has no lines");
     }
     run_.console = std::string(text);
+    // A negative time is the program's clock set back during a pass: the output is the program's
+    // own, but the run says nothing of the machine.
+    if (const std::optional<std::string> back = clockWentBack(run_.table)) {
+      run_.ending = Ending::failed;
+      run_.failure = *back;
+    }
     return std::move(run_);
   }
 
@@ -175,12 +181,12 @@ class SavedRunReader {
   Stage stage_ = Stage::beforeHead;
   int lineNumber_ = 0;
   std::string_view line_;
-  Run run_;
+  Copy run_;
 };
 
 }  // namespace
 
-Run readSavedRun(std::string_view text) {
+Copy readSavedRun(std::string_view text) {
   SavedRunReader reader;
   for (std::string_view rest = text; !rest.empty();) {
     const auto end = rest.find('\n');

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "platform/process.hpp"
-#include "results/comparison/comparison.hpp"
+#include "results/model/times.hpp"
 #include "results/model/saved_run.hpp"
 #include "results/comparison/statistics.hpp"
 
@@ -27,18 +27,6 @@ std::string lastLine(std::string_view text) {
   return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
 }
 
-std::string endingWords(Ending ending) {
-  switch (ending) {
-    case Ending::normal: return "normally";
-    case Ending::memoryCap: return "at the memory cap";
-    case Ending::outOfMemory: return "out of memory";
-    case Ending::failed: return "in failure";
-    case Ending::timedOut: return "at its time limit";
-  }
-  return "in failure";
-}
-
-
 std::string warningFigure(const char* pattern, double value) {
   std::array<char, 64> text{};
   std::snprintf(text.data(), text.size(), pattern, value);
@@ -47,26 +35,6 @@ std::string warningFigure(const char* pattern, double value) {
 
 std::string percent(double share) { return warningFigure("%.0f%%", 100 * share); }
 std::string seconds(double value) { return warningFigure("%.2f s", value); }
-
-// Where a run of copies begins: every copy 0, and a copy out of turn.
-std::vector<std::size_t> firstCopies(const std::vector<Run>& runs) {
-  std::vector<std::size_t> starts;
-  for (std::size_t index = 0; index < runs.size(); ++index) {
-    if (index == 0 || runs[index].copy == 0 || runs[index].copy != runs[index - 1].copy + 1) starts.push_back(index);
-  }
-  return starts;
-}
-
-// "run 3", or "run 2, copy 1" where the runs are of several copies.
-std::string runName(const std::vector<Run>& runs, std::size_t index) {
-  const std::vector<std::size_t> starts = firstCopies(runs);
-  const auto after = std::upper_bound(starts.begin(), starts.end(), index);
-  const auto run = static_cast<std::size_t>(after - starts.begin());
-  const bool copies = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.copy != 0; });
-  std::string name = "run " + std::to_string(run);
-  if (copies) name += ", copy " + std::to_string(index - *(after - 1) + 1);
-  return name;
-}
 
 // A page fault that takes longer than this provides a huge page, or memory the host gives slowly.
 constexpr double slowFaultMs = 0.1;
@@ -115,17 +83,16 @@ void resourceWarnings(const std::string& name, const Resources& used, std::vecto
 
 // Steal is the machine's, the same for every copy of a run: one warning a run, of its most.
 void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warnings) {
-  const std::vector<std::size_t> starts = firstCopies(runs);
-  for (std::size_t s = 0; s < starts.size(); ++s) {
-    const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : runs.size();
+  for (std::size_t index = 0; index < runs.size(); ++index) {
     std::optional<double> most;
-    for (std::size_t index = starts[s]; index < end; ++index) {
-      const std::optional<Resources>& used = runs[index].resources;
+    for (const Copy& copy : runs[index].copies) {
+      const std::optional<Resources>& used = copy.resources;
       if (!used || used->wallSeconds < resourceFloorSeconds || !used->stealShare) continue;
       most = std::max(most.value_or(0.0), *used->stealShare);
     }
     if (!most || *most <= stealLimit) continue;
-    warnings.push_back("the host took " + percent(*most) + " of the machine's time during run " + std::to_string(s + 1) +
+    warnings.push_back("the host took " + percent(*most) + " of the machine's time during run " +
+                       std::to_string(index + 1) +
                        " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
                        "dedicated CPUs");
   }
@@ -134,21 +101,16 @@ void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warni
 // The first run, timed by its slowest copy, against every later one, at each order and method
 // where all of them count.
 std::optional<std::string> firstRunWarning(const std::vector<Run>& runs) {
-  const std::vector<std::size_t> starts = firstCopies(runs);
-  // Each run's time per order and method: its slowest copy's, where no copy failed.
-  std::vector<std::map<std::pair<std::int32_t, Method>, std::int64_t>> times;
-  for (std::size_t s = 0; s < starts.size(); ++s) {
-    const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : runs.size();
-    auto& run = times.emplace_back();
-    for (std::size_t index = starts[s]; index < end; ++index) {
-      if (runs[index].ending != Ending::normal && runs[index].ending != Ending::memoryCap) {
-        run.clear();
-        break;
-      }
-      for (const Row& row : runs[index].table) {
+  // Each run's time per order and method: its slowest copy's, where the run counts.
+  std::vector<std::map<CellKey, std::int64_t>> times;
+  for (const Run& run : runs) {
+    auto& slowest = times.emplace_back();
+    if (!counts(run)) continue;
+    for (const Copy& copy : run.copies) {
+      for (const Row& row : copy.table) {
         for (const Method method : methods) {
           if (const auto time = cellOf(row, method)) {
-            const auto [at, added] = run.emplace(std::pair{row.order, method}, *time);
+            const auto [at, added] = slowest.emplace(CellKey{row.order, method}, *time);
             if (!added) at->second = std::max(at->second, *time);
           }
         }
@@ -270,18 +232,22 @@ std::string defaultResultName(std::string_view name, std::string_view date,
   return file;
 }
 
-std::vector<std::string> runWarnings(const std::vector<Run>& runs,
-                                     const std::vector<std::string>& standardErrors) {
+std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
   std::vector<std::string> warnings;
+  std::size_t most = 1;
+  for (const Run& run : runs) most = std::max(most, run.copies.size());
+  const auto copies = static_cast<std::int32_t>(most);
   for (std::size_t index = 0; index < runs.size(); ++index) {
-    const Run& run = runs[index];
-    if (run.ending == Ending::normal || run.ending == Ending::memoryCap) continue;
-    std::string warning = runName(runs, index) + " ended " + endingWords(run.ending) +
-                          " (exit status " + std::to_string(run.exitStatus) + ")";
-    if (index < standardErrors.size()) {
-      if (const std::string said = lastLine(standardErrors[index]); !said.empty()) warning += ": " + said;
+    for (std::size_t copy = 0; copy < runs[index].copies.size(); ++copy) {
+      const Copy& ended = runs[index].copies[copy];
+      const std::string name = runName(index, copy, copies);
+      if (!counts(ended)) {
+        warnings.push_back(name + " failed: " + failureText(ended));
+      } else if (ended.ending == Ending::outOfMemory) {
+        warnings.push_back(name + " ran out of memory without a memory cap (exit status " +
+                           std::to_string(ended.exitStatus) + "); its times up to there count");
+      }
     }
-    warnings.push_back(std::move(warning));
   }
   for (const auto& [key, times] : timesOf(runs)) {
     if (times.size() < 2) continue;
@@ -300,8 +266,11 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs,
   for (std::size_t index = 0; index < runs.size(); ++index) {
     // A run that failed or was ended says nothing of the machine: a program that hangs is off a
     // CPU without waiting for one.
-    if (runs[index].resources && runCounts(runs[index])) {
-      resourceWarnings(runName(runs, index), *runs[index].resources, warnings);
+    if (!counts(runs[index])) continue;
+    for (std::size_t copy = 0; copy < runs[index].copies.size(); ++copy) {
+      if (const auto& used = runs[index].copies[copy].resources) {
+        resourceWarnings(runName(index, copy, copies), *used, warnings);
+      }
     }
   }
   stealWarnings(runs, warnings);
@@ -317,13 +286,9 @@ std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count) {
   return order;
 }
 
-bool countingRun(const Run& run) {
-  return run.ending == Ending::normal || run.ending == Ending::memoryCap;
-}
-
 std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs) {
   std::vector<Run> counting;
-  std::copy_if(runs.begin(), runs.end(), std::back_inserter(counting), countingRun);
+  std::copy_if(runs.begin(), runs.end(), std::back_inserter(counting), [](const Run& run) { return counts(run); });
   if (counting.size() < 2) return std::nullopt;
   std::optional<Imprecision> worst;
   for (const auto& [key, times] : timesOf(counting)) {
@@ -354,22 +319,17 @@ std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds
   return std::nullopt;
 }
 
-std::string failureReason(const Run& run, std::string_view standardError,
+std::string failureReason(const Copy& copy, std::string_view standardError,
                           std::optional<std::int64_t> timeoutMs, std::string_view startError) {
-  std::string reason;
   if (!startError.empty()) return "could not be started: " + std::string(startError);
-  if (run.ending == Ending::timedOut) {
-    reason = "ran over its time limit";
-    if (timeoutMs) {
-      std::array<char, 48> text{};
-      std::snprintf(text.data(), text.size(), " of %g s", static_cast<double>(*timeoutMs) / 1000);
-      reason += text.data();
-    }
-    reason += " and was ended";
-  } else if (run.signal) {
-    reason = "ended by signal " + std::to_string(*run.signal) + " (" + platform::signalName(*run.signal) + ")";
-  } else {
-    reason = "ended with exit status " + std::to_string(run.exitStatus);
+  Copy ended = copy;
+  ended.failure.reset();
+  std::string reason = failureText(ended);
+  if (copy.ending == Ending::timedOut && timeoutMs) {
+    std::array<char, 96> text{};
+    std::snprintf(text.data(), text.size(), "ran over its time limit of %g s and was ended",
+                  static_cast<double>(*timeoutMs) / 1000);
+    reason = text.data();
   }
   if (const std::string said = lastLine(standardError); !said.empty()) reason += "; it last said: " + said;
   return reason;
@@ -398,15 +358,16 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
 
 std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder) {
   std::vector<std::string> failures;
-  const std::int32_t copies = result.settings ? std::max(result.settings->copies, 1) : 1;
+  // Stopped before its first run finished: nothing ran to its end, so nothing failed.
+  if (!anythingToWrite(result)) return failures;
+  const std::int32_t copies = copiesOf(result);
   bool anyTime = false;
   for (std::size_t index = 0; index < result.runs.size(); ++index) {
-    const Run& run = result.runs[index];
-    for (const Row& row : run.table) anyTime = anyTime || row.plimMs || row.laplaceMs;
-    if (run.ending != Ending::failed && run.ending != Ending::timedOut) continue;
-    std::string which = "run " + std::to_string(index / static_cast<std::size_t>(copies) + 1);
-    if (copies > 1) which += ", copy " + std::to_string(run.copy + 1);
-    failures.push_back(which + " " + (run.failure ? *run.failure : "failed"));
+    const std::vector<Copy>& list = result.runs[index].copies;
+    for (std::size_t copy = 0; copy < list.size(); ++copy) {
+      for (const Row& row : list[copy].table) anyTime = anyTime || row.plimMs || row.laplaceMs;
+      if (!counts(list[copy])) failures.push_back(runName(index, copy, copies) + " " + failureText(list[copy]));
+    }
   }
   if (!anyTime) {
     std::string none = "no run recorded a single time";
@@ -441,9 +402,56 @@ Resources resourcesOf(const platform::PLIM_resourceUse& use) {
 // One program's share of a recording while it goes on.
 struct ProgramRecord {
   Result result;
-  std::vector<std::string> standardErrors;  // by run, for the warnings
-  std::vector<std::string> pinErrors;       // each told once
+  std::vector<std::string> pinErrors;  // each told once
 };
+
+// The copy that one process of a run was: its ending from how the process ended, and a failure
+// where the program ended normally but its output holds no table, or a time below 0 ms.
+Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settings) {
+  Copy copy;
+  copy.cpu = outcome.pinnedCpu;
+  if (outcome.resources) copy.resources = resourcesOf(*outcome.resources);
+  if (outcome.startError) {
+    copy.ending = Ending::failed;
+    copy.exitStatus = -1;
+    copy.failure = failureReason(copy, {}, settings.timeoutMs, *outcome.startError);
+    return copy;
+  }
+  copy.console = outcome.standardOutput;
+  if (outcome.timedOut) {
+    copy.ending = Ending::timedOut;
+    copy.exitStatus = -1;
+  } else if (outcome.endedBySignal) {
+    // The signal itself, not a shell's 128 + n: the status means nothing then.
+    copy.ending = Ending::failed;
+    copy.exitStatus = -1;
+    copy.signal = outcome.exitStatus;
+  } else {
+    copy.exitStatus = outcome.exitStatus;
+    copy.ending = runEnding(outcome.exitStatus, false, settings.memoryCapBytes.has_value());
+  }
+  if (!counts(copy)) {
+    copy.failure = failureReason(copy, outcome.standardError, settings.timeoutMs);
+  }
+  std::optional<std::string> noTable;
+  try {
+    const Copy read = readSavedRun(copy.console);
+    copy.table = read.table;
+    if (counts(copy) && read.failure) {
+      copy.ending = Ending::failed;
+      copy.failure = read.failure;
+    }
+  } catch (const Refused& refusal) {
+    noTable = refusal.what();
+  }
+  // A program that ends at its memory end before its first line has no table to give; one that
+  // ends normally without one did not do what it was run for.
+  if (noTable && copy.ending == Ending::normal) {
+    copy.ending = Ending::failed;
+    copy.failure = "ended normally without a table (" + *noTable + ")";
+  }
+  return copy;
+}
 
 // Makes one run of a program: all its copies at once. False when a stop request ended it, in
 // which case nothing of it is kept.
@@ -479,51 +487,18 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
   for (const platform::PLIM_processOutcome& outcome : outcomes) {
     if (outcome.interrupted) return false;
   }
-  const auto runNumber = static_cast<std::size_t>(round);
+  Run run;
   for (std::size_t copy = 0; copy < outcomes.size(); ++copy) {
     const platform::PLIM_processOutcome& outcome = outcomes[copy];
-    Run run;
-    run.copy = static_cast<std::int32_t>(copy);
-    run.cpu = outcome.pinnedCpu;
     if (outcome.pinError &&
         std::find(record.pinErrors.begin(), record.pinErrors.end(), *outcome.pinError) == record.pinErrors.end()) {
       record.pinErrors.push_back(*outcome.pinError);
-      record.result.warnings.push_back("copy " + std::to_string(copy + 1) + " of run " + std::to_string(runNumber) +
+      record.result.warnings.push_back("copy " + std::to_string(copy + 1) + " of run " + std::to_string(round) +
                                        " could not be pinned to a CPU of its own: " + *outcome.pinError);
     }
-    if (outcome.resources) run.resources = resourcesOf(*outcome.resources);
-    if (outcome.startError) {
-      run.ending = Ending::failed;
-      run.exitStatus = -1;
-      run.failure = failureReason(run, {}, settings.timeoutMs, *outcome.startError);
-    } else {
-      run.console = outcome.standardOutput;
-      if (outcome.timedOut) {
-        run.ending = Ending::timedOut;
-        run.exitStatus = -1;
-      } else if (outcome.endedBySignal) {
-        // The signal itself, not a shell's 128 + n: the status means nothing then.
-        run.ending = Ending::failed;
-        run.exitStatus = -1;
-        run.signal = outcome.exitStatus;
-      } else {
-        run.exitStatus = outcome.exitStatus;
-        run.ending = runEnding(outcome.exitStatus, false, settings.memoryCapBytes.has_value());
-      }
-      if (run.ending == Ending::failed || run.ending == Ending::timedOut) {
-        run.failure = failureReason(run, outcome.standardError, settings.timeoutMs);
-      }
-      try {
-        run.table = readSavedRun(run.console).table;
-      } catch (const Refused& refusal) {
-        record.result.warnings.push_back("run " + std::to_string(runNumber) + ": its output is no table: " +
-                                         refusal.what());
-      }
-    }
-    // The reason of a failure as the last line, for the warning of the run.
-    record.standardErrors.push_back(run.failure ? *run.failure : outcome.standardError);
-    record.result.runs.push_back(std::move(run));
+    run.copies.push_back(copyOf(outcome, settings));
   }
+  record.result.runs.push_back(std::move(run));
   return true;
 }
 
@@ -566,15 +541,16 @@ std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& pro
   std::vector<Result> results;
   for (ProgramRecord& record : records) {
     Result& result = record.result;
-    // The rounds made in full; an interrupted round leaves some programs one run ahead.
-    const auto copies = static_cast<std::size_t>(std::max(plan.settings.copies, 1));
-    result.settings->runs = static_cast<std::int32_t>(result.runs.size() / copies);
+    // The runs this program made; an interrupted round leaves some programs one run ahead.
+    result.settings->runs = static_cast<std::int32_t>(result.runs.size());
     if (result.settings->runsRule) result.settings->runsRule->stoppedBy = stoppedBy.value_or("");
     result.interrupted = interrupted;
-    for (std::string& warning : runWarnings(result.runs, record.standardErrors)) result.warnings.push_back(std::move(warning));
+    for (std::string& warning : runWarnings(result.runs)) result.warnings.push_back(std::move(warning));
     results.push_back(std::move(result));
   }
   return results;
 }
+
+bool anythingToWrite(const Result& result) { return !result.runs.empty(); }
 
 }  // namespace plimbench::results

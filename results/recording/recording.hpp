@@ -79,21 +79,21 @@ std::string defaultResultName(std::string_view name, std::string_view date,
                               const std::function<bool(const std::string&)>& taken);
 
 // The warnings of the runs, one sentence each, each saying what to do about it:
-// - every run that ended other than normally or at the cap, with the last line it wrote to
-//   standard error (`standardErrors`, by run, where given);
+// - every copy that failed or was ended, with its failure (failureText), and every one that ran
+//   out of memory without a cap;
 // - every order and method whose times spread (maximum less minimum) by more than spreadLimit of
 //   their median; not below spreadFloorMs of median nor below the 2 ms that whole milliseconds
 //   can make of a difference;
-// - from the resources of each run that took at least resourceFloorSeconds (starting a program
-//   weighs too much in shorter ones): a run that waited for a CPU (its wall time more than
-//   waitLimit above its user and system time), steal above stealLimit of the machine's time (once
-//   a run, whatever its copies), and system time above systemLimit of the run, with what the page
-//   faults tell of it;
+// - from the resources of each copy of a run that counts and took at least resourceFloorSeconds
+//   (starting a program weighs too much in shorter ones): a copy that waited for a CPU (its wall
+//   time more than waitLimit above its user and system time), steal above stealLimit of the
+//   machine's time (once a run, whatever its copies), and system time above systemLimit of the
+//   copy, with what the page faults tell of it;
 // - a first run much slower than the later ones at some order: beyond the slowest of them by more
 //   than their own spread (most less least), and by more than spreadLimit over their median;
 //   with at least firstRunOthers later runs, and not for medians under spreadFloorMs.
-// With copies, a run is named with its copy ("run 2, copy 1") and the first run is all copies of
-// the first, timed by its slowest.
+// With copies, a copy is named with its run ("run 2, copy 1") and a run is timed by its slowest
+// copy.
 inline constexpr double spreadLimit = 0.05;
 inline constexpr double spreadFloorMs = 100;
 inline constexpr double resourceFloorSeconds = 1.0;
@@ -101,16 +101,12 @@ inline constexpr double waitLimit = 0.10;
 inline constexpr double stealLimit = 0.02;
 inline constexpr double systemLimit = 0.10;
 inline constexpr std::size_t firstRunOthers = 4;
-std::vector<std::string> runWarnings(const std::vector<Run>& runs,
-                                     const std::vector<std::string>& standardErrors = {});
+std::vector<std::string> runWarnings(const std::vector<Run>& runs);
 
 // The programs of round `round` (from 0) in the order they run: the round starts with program
 // round mod `count` and goes on in turn, so that each program is as often first, when a
 // machine's slower phase is likeliest to fall on a round's start, as any other.
 std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count);
-
-// The runs that say something of the times: those that ended normally or at the memory cap.
-bool countingRun(const Run& run);
 
 // How far the least precise median of `runs` is from its 95% interval's far end, as a share of
 // the median, over every order and method that every counting run reached; nullopt when no run
@@ -132,9 +128,10 @@ inline constexpr std::int32_t autoFirstRuns = 5;
 std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
                                        bool precise);
 
-// Why a run failed, in words: a start error, a signal, the time limit or an exit status, with the
-// last line the program wrote to standard error where it wrote one.
-std::string failureReason(const Run& run, std::string_view standardError,
+// Why a copy failed, in words, as the recording keeps it: a start error, or what failureText
+// says of its ending (with the time limit's length), with the last line the program wrote to
+// standard error where it wrote one.
+std::string failureReason(const Copy& copy, std::string_view standardError,
                           std::optional<std::int64_t> timeoutMs, std::string_view startError = {});
 
 // A size for a message: "64 MiB", "1 KiB", "3 GiB" where whole, "0.22 GB" otherwise.
@@ -146,15 +143,22 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
 
 // Why a written recording ends with status 1, one sentence each: every run that failed or ran
 // over its time limit, and a recording without a single time (with the cap that explains it,
-// where one was set). Empty for a recording that succeeded.
+// where one was set). Empty for a recording that succeeded, and for one without runs (stopped
+// before its first run finished: see anythingToWrite).
 std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder);
 
 // Runs the programs as planned and gives one result per program, in the plan's order, with its
-// runs, settings (the rounds made, and the end of an automatic count) and the warnings of its
+// runs, settings (the runs made, and the end of an automatic count) and the warnings of its
 // runs; the caller adds the machine, the build and the facts of the recording. A stop request
-// (platform::stopRequested) ends the program under way, which is not kept, and marks every
-// result interrupted. `progress` is told of every run as it starts and of every order as it
-// begins.
+// (platform::stopRequested) ends the run under way, which is not kept, and marks every result
+// interrupted. `progress` is told of every run as it starts and of every order as it begins.
+//
+// A copy ends as its process did (runEnding), except that one that ended normally without a
+// table, or one whose table holds a time below 0 ms (the clock went back), failed.
 std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress);
+
+// Whether a recorded result holds anything to write: a recording stopped before its first run
+// finished has no run, and a result file of no runs is no result.
+bool anythingToWrite(const Result& result);
 
 }  // namespace plimbench::results

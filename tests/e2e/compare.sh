@@ -50,7 +50,7 @@ refusals=(
   "$runs/empty.txt $runs/one_method.txt                       $runs/empty.txt: empty: neither a result file nor a saved run"
   "$runs/one_method.txt $runs/missing.txt                     cannot read '$runs/missing.txt'"
   "$runs/one_method.txt $runs                                 $runs/empty.txt: empty: neither a result file nor a saved run"
-  "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 3 is newer than this plimbench reads (version 2)"
+  "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 4 is newer than this plimbench reads (version 3)"
   "$files/pool.json $files/bad_order.json                     $files/bad_order.json: runs[0].table[0].order: should be a whole number"
 )
 for refusal in "${refusals[@]}"; do

@@ -77,7 +77,7 @@ done
 # --- Result files that no recording can have written -----------------------------------------
 # name @ jq filter on pool.json (build first order 22, PLIM only; every run ends at the cap) @ message
 shapes=(
-  "negative_time@.runs[1].table[1].plim_ms = -5@runs[1].table[1].plim_ms: -5 is below 0 ms"
+  "negative_time@.runs[1].table[1].plim_ms = -5@runs[1].table[1].plim_ms: -5 is below 0 ms in a copy that counts (one whose clock went back failed)"
   "huge_time@.runs[0].table[0].plim_ms = 1234567890123456@runs[0].table[0].plim_ms: 1234567890123456 is no time a run can take (10^12 ms or more)"
   "skipped_order@.runs[2].table[1].order = 24@runs[2].table[1].order: 24 after 22"
   "repeated_order@.runs[2].table[1].order = 22@runs[2].table[1].order: 22 after 22"

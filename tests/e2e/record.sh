@@ -70,8 +70,8 @@ if [[ $cap_acts == no-start ]]; then
   "$record" --runs 1 --answer -1 --program "$program" -o "$work/one.json" >"$work/out" 2>"$work/err" || status=$?
   # A run that could not start is a failed run: status 1, after the file is written.
   ((status == 1)) || { echo "no-start: status $status"; cat "$work/err"; exit 1; }
-  [[ $(jq '.runs[0].ending == "failed" and .build.first_order == 10 and (.build.target | length) > 0' "$work/one.json") == true ]] \
-    && grep -q 'run 1 ended in failure (exit status -1): could not be started: cannot run ' "$work/err" \
+  [[ $(jq '.runs[0].copies[0].ending == "failed" and .build.first_order == 10 and (.build.target | length) > 0' "$work/one.json") == true ]] \
+    && grep -q 'run 1 failed: could not be started: cannot run ' "$work/err" \
     || { echo "no-start: the result does not say why:"; cat "$work/err"; jq -c '.build, .warnings' "$work/one.json"; exit 1; }
   echo "plimbench-record ok: ${#cases[@]} wrong arguments refused; a run cannot start here: $(grep -o 'cannot run .*' "$work/err")"
   exit 0
@@ -93,14 +93,15 @@ if [[ $target_system == windows ]]; then huge_pages=false; else huge_pages=true;
 
 # Each check: a jq expression over the file that must give true, and what it means.
 checks=(
-  '.format == "plimbench-result" and .version == 2|format and version'
+  '.format == "plimbench-result" and .version == 3|format and version'
   '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3, "timeout_ms": null, "copies": 1, "runs_rule": null}|settings'
   '(.runs | length) == 3|three runs'
-  'all(.runs[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
-  'all(.runs[]; (.table | length) >= 1 and .table[0].order == 10)|every table starts at order 10'
-  'all(.runs[].table[]; (.plim_ms | type) == "number" and .plim_ms >= 0 and .laplace_ms == null)|PLIM times only'
-  'all(.runs[]; .console | startswith("Zeitgrenze (min) > ") and contains("10x10 | "))|console output kept'
-  'all(.runs[]; .console | contains("Abnormal") | not)|standard error kept apart'
+  'all(.runs[]; (.copies | length) == 1)|one copy a run'
+  'all(.runs[].copies[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
+  'all(.runs[].copies[]; (.table | length) >= 1 and .table[0].order == 10)|every table starts at order 10'
+  'all(.runs[].copies[].table[]; (.plim_ms | type) == "number" and .plim_ms >= 0 and .laplace_ms == null)|PLIM times only'
+  'all(.runs[].copies[]; .console | startswith("Zeitgrenze (min) > ") and contains("10x10 | "))|console output kept'
+  'all(.runs[].copies[]; .console | contains("Abnormal") | not)|standard error kept apart'
   '.build.first_order == 10 and .build.methods == ["plim"] and .build.version == $version|build facts of the program'
   '.build.allocator == "pool" or .build.allocator == "platform"|allocator'
   '(.build.compiler | length) > 0 and (.build.target | length) > 0 and .build.huge_pages == $huge_pages|compiler, target, huge pages'
@@ -113,7 +114,7 @@ for entry in "${checks[@]}"; do
   name=${entry##*|}
   [[ $(jq --arg version "$version" --argjson huge_pages "$huge_pages" "$expression" "$work/three.json") == true ]] || fail "not so: $expression"
 done
-((failed == 0)) || { jq 'del(.runs[].console)' "$work/three.json"; exit 1; }
+((failed == 0)) || { jq 'del(.runs[].copies[].console)' "$work/three.json"; exit 1; }
 
 # --- Memory sizes as they are written: units of 1024 in either case, with or without B or iB ----
 for entry in 512MiB=536870912 2g=2147483648 2GB=2147483648 1T=1099511627776; do
@@ -157,16 +158,16 @@ if [[ $cap_acts == 1 ]]; then
   ((status == 0)) || { echo "capped run: status $status"; cat "$work/err"; exit 1; }
   checks=(
     '.settings.memory_cap_bytes == 100663296|the cap in the settings'
-    '.runs[0].exit_status == 3 and .runs[0].ending == "memory_cap"|ended at the cap with status 3'
-    '(.runs[0].table | length) >= 1 and .runs[0].table[-1].order < 22|some lines, then the end'
-    '.runs[0].console | contains("Abnormal") | not|standard error kept apart'
-    'all(.warnings[]; contains("ended") | not)|no warning of a failed run'
+    '.runs[0].copies[0].exit_status == 3 and .runs[0].copies[0].ending == "memory_cap"|ended at the cap with status 3'
+    '(.runs[0].copies[0].table | length) >= 1 and .runs[0].copies[0].table[-1].order < 22|some lines, then the end'
+    '.runs[0].copies[0].console | contains("Abnormal") | not|standard error kept apart'
+    'all(.warnings[]; contains("failed") | not)|no warning of a failed run'
   )
   for entry in "${checks[@]}"; do
     expression=${entry%|*}
     name=${entry##*|}
     [[ $(jq "$expression" "$work/cap.json") == true ]] || fail "not so: $expression"
   done
-  ((failed == 0)) || { jq 'del(.runs[].console)' "$work/cap.json"; exit 1; }
+  ((failed == 0)) || { jq 'del(.runs[].copies[].console)' "$work/cap.json"; exit 1; }
 fi
 echo "plimbench-record ok: ${#cases[@]} wrong arguments refused, three runs and their facts checked"

@@ -8,7 +8,8 @@
 # - --copies all under `taskset -c 0`: one copy.
 # The fake program carries the real program's build facts after its last command, where the shell
 # never reads, so that plimbench-record takes it for a build of plimbench.
-# The result file names a run's copy and CPU `copy` and `cpu`, and the settings' copies `copies`.
+# The result file holds each run's copies in `copies`, each with its CPU `cpu`, and the settings'
+# copies `copies`.
 # Usage: record_copies.sh RECORD PROGRAM_OF_ORDER_10
 source "$(dirname "$0")/lib.sh" || exit 1
 record=$1
@@ -24,19 +25,18 @@ status=0
 name="two copies"
 checks=(
   '.settings.copies == 2|two copies in the settings'
-  '(.runs | length) == 4|two runs of two copies'
-  '[.runs[].copy] == [0, 1, 0, 1]|copies in turn'
-  'all(.runs[]; .ending == "normal" and (.table | length) >= 1 and .table[0].order == 10)|a table of every copy'
+  '(.runs | length) == 2 and all(.runs[]; (.copies | length) == 2)|two runs of two copies'
+  'all(.runs[].copies[]; .ending == "normal" and (.table | length) >= 1 and .table[0].order == 10)|a table of every copy'
 )
 if ((cpus >= 2)); then
-  checks+=('all(.runs[]; .cpu != null) and .runs[0].cpu != .runs[1].cpu and .runs[2].cpu != .runs[3].cpu|each copy pinned to a CPU of its own')
+  checks+=('all(.runs[].copies[]; .cpu != null) and all(.runs[]; .copies[0].cpu != .copies[1].cpu)|each copy pinned to a CPU of its own')
 fi
 for entry in "${checks[@]}"; do
   expression=${entry%|*}
   [[ $(jq "$expression" "$work/two.json") == true ]] || fail "not so: ${entry##*|}"
 done
 grep -q 'Copies at once' "$work/out" || fail "no throughput in the summary: $(cat "$work/out")"
-((failed == 0)) || { jq -c 'del(.runs[].console)' "$work/two.json"; exit 1; }
+((failed == 0)) || { jq -c 'del(.runs[].copies[].console)' "$work/two.json"; exit 1; }
 
 # --- More copies than the memory holds ----------------------------------------------------------
 # Each copy of the first order needs at least 64 MiB: enough copies for twice what is available,
@@ -78,9 +78,9 @@ status=0
   || status=$?
 name="one copy at its cap"
 ((status == 0)) || fail "status $status: $(cat "$work/err")"
-[[ $(jq '[.runs[] | .ending] | sort == ["memory_cap", "normal"]' "$work/capped.json") == true ]] \
-  || fail "endings: $(jq -c '[.runs[] | {copy, ending, exit_status}]' "$work/capped.json")"
-[[ $(jq '[.runs[] | select(.ending == "normal") | .table | length] == [2]' "$work/capped.json") == true ]] \
+[[ $(jq '[.runs[0].copies[] | .ending] | sort == ["memory_cap", "normal"]' "$work/capped.json") == true ]] \
+  || fail "endings: $(jq -c '[.runs[].copies[] | {ending, exit_status}]' "$work/capped.json")"
+[[ $(jq '[.runs[].copies[] | select(.ending == "normal") | .table | length] == [2]' "$work/capped.json") == true ]] \
   || fail "the copy that went on has not its two lines"
 if ((cpus >= 2)); then
   # Each copy saw a single CPU, and not the same one.

@@ -17,7 +17,7 @@ record() {
   "$record" "$@" >"$work/out" 2>"$work/err" || status=$?
 }
 expect() {
-  [[ $(jq "$1" "$2") == true ]] || fail "not so: $1 in $(jq -c 'del(.runs[].console)' "$2")"
+  [[ $(jq "$1" "$2") == true ]] || fail "not so: $1 in $(jq -c 'del(.runs[].copies[].console)' "$2")"
 }
 # Waits until file $1 has $2 lines (a program writes a line as it starts); a bound of a minute
 # only as a safety net.
@@ -79,7 +79,7 @@ for entry in INT:130 TERM:143; do
   ((status == expected)) || fail "status $status, expected $expected: $(cat "$work/err")"
   gone "$hung" || fail "the program $hung outlived plimbench-record"
   pgrep -g "$recorder" >/dev/null && fail "processes left in the group: $(pgrep -g "$recorder" -a)"
-  expect '.interrupted == true and (.runs | length) == 2 and all(.runs[]; .ending == "normal")' "$work/stop-$signal.json"
+  expect '.interrupted == true and (.runs | length) == 2 and all(.runs[].copies[]; .ending == "normal")' "$work/stop-$signal.json"
   grep -q "stopped by SIG$signal; the runs that finished are written" "$work/err" || fail "not said: $(cat "$work/err")"
   grep -q '2 runs written to .*, marked interrupted' "$work/err" || fail "not said: $(cat "$work/err")"
 done
@@ -103,9 +103,8 @@ name="--timeout"
 rm -f "$work/timeout.started"
 PLIMBENCH_FAKE="end=hang;started=$work/timeout.started" record --runs 1 --timeout 1s --program "$fake" -o "$work/timeout.json"
 ((status == 1)) || fail "status $status, expected 1"
-expect '.runs[0].ending == "timed_out" and (.runs[0].failure | contains("time limit of 1 s")) and .settings.timeout_ms == 1000' \
-  "$work/timeout.json"
-expect '.runs[0].table[0].plim_ms == 1' "$work/timeout.json"
+expect '.runs[0].copies[0] | .ending == "timed_out" and (.failure | contains("time limit of 1 s"))' "$work/timeout.json"
+expect '.settings.timeout_ms == 1000 and .runs[0].copies[0].table[0].plim_ms == 1' "$work/timeout.json"
 gone "$(head -n 1 "$work/timeout.started")" || fail "the program outlived its time limit"
 grep -q 'failed: run 1 ran over its time limit of 1 s and was ended' "$work/err" || fail "not said: $(cat "$work/err")"
 ((failed == 0)) || exit 1
@@ -121,7 +120,7 @@ for entry in "${cases[@]}"; do
   name="a program that ends with $end"
   PLIMBENCH_FAKE="end=$end" record --runs 1 --program "$fake" -o "$work/$end.json"
   ((status == 1)) || fail "status $status, expected 1"
-  expect ".runs[0] | $holds" "$work/$end.json"
+  expect ".runs[0].copies[0] | $holds" "$work/$end.json"
   grep -qF "failed: $says" "$work/err" || fail "not said: $(cat "$work/err")"
   # The warning of the run is on standard error and in the file alike.
   warning=$(grep -o 'warning: run 1 .*' "$work/err" | sed 's/^warning: //')
@@ -143,7 +142,7 @@ for entry in "${cases[@]}"; do
   ((status == 1)) || fail "status $status, expected 1"
   grep -qF "warning: $says" "$work/err" || fail "not warned: $(cat "$work/err")"
   grep -qF "failed: no run recorded a single time: $says" "$work/err" || fail "not said at the end: $(cat "$work/err")"
-  expect '[.runs[].table[]] | length == 0' "$work/cap.json"
+  expect '[.runs[].copies[].table[]] | length == 0' "$work/cap.json"
   jq -e --arg w "$says: every run will end at the cap before its first line" 'any(.warnings[]; . == $w)' "$work/cap.json" \
     >/dev/null || fail "the warning is not in the file"
 done

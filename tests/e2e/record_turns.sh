@@ -34,9 +34,9 @@ PLIMBENCH_FAKE="times=100,101,102,103,104,105,106,107,108;state=$work/turns.coun
 ((status == 0)) || { echo "$name: status $status"; cat "$work/err"; exit 1; }
 # The k-th run of the whole recording reports 100 + k: a ran first, fifth... as the rounds
 # a b c, b c a, c a b put them.
-expect '[.runs[].table[0].plim_ms] == [100, 105, 107] and .machine.name == "a" and .settings.runs == 3' "$work/turns/a.json"
-expect '[.runs[].table[0].plim_ms] == [101, 103, 108] and .machine.name == "b"' "$work/turns/b.json"
-expect '[.runs[].table[0].plim_ms] == [102, 104, 106] and .machine.name == "c"' "$work/turns/c.json"
+expect '[.runs[].copies[0].table[0].plim_ms] == [100, 105, 107] and .machine.name == "a" and .settings.runs == 3' "$work/turns/a.json"
+expect '[.runs[].copies[0].table[0].plim_ms] == [101, 103, 108] and .machine.name == "b"' "$work/turns/b.json"
+expect '[.runs[].copies[0].table[0].plim_ms] == [102, 104, 106] and .machine.name == "c"' "$work/turns/c.json"
 grep -q "3 runs written to $work/turns/b.json" "$work/err" || fail "no closing line for b: $(cat "$work/err")"
 ((failed == 0)) || exit 1
 
@@ -68,19 +68,19 @@ record --runs 2 --program "$work/bin/first" --name first --program "$work/bin/se
 ((status == 0)) || { echo "$name: status $status"; cat "$work/err"; exit 1; }
 took=$(($(date +%s) - started + 1))
 for file in "$work/real/first.json" "$work/real/second.json"; do
-  expect '(.runs | length) == 2 and all(.runs[]; .ending == "normal" and .table[0].order == 10)' "$file"
-  expect '.version == 2 and .interrupted == false and .recorder_version == $version' "$file"
+  expect '(.runs | length) == 2 and all(.runs[].copies[]; .ending == "normal" and .table[0].order == 10)' "$file"
+  expect '.version == 3 and .interrupted == false and .recorder_version == $version' "$file"
   expect '.recorded_at | test("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$")' "$file"
   expect '.settings.copies == 1 and .settings.timeout_ms == null and .settings.runs_rule == null' "$file"
   # A single-threaded program cannot take more processor time than wall time (a little more for
   # the clocks' grain), and takes some memory and some faults to start.
-  expect "all(.runs[].resources; .wall_seconds > 0 and .wall_seconds <= $took and
+  expect "all(.runs[].copies[].resources; .wall_seconds > 0 and .wall_seconds <= $took and
               .user_seconds >= 0 and .system_seconds >= 0 and
               .user_seconds + .system_seconds <= .wall_seconds + 0.05 and
               .peak_resident_bytes > 1048576 and .minor_faults > 0 and .major_faults >= 0 and
               .voluntary_switches >= 0 and .involuntary_switches >= 0 and
               (.steal_share | type == \"number\" and . >= 0 and . <= 1))" "$file"
-  expect 'all(.runs[]; .signal == null and .failure == null and .copy == 0 and .cpu == null)' "$file"
+  expect 'all(.runs[]; (.copies | length) == 1) and all(.runs[].copies[]; .signal == null and .failure == null and .cpu == null)' "$file"
   # The load before the runs and after them, both read on Linux.
   expect '(.machine.load_before | type) == "number" and (.machine.load_after | type) == "number"' "$file"
 done
