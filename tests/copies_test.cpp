@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "results/formats/chart.hpp"
+#include "results/formats/html_report.hpp"
 #include "results/formats/report.hpp"
 
 namespace plimbench::results {
@@ -224,7 +225,7 @@ TEST(Scaling, ResamplesARunWithAllItsCopies) {
 TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
   std::vector<NamedResult> machines{{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}};
   EXPECT_TRUE(anyCopies(machines));
-  const ThroughputTable table = throughputTable(machines, "..", "~");
+  const ThroughputTable table = throughputTable(compareMachines(machines), "..", "~");
   const std::vector<std::string> head{"order", "method", "alone (1 copy)", "both (2 copies)", "ratio", "95% interval", "",
                                       "copy's time"};
   EXPECT_EQ(table.head, head);
@@ -235,12 +236,44 @@ TEST(ThroughputTable, OneRowPerOrderWithEachMachinesThroughputAndTheRatios) {
   ASSERT_FALSE(table.rows[1][5].empty());
   EXPECT_EQ(table.rows[2][5], "4 runs: too few for an interval");
   const std::vector<std::vector<std::string>> rows{
-      {"10", "PLIM", "-", "- (5 of 6)", "-", "", "", "-"},
+      {"10", "PLIM", "-", "- (5 of 6)", "-", "0 ms: no ratio", "", "-"},
       {"22", "PLIM", "3600", "5414 (5 of 6)", "1.50x", table.rows[1][5], "", "1.31x"},
       {"23", "PLIM", "1800", "2722 (4 of 6)", "1.51x", table.rows[2][5], "", "1.31x"},
   };
   EXPECT_EQ(table.rows, rows);
   EXPECT_FALSE(anyCopies({{"alone", "alone.json", oneCopy()}}));
+}
+
+// A throughput ratio is said by the rules of a ratio of times: the 2 ms floor and the short mark,
+// and an interval missing from 5 runs a side for its zeros, not for too few runs.
+TEST(ThroughputTable, RatiosByTheRulesOfTimes) {
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> base;       // one copy a run
+    std::vector<std::int64_t> twoCopies;  // both copies of each run
+    std::string interval;
+    std::string mark;
+  };
+  const Case cases[] = {
+      {"3 ms against 3 ms: too short, and not 2 ms apart", {3, 3, 3, 4, 3}, {3, 3, 3, 3, 4}, "1.50..2.67", "~ short"},
+      {"exactly 5 runs, some of 0 ms", {1000, 1000, 1000, 1000, 1000}, {0, 0, 1000, 1000, 1000},
+       "0 ms among the runs: no interval", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<Copy> alone;
+    std::vector<Copy> both;
+    for (std::size_t run = 0; run < c.base.size(); ++run) {
+      alone.push_back(copyRun(0, Ending::normal, {{22, c.base[run], {}}}));
+      both.push_back(copyRun(0, Ending::normal, {{22, c.twoCopies[run], {}}}));
+      both.push_back(copyRun(1, Ending::normal, {{22, c.twoCopies[run], {}}}));
+    }
+    const Comparison comparison =
+        compareMachines({{"alone", "alone.json", recording(1, alone)}, {"both", "both.json", recording(2, both)}});
+    const ThroughputTable table = throughputTable(comparison, "..", "~");
+    ASSERT_EQ(table.rows.size(), 1U) << c.name;
+    EXPECT_EQ(table.rows[0][5], c.interval) << c.name;
+    EXPECT_EQ(table.rows[0][6], c.mark) << c.name;
+  }
 }
 
 TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
@@ -276,6 +309,15 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
   EXPECT_DOUBLE_EQ(row["throughput_ratio"].get<double>(), (2 * 3600000.0 / 1330) / 3600);
   EXPECT_EQ(row["no_clear_difference"], false);
   EXPECT_TRUE(json["throughput"][1]["throughput_ratio"].is_null()) << "the base has no ratio";
+
+  // The page says what the text says: the runs of copies, and the throughput table itself.
+  const std::string page = writePage(comparison, Page{});
+  EXPECT_NE(page.find("<strong>both</strong>: 6 runs of 2 copies, 1 failed"), std::string::npos) << page;
+  EXPECT_NE(page.find("<h2 id=\"throughput\">Copies at once</h2>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td class=\"n\">5414 (5 of 6)</td>"), std::string::npos) << page;
+  // A CSV row counts runs, as its reason for no interval does: not the copies' times.
+  const std::string csv = writeReport(comparison, Format::csv);
+  EXPECT_NE(csv.find("\nboth,PLIM,23,5,"), std::string::npos) << csv;
 
   // Without copies, nothing of them.
   const Comparison plain = compareMachines({{"alone", "alone.json", oneCopy()}, {"again", "again.json", oneCopy()}});

@@ -217,6 +217,15 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
        {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 2019 page faults, about 0.22 ms each; "
         "first touches of memory cost this much where the system gives memory slowly (huge pages on a virtual "
         "machine whose host takes memory back): compare a recording with huge pages off"}},
+      {"system time at 18%, 5% of the faults major: short of memory",
+       {[] {
+         results::Run run = used(resources(2.5, 2.05, 0.45));
+         run.copies[0].resources->minorFaults = 1900;
+         run.copies[0].resources->majorFaults = 100;
+         return run;
+       }()},
+       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 2000 page faults, about 0.23 ms each, 100 "
+        "of them major (read from disk or swap): the machine is short of memory; free memory or record a lower order"}},
       {"system time at 18% in many cheap faults of small pages",
        {[] {
          results::Run run = used(resources(2.5, 2.05, 0.45));

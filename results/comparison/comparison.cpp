@@ -424,6 +424,74 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
                    [](const MeanRatio& a, const MeanRatio& b) { return a.machine < b.machine; });
 }
 
+// What can be said of a throughput ratio, by the rules of a ratio of times.
+Verdict throughputVerdict(const std::optional<Throughput>& base, const std::optional<Throughput>& other,
+                          const std::optional<Ratio>& ratio) {
+  Verdict verdict;
+  verdict.runs = other ? other->slowest.size() : 0;
+  if (!other) {
+    verdict.gap = Gap::noTime;
+    return verdict;
+  }
+  if (!base) {
+    verdict.gap = Gap::baseNoTime;
+    return verdict;
+  }
+  const double baseMedian = median(base->slowest);
+  const double otherMedian = median(other->slowest);
+  verdict.tooShort = baseMedian < shortMs || otherMedian < shortMs;
+  if (!ratio) {
+    verdict.gap = Gap::zeroMedian;
+    return verdict;
+  }
+  if (!ratio->interval) {
+    verdict.fewerRuns = std::min(base->slowest.size(), other->slowest.size());
+    verdict.gap = verdict.fewerRuns < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
+    return verdict;
+  }
+  verdict.clear = clearDifference(*ratio, baseMedian, otherMedian);
+  return verdict;
+}
+
+std::vector<ComparedThroughput> throughputOf(const std::vector<NamedResult>& machines) {
+  std::vector<ComparedThroughput> compared;
+  std::vector<std::map<CellKey, Throughput>> throughputs(machines.size());
+  std::vector<std::map<CellKey, Scaling>> scalings(machines.size());
+  std::set<CellKey> keys;
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    for (Throughput& throughput : results::throughputOf(machines[m].result)) {
+      const CellKey key{throughput.order, throughput.method};
+      keys.insert(key);
+      throughputs[m].emplace(key, std::move(throughput));
+    }
+    if (m == 0) continue;
+    for (Scaling& scaling : scalingOf(machines[0].result, machines[m].result)) {
+      if (scaling.throughput) scaling.throughput->resampled.clear();
+      scalings[m].emplace(CellKey{scaling.order, scaling.method}, std::move(scaling));
+    }
+  }
+  for (const CellKey& key : keys) {
+    ComparedThroughput cell{key.first, key.second, {}, {}, {}, {}};
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      const auto found = throughputs[m].find(key);
+      cell.throughputs.push_back(found == throughputs[m].end() ? std::nullopt : std::optional(found->second));
+      const auto scaling = scalings[m].find(key);
+      const bool scaled = scaling != scalings[m].end();
+      cell.ratios.push_back(scaled ? scaling->second.throughput : std::nullopt);
+      cell.copySlowdowns.push_back(scaled ? scaling->second.copySlowdown : std::nullopt);
+      if (m == 0) {
+        Verdict verdict;
+        verdict.runs = cell.throughputs[0] ? cell.throughputs[0]->slowest.size() : 0;
+        cell.verdicts.push_back(verdict);
+      } else {
+        cell.verdicts.push_back(throughputVerdict(cell.throughputs[0], cell.throughputs[m], cell.ratios[m]));
+      }
+    }
+    compared.push_back(std::move(cell));
+  }
+  return compared;
+}
+
 }  // namespace
 
 std::string ordersText(const std::vector<std::int32_t>& orders) {
@@ -496,6 +564,10 @@ std::string failedRunsText(const MachineRuns& runs) {
   return text;
 }
 
+bool copiesAtOnce(const Comparison& comparison) {
+  return std::any_of(comparison.runs.begin(), comparison.runs.end(), [](const MachineRuns& runs) { return runs.copies > 1; });
+}
+
 Comparison compareMachines(std::vector<NamedResult> machines) {
   Comparison comparison;
   const std::vector<std::string> names = distinctNames(machines, comparison.notes);
@@ -553,6 +625,7 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
     }
     comparison.cells.push_back(std::move(cell));
   }
+  comparison.throughput = throughputOf(machines);
   comparison.machines = std::move(machines);
   addMeans(comparison, times);
 

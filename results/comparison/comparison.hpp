@@ -17,6 +17,7 @@
 
 #include "results/model/result.hpp"
 #include "results/model/times.hpp"
+#include "results/comparison/copies.hpp"
 #include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
@@ -135,16 +136,36 @@ struct Difference {
   std::vector<std::string> values;
 };
 
+// Copies at once, per order and method: each machine's throughput, and each other machine's over
+// the base's with what can be said of it, by the same rules as a ratio of times (its verdict: the
+// runs each side has there, an interval only from minimumRuns runs a side, too short under
+// shortMs of the slowest copies' median, clear only 2 ms apart).
+struct ComparedThroughput {
+  std::int32_t order = 0;
+  Method method = Method::plim;
+  std::vector<std::optional<Throughput>> throughputs;  // by machine; absent where it has none here
+  std::vector<std::optional<Ratio>> ratios;            // absent for the base, and where none can be stated
+  std::vector<Verdict> verdicts;
+  // The median time of one of the machine's copies over one of the base's.
+  std::vector<std::optional<double>> copySlowdowns;
+};
+
 struct Comparison {
   std::vector<NamedResult> machines;  // the base first
   std::vector<MachineRuns> runs;      // by machine
   std::vector<ComparedCell> cells;    // by order, PLIM before Laplace, where any machine has a time
   std::vector<MeanRatio> means;       // by machine, then method
+  // By order, PLIM before Laplace; the formats show it where a machine ran several copies at once
+  // (copiesAtOnce).
+  std::vector<ComparedThroughput> throughput;
   std::vector<MachineFact> facts;     // the differing first
   std::vector<Difference> differences;
   std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
 };
+
+// Whether a machine of the comparison ran several copies at once.
+bool copiesAtOnce(const Comparison& comparison);
 
 // Compares `machines` (the base first, at least one). The resampled ratios are dropped once the
 // means are made. Names are made distinct (the file, and where that is not enough the input's

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "platform/memory_ceiling.hpp"
@@ -139,17 +138,6 @@ std::vector<Scaling> scalingOf(const Result& base, const Result& other) {
   return scalings;
 }
 
-// Why a throughput ratio has no interval: the runs of the side that has fewer.
-template <typename Throughputs, typename Key>
-std::string tooFewText(const Throughputs& throughputs, std::size_t m, const Key& key) {
-  const auto base = throughputs[0].find(key);
-  const auto other = throughputs[m].find(key);
-  if (base == throughputs[0].end() || other == throughputs[m].end()) return "";
-  const std::size_t fewest = std::min(base->second.slowest.size(), other->second.slowest.size());
-  if (fewest >= minimumRuns) return "";
-  return std::to_string(fewest) + (fewest == 1 ? " run" : " runs") + ": too few for an interval";
-}
-
 std::string scalingSummary(const Result& baseline, const Result& result) {
   std::string text;
   for (const Scaling& scaling : scalingOf(baseline, result)) {
@@ -169,68 +157,6 @@ std::string scalingSummary(const Result& baseline, const Result& result) {
 bool anyCopies(const std::vector<NamedResult>& machines) {
   return std::any_of(machines.begin(), machines.end(),
                      [](const NamedResult& machine) { return copiesOf(machine.result) > 1; });
-}
-
-ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const char* between,
-                                      const char* unclear) {
-  ThroughputTable table;
-  table.head = {"order", "method"};
-  table.rightAligned = {true, false};
-  std::vector<std::map<Key, Throughput>> throughputs;
-  std::vector<std::map<Key, Scaling>> scalings;
-  std::set<Key> keys;
-  for (std::size_t m = 0; m < machines.size(); ++m) {
-    const Result& result = machines[m].result;
-    table.head.push_back(machines[m].name + " (" + copiesText(copiesOf(result)) + ")");
-    table.rightAligned.push_back(true);
-    if (m > 0) {
-      table.head.insert(table.head.end(), {"ratio", "95% interval", "", "copy's time"});
-      table.rightAligned.insert(table.rightAligned.end(), {true, true, false, true});
-    }
-    throughputs.emplace_back();
-    for (Throughput& throughput : throughputOf(result)) {
-      const Key key{throughput.order, throughput.method};
-      keys.insert(key);
-      throughputs.back().emplace(key, std::move(throughput));
-    }
-    scalings.emplace_back();
-    if (m == 0) continue;
-    for (Scaling& scaling : scalingOf(machines[0].result, result)) {
-      const Key key{scaling.order, scaling.method};
-      scalings.back().emplace(key, std::move(scaling));
-    }
-  }
-  for (const Key& key : keys) {
-    std::vector<std::string> row{std::to_string(key.first), std::string(methodName(key.second))};
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      const auto throughput = throughputs[m].find(key);
-      std::string cell = "-";
-      if (throughput != throughputs[m].end()) {
-        cell = throughput->second.passesPerHour ? copiesFigure("%.0f", *throughput->second.passesPerHour) : "-";
-        const std::size_t runs = machines[m].result.runs.size();
-        if (throughput->second.slowest.size() < runs) {
-          cell += " (" + std::to_string(throughput->second.slowest.size()) + " of " + std::to_string(runs) + ")";
-        }
-      }
-      row.push_back(cell);
-      if (m == 0) continue;
-      const auto scaling = scalings[m].find(key);
-      const bool found = scaling != scalings[m].end();
-      const std::optional<Ratio> ratio = found ? scaling->second.throughput : std::nullopt;
-      row.push_back(ratio ? twoPlaces(ratio->value) + "x" : "-");
-      row.push_back(ratio && ratio->interval ? rangeText(*ratio->interval, between) : ratio ? tooFewText(throughputs, m, key) : "");
-      row.push_back(ratio && ratio->interval && ratio->interval->holdsOne() ? unclear : "");
-      row.push_back(found && scaling->second.copySlowdown ? twoPlaces(*scaling->second.copySlowdown) + "x" : "-");
-    }
-    table.rows.push_back(std::move(row));
-  }
-  table.legend = "throughput: passes per hour, the copies at once over the median time of a run's slowest copy";
-  if (machines.size() > 1) {
-    table.legend += std::string("; ratio: the other machine's throughput over the base's (above 1 does more at once, "
-                                "the other way from a ratio of times); ") +
-                    unclear + ": its 95% interval holds 1; copy's time: the median time of one copy over the base's";
-  }
-  return table;
 }
 
 }  // namespace plimbench::results

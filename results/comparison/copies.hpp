@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "results/comparison/comparison.hpp"
 #include "results/model/result.hpp"
+#include "results/model/times.hpp"
 #include "results/comparison/statistics.hpp"
 
 namespace plimbench::results {
@@ -102,19 +102,5 @@ std::string scalingSummary(const Result& baseline, const Result& result);
 
 // Whether any of `machines` ran more than one copy at once.
 bool anyCopies(const std::vector<NamedResult>& machines);
-
-// The throughput of a comparison as a table for its formats to lay out: per order and method,
-// each machine's passes per hour and, for each other machine, its throughput over the base's
-// with the interval and whether it holds 1, and the time of one of its copies over the base's.
-struct ThroughputTable {
-  std::vector<std::string> head;
-  std::vector<bool> rightAligned;
-  std::vector<std::vector<std::string>> rows;
-  // What the ratios are, for below the table.
-  std::string legend;
-};
-// `between` stands between an interval's ends, `unclear` marks a ratio whose interval holds 1.
-ThroughputTable throughputTable(const std::vector<NamedResult>& machines, const char* between,
-                                      const char* unclear);
 
 }  // namespace plimbench::results

@@ -9,7 +9,6 @@
 #include <optional>
 #include <utility>
 
-#include "results/comparison/copies.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -224,12 +223,14 @@ Chart throughputChartScript(const Comparison& comparison, const std::string& tit
   std::vector<std::pair<std::string, std::string>> series;
   std::optional<std::int32_t> firstOrder;
   std::int32_t lastOrder = 0;
-  for (const NamedResult& machine : comparison.machines) {
-    const std::int32_t copies = copiesOf(machine.result);
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    const NamedResult& machine = comparison.machines[m];
+    const std::int32_t copies = comparison.runs[m].copies;
     for (const Method method : methods) {
       std::string points;
-      for (const Throughput& cell : throughputOf(machine.result)) {
-        if (cell.method != method) continue;
+      for (const ComparedThroughput& compared : comparison.throughput) {
+        if (compared.method != method || !compared.throughputs[m]) continue;
+        const Throughput& cell = *compared.throughputs[m];
         const auto [fastest, slowest] = std::minmax_element(cell.slowest.begin(), cell.slowest.end());
         if (!cell.passesPerHour || *fastest <= 0) {
           chart.warnings.push_back(machine.source + ": " + std::string(methodName(method)) + " at order " +

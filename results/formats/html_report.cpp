@@ -7,6 +7,7 @@
 #include "results/formats/chart.hpp"
 #include "results/formats/figures.hpp"
 #include "results/formats/gnuplot.hpp"
+#include "results/formats/report.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -178,6 +179,22 @@ std::string meansOf(const Comparison& comparison) {
             element("td", std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders)) + "</tr>\n";
   }
   return text + "</tbody></table></div>\n";
+}
+
+// Copies at once: the throughput table as the text writes it, with its labels and legend.
+std::string throughputOf(const Comparison& comparison) {
+  if (!copiesAtOnce(comparison)) return "";
+  const ThroughputTable table = throughputTable(comparison, "..", "~");
+  std::string text = "<h2 id=\"throughput\">Copies at once</h2>\n<p class=\"soft\">The times above are of one copy.</p>\n"
+                     "<div class=\"scroll\"><table id=\"throughput-table\">\n<thead><tr>";
+  for (const std::string& head : table.head) text += element("th", head);
+  text += "</tr></thead>\n<tbody>\n";
+  for (const auto& row : table.rows) {
+    text += "<tr>";
+    for (std::size_t c = 0; c < row.size(); ++c) text += element(table.rightAligned[c] ? "td class=\"n\"" : "td", row[c]);
+    text += "</tr>\n";
+  }
+  return text + "</tbody></table></div>\n" + element("p class=\"soft\"", table.legend + ".") + "\n";
 }
 
 std::string chartsOf(const Page& page) {
@@ -367,6 +384,7 @@ std::string writePage(const Comparison& comparison, const Page& page) {
   text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
   text += listOf("notes", "Notes", comparison.notes);
   text += meansOf(comparison);
+  text += throughputOf(comparison);
   text += chartsOf(page);
   text += factsTableOf(comparison);
   return text + "</main>\n</body>\n</html>\n";

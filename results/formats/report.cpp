@@ -145,15 +145,14 @@ bool unclear(const std::optional<Ratio>& ratio, const Verdict& verdict) {
 }
 
 // Copies at once: the throughput table below the times; nothing without copies.
-std::string throughputText(const std::vector<NamedResult>& machines) {
-  if (!anyCopies(machines)) return "";
-  const ThroughputTable throughput = throughputTable(machines, "..", "~");
+std::string throughputText(const Comparison& comparison) {
+  if (!copiesAtOnce(comparison)) return "";
+  const ThroughputTable throughput = throughputTable(comparison, "..", "~");
   Columns columns(throughput.rightAligned);
   columns.add(throughput.head);
   for (const auto& row : throughput.rows) columns.add(row);
   return "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
 }
-
 
 bool anyShort(const Comparison& comparison) {
   return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const ComparedCell& cell) {
@@ -252,7 +251,7 @@ std::string textReport(const Comparison& comparison) {
     text += "\n" + legend(comparison, "~") + "\n";
   }
 
-  text += throughputText(machines);
+  text += throughputText(comparison);
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n";
     Columns means({false, false, true, true, false, false});
@@ -413,9 +412,9 @@ std::string markdownMarks(const std::optional<Ratio>& ratio, const Verdict& verd
 }
 
 // Copies at once, in Markdown; nothing without copies.
-std::string throughputMarkdown(const std::vector<NamedResult>& machines) {
-  if (!anyCopies(machines)) return "";
-  const ThroughputTable throughput = throughputTable(machines, "–", "≈");
+std::string throughputMarkdown(const Comparison& comparison) {
+  if (!copiesAtOnce(comparison)) return "";
+  const ThroughputTable throughput = throughputTable(comparison, "–", "≈");
   std::string head = "|";
   std::string rule = "|";
   for (std::size_t c = 0; c < throughput.head.size(); ++c) {
@@ -466,7 +465,7 @@ std::string markdownReport(const Comparison& comparison) {
     }
     text += row + "\n";
   }
-  text += throughputMarkdown(machines);
+  text += throughputMarkdown(comparison);
   if (!comparison.means.empty()) {
     text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n\n";
     for (const MeanRatio& mean : comparison.means) {
@@ -576,25 +575,24 @@ Json machineJson(const Comparison& comparison, std::size_t m) {
 
 // Copies at once: each machine's throughput, and each other's over the base's, which goes the
 // other way from a ratio of times; empty without copies.
-Json throughputJson(const std::vector<NamedResult>& machines) {
+Json throughputJson(const Comparison& comparison) {
   Json throughput = Json::array();
-  for (std::size_t m = 0; m < machines.size() && anyCopies(machines); ++m) {
-    std::vector<Scaling> scalings = m > 0 ? scalingOf(machines[0].result, machines[m].result) : std::vector<Scaling>{};
-    for (const Throughput& cell : throughputOf(machines[m].result)) {
-      Json row{{"machine", machines[m].name}, {"method", methodName(cell.method)}, {"order", cell.order},
+  for (std::size_t m = 0; m < comparison.machines.size() && copiesAtOnce(comparison); ++m) {
+    for (const ComparedThroughput& compared : comparison.throughput) {
+      if (!compared.throughputs[m]) continue;
+      const Throughput& cell = *compared.throughputs[m];
+      Json row{{"machine", comparison.machines[m].name}, {"method", methodName(cell.method)}, {"order", cell.order},
                {"copies", cell.copies}, {"runs", cell.slowest.size()}, {"copy_median_ms", cell.copyTime.median},
                {"passes_per_hour", cell.passesPerHour ? Json(*cell.passesPerHour) : Json(nullptr)}};
-      const auto scaling = std::find_if(scalings.begin(), scalings.end(), [&](const Scaling& s) {
-        return s.order == cell.order && s.method == cell.method;
-      });
-      const bool found = scaling != scalings.end();
-      const std::optional<Ratio> ratio = found ? scaling->throughput : std::nullopt;
-      const bool interval = ratio && ratio->interval;
-      row.update(Json{{"throughput_ratio", ratio ? Json(ratio->value) : Json(nullptr)},
-                      {"throughput_ratio_low", interval ? Json(ratio->interval->low) : Json(nullptr)},
-                      {"throughput_ratio_high", interval ? Json(ratio->interval->high) : Json(nullptr)},
-                      {"no_clear_difference", interval ? Json(ratio->interval->holdsOne()) : Json(nullptr)},
-                      {"copy_time_ratio", found && scaling->copySlowdown ? Json(*scaling->copySlowdown) : Json(nullptr)}});
+      Json ratio = ratioJson(compared.ratios[m], compared.verdicts[m], m == 0);
+      row.update(Json{{"throughput_ratio", ratio["ratio"]},
+                      {"throughput_ratio_low", ratio["ratio_low"]},
+                      {"throughput_ratio_high", ratio["ratio_high"]},
+                      {"no_clear_difference", ratio["no_clear_difference"]},
+                      {"clear", ratio["clear"]},
+                      {"too_short", ratio["too_short"]},
+                      {"no_interval", ratio["no_interval"]},
+                      {"copy_time_ratio", compared.copySlowdowns[m] ? Json(*compared.copySlowdowns[m]) : Json(nullptr)}});
       throughput.push_back(std::move(row));
     }
   }
@@ -643,13 +641,65 @@ std::string jsonReport(const Comparison& comparison) {
                     {"rows", std::move(rows)},
                     {"geometric_means", std::move(means)},
                     {"differences", std::move(differences)},
-                    {"throughput", throughputJson(machines)},
+                    {"throughput", throughputJson(comparison)},
                     {"notes", comparison.notes},
                     {"warnings", comparison.warnings}};
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
+std::string copiesWords(std::int32_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
+
 }  // namespace
+
+ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclearMark) {
+  ThroughputTable table;
+  table.head = {"order", "method"};
+  table.rightAligned = {true, false};
+  const auto& machines = comparison.machines;
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    table.head.push_back(machines[m].name + " (" + copiesWords(comparison.runs[m].copies) + ")");
+    table.rightAligned.push_back(true);
+    if (m > 0) {
+      table.head.insert(table.head.end(), {"ratio", "95% interval", "", "copy's time"});
+      table.rightAligned.insert(table.rightAligned.end(), {true, true, false, true});
+    }
+  }
+  bool anyShortRatio = false;
+  for (const ComparedThroughput& cell : comparison.throughput) {
+    std::vector<std::string> row{std::to_string(cell.order), std::string(methodName(cell.method))};
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      const std::optional<Throughput>& throughput = cell.throughputs[m];
+      std::string passes = throughput && throughput->passesPerHour ? printed("%.0f", *throughput->passesPerHour) : "-";
+      if (const std::string count = countText(cell.verdicts[m], comparison.runs[m].runs); throughput && !count.empty()) {
+        passes += " (" + count + ")";
+      }
+      row.push_back(passes);
+      if (m == 0) continue;
+      const std::optional<Ratio>& ratio = cell.ratios[m];
+      const Verdict& verdict = cell.verdicts[m];
+      row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
+      row.push_back(intervalText(ratio, verdict, between));
+      std::string mark = unclear(ratio, verdict) ? unclearMark : "";
+      if (ratio && verdict.tooShort) {
+        mark += (mark.empty() ? "" : " ") + std::string("short");
+        anyShortRatio = true;
+      }
+      row.push_back(mark);
+      row.push_back(cell.copySlowdowns[m] ? ratioText(*cell.copySlowdowns[m]) + "x" : "-");
+    }
+    table.rows.push_back(std::move(row));
+  }
+  table.legend = "throughput: passes per hour, the copies at once over the median time of a run's slowest copy";
+  if (machines.size() > 1) {
+    table.legend += std::string("; ratio: the other machine's throughput over the base's (above 1 does more at once, "
+                                "the other way from a ratio of times); ") +
+                    unclearMark + ": no clear difference (its 95% interval holds 1, or the medians are less than 2 ms "
+                    "apart)";
+    if (anyShortRatio) table.legend += "; short: a median under 100 ms, too short to compare to 1%";
+    table.legend += "; copy's time: the median time of one copy over the base's";
+  }
+  return table;
+}
 
 std::size_t displayWidth(std::string_view text) {
   std::size_t width = 0;
