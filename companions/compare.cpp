@@ -1,5 +1,6 @@
 // plimbench-compare: puts the results of machines side by side, each other machine's medians
 // over the base's with their 95% intervals.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -83,5 +84,10 @@ int compareMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit must fail the write, which then leaves no half file, not end the program
+  // in the middle of it.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return companions::guardedMain(program, [&] { return compareMain(argc, argv); });
 }

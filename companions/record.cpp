@@ -24,6 +24,7 @@
 #include "results/model/input.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/model/machine_facts.hpp"
+#include "results/recording/baseline.hpp"
 #include "results/recording/recording.hpp"
 #include "results/formats/report.hpp"
 #include "results/model/result_file.hpp"
@@ -77,21 +78,59 @@ void showProgress(const results::RunUnderWay& run, const std::string& rounds, co
   std::cerr << line << "    " << std::flush;
 }
 
-// --html: the result's page, with its chart where gnuplot draws one, beside the result file.
-int writeResultPage(results::NamedResult named) {
-  const std::string file = std::filesystem::path(named.source).replace_extension(".html").string();
+// --html: the result's page, with its chart where gnuplot draws one; nullopt when a stop request
+// came while it was drawn (its chart then missing), for the result to be marked interrupted.
+std::optional<std::string> resultPage(results::NamedResult named) {
   std::vector<results::NamedResult> machines;
   machines.push_back(std::move(named));
   const results::Comparison summary = results::compareMachines(std::move(machines));
   results::Page page;
   page.version = PLIMBENCH_VERSION;
   results::drawPageCharts(summary, page);
+  if (platform::stopRequested()) return std::nullopt;
   for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
-  if (const auto why = plimbench::companions::writeWhole(file, results::writePage(summary, page))) {
-    return fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
+  return results::writePage(summary, page);
+}
+
+// A name in `folder` like `file`'s that no file has yet: NAME.json, NAME-2.json and so on.
+fs::path freeName(const fs::path& folder, const fs::path& file) {
+  std::error_code error;
+  fs::path name = folder / file.filename();
+  for (int copy = 2; fs::exists(name, error) && copy < 10000; ++copy) {
+    name = folder / (file.stem().string() + "-" + std::to_string(copy) + file.extension().string());
   }
-  std::cerr << program << ": page written to " << file << '\n';
-  return 0;
+  return name;
+}
+
+// Writes a result to `target`; where it cannot be, says why and writes it to a file in the
+// temporary folder instead, or failing that to standard output, and names it: finished runs are
+// never thrown away. Where it went ("standard output" for there), or nullopt where nowhere.
+std::optional<std::string> keepResult(const fs::path& target, const std::string& text) {
+  const std::optional<std::string> why = plimbench::companions::writeWhole(target.string(), text);
+  if (!why) return target.string();
+  std::string said = "the result could not be written to " + target.string() + " (" + *why +
+                     "); the file there, if any, is as it was";
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  if (error) {
+    said += "; the temporary folder is unknown (" + error.message() + ")";
+  } else {
+    const fs::path elsewhere = freeName(temporary, target);
+    const std::optional<std::string> whyNot = plimbench::companions::writeWhole(elsewhere.string(), text);
+    if (!whyNot) {
+      fail(lostOutputStatus, said + "; it is written to " + elsewhere.string() + " instead");
+      return elsewhere.string();
+    }
+    said += "; nor to " + elsewhere.string() + " (" + *whyNot + ")";
+  }
+  std::cout << text << std::flush;
+  if (std::cout) {
+    fail(lostOutputStatus, said + "; it is written to standard output instead, before the summary");
+    return "standard output";
+  }
+  std::cout.clear();
+  fail(lostOutputStatus, said + "; nor to standard output: its runs are lost");
+  return std::nullopt;
 }
 
 // The folder a file goes into; "." for a bare name.
@@ -120,9 +159,10 @@ std::optional<std::string> unwritableFolder(const fs::path& folder) {
 }
 
 // The number of copies from --copies: a number from 1 to 1024, or "all" for every CPU the
-// recording may use.
+// recording may use: its affinity, within a cgroup's CPU quota.
 std::optional<std::int32_t> copiesOf(const std::string& text) {
-  if (text == "all") return static_cast<std::int32_t>(std::max<std::size_t>(platform::usableCpuList().size(), 1));
+  // The affinity lowered to a cgroup's CPU quota (rounded up), as the machine's facts count them.
+  if (text == "all") return static_cast<std::int32_t>(std::max<std::uint32_t>(platform::machineFacts().usableCpus.value_or(1), 1));
   std::int32_t copies = 0;
   const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), copies);
   if (problem != std::errc{} || end != text.data() + text.size() || copies < 1 || copies > 1024) return std::nullopt;
@@ -160,8 +200,9 @@ int recordMain(int argc, char** argv) {
       "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [-o FILE]",
       "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
       "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
-      "arguments are wrong or a program carries no build facts; 130 (SIGINT) or 143 (SIGTERM) when\n"
-      "stopped, after the finished runs are written, marked interrupted.");
+      "arguments are wrong, a program carries no build facts, the copies do not fit or the baseline\n"
+      "is of another build or machine; 129 (SIGHUP), 130 (SIGINT) or 143 (SIGTERM) when stopped,\n"
+      "after the finished runs are written, marked interrupted (no file when none had finished).");
   results::Settings settings;
   std::string runs = "5";
   std::string precision = "2%";
@@ -251,6 +292,13 @@ int recordMain(int argc, char** argv) {
   }
   plan.settings = settings;
   if (settings.copies > 1) plan.cpus = platform::usableCpuList();
+  // Each copy holds descriptors of its own while it runs: too few open files would fail copies in
+  // every run ("cannot make a pipe").
+  if (const auto refusal = platform::roomForPrograms(static_cast<std::size_t>(settings.copies))) {
+    return fail(plimbench::companions::badInputStatus, "cannot run " + std::to_string(settings.copies) +
+                                                           (settings.copies == 1 ? " copy: " : " copies at once: ") +
+                                                           *refusal + "; nothing was run");
+  }
   // K copies start at once and each takes its first order's memory: refused before any run
   // when the machine cannot hold them all, by the rule each copy applies to itself.
   if (settings.copies > 1) {
@@ -274,6 +322,16 @@ int recordMain(int argc, char** argv) {
   const PLIM_now started = now();
   results::Machine machine = results::thisMachine(several ? std::string() : (names.empty() ? "" : names[0]));
   if (!several) names = {machine.name};
+  if (baseline) {
+    for (std::size_t index = 0; index < builds.size(); ++index) {
+      if (const auto mismatch = results::baselineMismatch(baseline->result, builds[index], machine)) {
+        return fail(plimbench::companions::badInputStatus,
+                    "--baseline " + baselinePath + ": no baseline for " +
+                        (several ? names[index] : std::string("this recording")) + ": " + *mismatch +
+                        "; it must be a result of one copy of the same build on this machine");
+      }
+    }
+  }
   std::vector<fs::path> targets;
   const auto taken = [&targets](const fs::path& folder) {
     return [&targets, folder](const std::string& file) {
@@ -319,9 +377,9 @@ int recordMain(int argc, char** argv) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  bool lost = false;
   std::vector<std::string> failures;
-  std::vector<results::NamedResult> summary;
+  std::vector<std::string> unwritten;
+  std::vector<std::size_t> kept;
   for (std::size_t index = 0; index < recorded.size(); ++index) {
     results::Result& result = recorded[index];
     result.machine = machine;
@@ -332,17 +390,44 @@ int recordMain(int argc, char** argv) {
     const std::string prefix = several ? names[index] + ": " : "";
     for (const std::string& warning : result.warnings) warn(prefix + warning);
     result.warnings.insert(result.warnings.begin(), startWarnings.begin(), startWarnings.end());
+    // Stopped before a single run finished: nothing to write, and no file of no runs.
+    if (result.interrupted && result.runs.empty()) {
+      unwritten.push_back(several ? names[index] : std::string());
+      continue;
+    }
     for (const std::string& failure : results::recordingFailures(result, builds[index].firstOrder)) {
       failures.push_back(prefix + failure);
     }
-    const std::string target = targets[index].string();
-    if (const auto why = plimbench::companions::writeWhole(target, results::writeResultFile(result))) {
-      fail(lostOutputStatus, "the result could not be written to " + target + " (" + *why + "); the file there, if any, is as it was");
-      lost = true;
-      continue;
+    kept.push_back(index);
+  }
+  // The pages first, so that a stop while one is drawn still marks the results it stopped.
+  std::vector<std::optional<std::string>> pages(recorded.size());
+  if (html) {
+    for (const std::size_t index : kept) {
+      if (platform::stopRequested()) break;
+      pages[index] = resultPage({names[index], targets[index].string(), recorded[index]});
     }
-    summary.push_back({names[index], target, result});
-    if (html && writeResultPage(summary.back()) != 0) lost = true;
+  }
+  // A stop after the last run (while the pages were drawn, or now) marks every result too: the
+  // recording did not end as it would have.
+  const std::optional<int> stop = platform::stopRequested();
+  bool lost = false;
+  std::vector<results::NamedResult> summary;
+  for (const std::size_t index : kept) {
+    results::Result& result = recorded[index];
+    if (stop) result.interrupted = true;
+    const std::optional<std::string> place = keepResult(targets[index], results::writeResultFile(result));
+    if (!place || *place != targets[index].string()) lost = true;
+    if (!place) continue;
+    summary.push_back({names[index], *place, result});
+    if (!html || stop || !pages[index]) continue;
+    const std::string file = fs::path(targets[index]).replace_extension(".html").string();
+    if (const auto why = plimbench::companions::writeWhole(file, *pages[index])) {
+      fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
+      lost = true;
+    } else {
+      std::cerr << program << ": page written to " << file << '\n';
+    }
   }
 
   if (!summary.empty()) {
@@ -364,10 +449,16 @@ int recordMain(int argc, char** argv) {
   for (const std::string& failure : failures) std::cerr << program << ": failed: " << failure << '\n';
   if (!std::cout) return fail(lostOutputStatus, "the summary could not be written to standard output");
   if (lost) return lostOutputStatus;
-  if (!recorded.empty() && recorded[0].interrupted) {
-    const int stop = platform::stopRequested().value_or(SIGINT);
-    std::cerr << program << ": stopped by " << platform::signalName(stop) << "; the runs that finished are written\n";
-    return 128 + stop;
+  if (stop) {
+    const std::string signal = platform::signalName(*stop);
+    if (summary.empty()) {
+      std::cerr << program << ": stopped by " << signal << " before any run finished; no result written\n";
+      return 128 + *stop;
+    }
+    if (html) std::cerr << program << ": no page written: the stop came before it was finished\n";
+    for (const std::string& name : unwritten) std::cerr << program << ": " << name << ": no run had finished; no result written\n";
+    std::cerr << program << ": stopped by " << signal << "; the runs that finished are written\n";
+    return 128 + *stop;
   }
   return failures.empty() ? 0 : failedRunsStatus;
 }

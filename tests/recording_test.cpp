@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -387,14 +388,76 @@ TEST(ParsePrecision, ReadsAPercentageBetweenNothingAndAll) {
   }
 }
 
-TEST(RoundOrder, EachRoundStartsWithTheNextProgram) {
-  using Order = std::vector<std::size_t>;
-  EXPECT_EQ(roundOrder(0, 3), (Order{0, 1, 2}));
-  EXPECT_EQ(roundOrder(1, 3), (Order{1, 2, 0}));
-  EXPECT_EQ(roundOrder(2, 3), (Order{2, 0, 1}));
-  EXPECT_EQ(roundOrder(3, 3), (Order{0, 1, 2}));
-  EXPECT_EQ(roundOrder(7, 1), (Order{0}));
-  EXPECT_EQ(roundOrder(1, 2), (Order{1, 0}));
+TEST(RunRequests, EachCopyGetsTheAnswerTheCapTheTimeoutAndItsCpu) {
+  // What reaches the process layer, and so the program: a --timeout or --memory-cap that stops
+  // here would leave a hanging or growing run unbounded.
+  RecordingPlan plan;
+  plan.programs = {{"/bin/a", 22}, {"/bin/b", 10}};
+  plan.settings.answer = 3;
+  plan.cpus = {4, 6};
+  struct Case {
+    const char* name;
+    std::optional<std::int64_t> timeoutMs;
+    std::optional<std::uint64_t> capBytes;
+    std::int32_t copies;
+  };
+  const Case cases[] = {
+      {"one copy with a timeout and a cap", 90000, std::uint64_t{1} << 30U, 1},
+      {"one copy without either", std::nullopt, std::nullopt, 1},
+      {"three copies, two CPUs", 500, std::nullopt, 3},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    plan.settings.timeoutMs = entry.timeoutMs;
+    plan.settings.memoryCapBytes = entry.capBytes;
+    plan.settings.copies = entry.copies;
+    const std::vector<platform::PLIM_processRequest> requests = runRequests(plan, 1);
+    ASSERT_EQ(requests.size(), static_cast<std::size_t>(entry.copies));
+    for (std::size_t copy = 0; copy < requests.size(); ++copy) {
+      const platform::PLIM_processRequest& request = requests[copy];
+      EXPECT_EQ(request.command, std::vector<std::string>{"/bin/b"});
+      EXPECT_EQ(request.input, programInput(3));
+      EXPECT_EQ(request.memoryCapBytes, entry.capBytes);
+      ASSERT_EQ(request.timeout.has_value(), entry.timeoutMs.has_value());
+      if (entry.timeoutMs) {
+        EXPECT_EQ(request.timeout->count(), *entry.timeoutMs);
+      }
+      // One copy alone is never pinned; copies beyond the CPUs run where the system puts them.
+      const std::optional<std::uint32_t> cpu =
+          entry.copies > 1 && copy < plan.cpus.size() ? std::optional<std::uint32_t>(plan.cpus[copy]) : std::nullopt;
+      EXPECT_EQ(request.cpu, cpu) << "copy " << copy;
+    }
+  }
+}
+
+TEST(RoundOrder, EachProgramIsFirstAndFollowsEachOtherEquallyOften) {
+  // Over a whole cycle (count rounds where even, twice as many where odd): every round runs each
+  // program once, each program is first as often as any other, and each ordered pair of
+  // neighbours in a round comes as often as any other. A rotation fails the last for 3 or more:
+  // 0 then always follows 2.
+  for (std::size_t count = 1; count <= 8; ++count) {
+    SCOPED_TRACE(count);
+    const std::size_t cycle = count % 2 == 0 ? count : 2 * count;
+    std::vector<std::size_t> first(count, 0);
+    std::vector<std::vector<std::size_t>> after(count, std::vector<std::size_t>(count, 0));
+    for (std::size_t round = 0; round < cycle; ++round) {
+      const std::vector<std::size_t> order = roundOrder(static_cast<std::int32_t>(round), count);
+      ASSERT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), count);
+      ASSERT_LT(*std::max_element(order.begin(), order.end()), count);
+      ++first[order.front()];
+      for (std::size_t place = 1; place < count; ++place) ++after[order[place - 1]][order[place]];
+      // The next cycle repeats this one.
+      EXPECT_EQ(roundOrder(static_cast<std::int32_t>(round + cycle), count), order);
+    }
+    for (std::size_t program = 0; program < count; ++program) {
+      EXPECT_EQ(first[program], cycle / count) << "program " << program << " first";
+      for (std::size_t next = 0; next < count; ++next) {
+        if (next != program) {
+          EXPECT_EQ(after[program][next], cycle / count) << next << " after " << program;
+        }
+      }
+    }
+  }
   EXPECT_TRUE(roundOrder(4, 0).empty());
 }
 

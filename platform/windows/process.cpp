@@ -271,8 +271,12 @@ void finish(PLIM_running& program) {
   program.running = false;
   PLIM_processOutcome& outcome = program.outcome;
   DWORD status = 0;
-  GetExitCodeProcess(program.process.get(), &status);
-  outcome.exitStatus = static_cast<int>(status);
+  // An ending that cannot be read is never taken for status 0.
+  if (GetExitCodeProcess(program.process.get(), &status) == 0) {
+    outcome.statusError = reason("its exit status could not be read");
+  } else {
+    outcome.exitStatus = static_cast<int>(status);
+  }
   PLIM_resourceUse use;
   use.wallSeconds = std::chrono::duration<double>(end - program.start).count();
   FILETIME created{}, exited{}, kernel{}, user{};
@@ -370,6 +374,9 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
   for (PLIM_running& program : programs) outcomes.push_back(std::move(program.outcome));
   return outcomes;
 }
+
+// Windows has no limit of open handles to keep within.
+std::optional<std::string> roomForPrograms(std::size_t) { return std::nullopt; }
 
 PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
   std::vector<PLIM_processOutcome> outcomes = runProcesses({request});

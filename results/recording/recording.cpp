@@ -312,8 +312,17 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs,
 std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count) {
   std::vector<std::size_t> order;
   if (count == 0) return order;
-  const std::size_t first = static_cast<std::size_t>(round) % count;
-  for (std::size_t k = 0; k < count; ++k) order.push_back((first + k) % count);
+  // The rows of a balanced Latin square: 0, 1, n-1, 2, n-2, ... shifted by the row. For an odd
+  // count no square of count rows has each program after each other once, so the rows are then
+  // taken forwards and backwards in turn, over twice as many rounds.
+  const auto at = static_cast<std::size_t>(round) % (count % 2 == 0 ? count : 2 * count);
+  const std::size_t shift = at % count;
+  for (std::size_t place = 0; place < count; ++place) {
+    const std::size_t step = (place + 1) / 2;
+    const std::size_t base = place % 2 == 1 ? step : (count - step) % count;
+    order.push_back((base + shift) % count);
+  }
+  if (at >= count) std::reverse(order.begin(), order.end());
   return order;
 }
 
@@ -422,6 +431,21 @@ std::vector<std::string> recordingFailures(const Result& result, std::int32_t fi
   return failures;
 }
 
+std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan, std::size_t program) {
+  const Settings& settings = plan.settings;
+  const auto copies = static_cast<std::size_t>(std::max(settings.copies, 1));
+  std::vector<platform::PLIM_processRequest> requests(copies);
+  for (std::size_t copy = 0; copy < copies; ++copy) {
+    platform::PLIM_processRequest& request = requests[copy];
+    request.command = {plan.programs[program].path};
+    request.input = programInput(settings.answer);
+    request.memoryCapBytes = settings.memoryCapBytes;
+    if (settings.timeoutMs) request.timeout = std::chrono::milliseconds(*settings.timeoutMs);
+    if (copies > 1 && copy < plan.cpus.size()) request.cpu = plan.cpus[copy];
+  }
+  return requests;
+}
+
 namespace {
 
 Resources resourcesOf(const platform::PLIM_resourceUse& use) {
@@ -455,14 +479,9 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
   if (progress) progress({program, round, firstOrder});
   std::string seen;
   std::optional<std::int32_t> shown = firstOrder;
-  std::vector<platform::PLIM_processRequest> requests(copies);
+  std::vector<platform::PLIM_processRequest> requests = runRequests(plan, program);
   for (std::size_t copy = 0; copy < copies; ++copy) {
     platform::PLIM_processRequest& request = requests[copy];
-    request.command = {plan.programs[program].path};
-    request.input = programInput(settings.answer);
-    request.memoryCapBytes = settings.memoryCapBytes;
-    if (settings.timeoutMs) request.timeout = std::chrono::milliseconds(*settings.timeoutMs);
-    if (copies > 1 && copy < plan.cpus.size()) request.cpu = plan.cpus[copy];
     // The first copy stands for all in the progress: they measure the same orders.
     if (progress && copy == 0) {
       request.onStandardOutput = [&seen, &shown, &progress, program, round](std::string_view piece) {
@@ -501,6 +520,10 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
       if (outcome.timedOut) {
         run.ending = Ending::timedOut;
         run.exitStatus = -1;
+      } else if (outcome.statusError) {
+        // A run whose ending is unknown is never taken for one that ended normally.
+        run.ending = Ending::failed;
+        run.exitStatus = -1;
       } else if (outcome.endedBySignal) {
         // The signal itself, not a shell's 128 + n: the status means nothing then.
         run.ending = Ending::failed;
@@ -510,7 +533,9 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
         run.exitStatus = outcome.exitStatus;
         run.ending = runEnding(outcome.exitStatus, false, settings.memoryCapBytes.has_value());
       }
-      if (run.ending == Ending::failed || run.ending == Ending::timedOut) {
+      if (outcome.statusError && !outcome.timedOut) {
+        run.failure = "ended, but " + *outcome.statusError;
+      } else if (run.ending == Ending::failed || run.ending == Ending::timedOut) {
         run.failure = failureReason(run, outcome.standardError, settings.timeoutMs);
       }
       try {

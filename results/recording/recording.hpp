@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.hpp"
 #include "results/model/result.hpp"
 
 namespace plimbench::results {
@@ -104,9 +105,11 @@ inline constexpr std::size_t firstRunOthers = 4;
 std::vector<std::string> runWarnings(const std::vector<Run>& runs,
                                      const std::vector<std::string>& standardErrors = {});
 
-// The programs of round `round` (from 0) in the order they run: the round starts with program
-// round mod `count` and goes on in turn, so that each program is as often first, when a
-// machine's slower phase is likeliest to fall on a round's start, as any other.
+// The programs of round `round` (from 0) in the order they run: the rows of a balanced Latin
+// square, so that each program is as often first (when a machine's slower phase is likeliest to
+// fall on a round's start) as any other, and each follows each other as often as any other
+// (what one leaves in the caches and the memory meets the next), over `count` rounds where the
+// count is even and over 2 × `count` where it is odd, which no fewer rounds can balance.
 std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count);
 
 // The runs that say something of the times: those that ended normally or at the memory cap.
@@ -148,6 +151,10 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
 // over its time limit, and a recording without a single time (with the cap that explains it,
 // where one was set). Empty for a recording that succeeded.
 std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder);
+
+// What one run of `program` starts: a request per copy, each with the answer as its input, the
+// memory cap, the timeout, and its copy's CPU where there are several; no progress.
+std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan, std::size_t program);
 
 // Runs the programs as planned and gives one result per program, in the plan's order, with its
 // runs, settings (the rounds made, and the end of an automatic count) and the warnings of its
