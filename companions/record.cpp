@@ -79,7 +79,7 @@ void showProgress(const results::RunUnderWay& run, const std::string& rounds, co
 }
 
 // --html: the result's page, with its chart where gnuplot draws one; nullopt when a stop request
-// came while it was drawn (its chart then missing), for the result to be marked interrupted.
+// came while it was drawn (its chart then missing).
 std::optional<std::string> resultPage(results::NamedResult named) {
   std::vector<results::NamedResult> machines;
   machines.push_back(std::move(named));
@@ -162,7 +162,9 @@ std::optional<std::string> unwritableFolder(const fs::path& folder) {
 // recording may use: its affinity, within a cgroup's CPU quota.
 std::optional<std::int32_t> copiesOf(const std::string& text) {
   // The affinity lowered to a cgroup's CPU quota (rounded up), as the machine's facts count them.
-  if (text == "all") return static_cast<std::int32_t>(std::max<std::uint32_t>(platform::machineFacts().usableCpus.value_or(1), 1));
+  if (text == "all") {
+    return static_cast<std::int32_t>(std::max<std::uint32_t>(platform::machineFacts().usableCpus.value_or(1), 1));
+  }
   std::int32_t copies = 0;
   const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), copies);
   if (problem != std::errc{} || end != text.data() + text.size() || copies < 1 || copies > 1024) return std::nullopt;
@@ -400,17 +402,9 @@ int recordMain(int argc, char** argv) {
     }
     kept.push_back(index);
   }
-  // The pages first, so that a stop while one is drawn still marks the results it stopped.
-  std::vector<std::optional<std::string>> pages(recorded.size());
-  if (html) {
-    for (const std::size_t index : kept) {
-      if (platform::stopRequested()) break;
-      pages[index] = resultPage({names[index], targets[index].string(), recorded[index]});
-    }
-  }
-  // A stop after the last run (while the pages were drawn, or now) marks every result too: the
-  // recording did not end as it would have.
-  const std::optional<int> stop = platform::stopRequested();
+  // The results first, so that nothing that happens while the pages are drawn can lose them; a
+  // stop after the last run marks them too: the recording did not end as it would have.
+  std::optional<int> stop = platform::stopRequested();
   bool lost = false;
   std::vector<results::NamedResult> summary;
   for (const std::size_t index : kept) {
@@ -418,11 +412,34 @@ int recordMain(int argc, char** argv) {
     if (stop) result.interrupted = true;
     const std::optional<std::string> place = keepResult(targets[index], results::writeResultFile(result));
     if (!place || *place != targets[index].string()) lost = true;
-    if (!place) continue;
-    summary.push_back({names[index], *place, result});
-    if (!html || stop || !pages[index]) continue;
-    const std::string file = fs::path(targets[index]).replace_extension(".html").string();
-    if (const auto why = plimbench::companions::writeWhole(file, *pages[index])) {
+    if (place) summary.push_back({names[index], *place, result});
+  }
+  // Every page drawn before any is written: a stop while one is drawn (its chart then missing)
+  // writes none, and marks the results interrupted in their files.
+  std::vector<std::string> pages;
+  if (html && !stop) {
+    for (const results::NamedResult& written : summary) {
+      std::optional<std::string> page = resultPage(written);
+      if (!page) break;
+      pages.push_back(std::move(*page));
+    }
+    stop = platform::stopRequested();
+    if (stop) {
+      for (results::NamedResult& written : summary) {
+        written.result.interrupted = true;
+        if (written.source == "standard output") continue;
+        if (const auto why = plimbench::companions::writeWhole(written.source, results::writeResultFile(written.result))) {
+          fail(lostOutputStatus, "the result in " + written.source + " could not be marked interrupted (" + *why +
+                                     "); it holds every finished run all the same");
+          lost = true;
+        }
+      }
+    }
+  }
+  for (std::size_t at = 0; !stop && at < pages.size(); ++at) {
+    if (summary[at].source == "standard output") continue;
+    const std::string file = fs::path(summary[at].source).replace_extension(".html").string();
+    if (const auto why = plimbench::companions::writeWhole(file, pages[at])) {
       fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
       lost = true;
     } else {
