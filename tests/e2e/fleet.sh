@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# fleet/record.yml over six hosts that are all this machine (Ansible's local connection): alpha
-# and beta record the program of order 10, one after the other (plimbench_serial), and land on
-# the page; gamma's recording fails, delta has no package to install, epsilon cannot be reached
-# and zeta's recording runs over its time limit: each is named with its reason and left off
-# the page, the others go on, and the run fails. A host's earlier file stays where its new
-# recording failed and is replaced where the new one came.
+# fleet/record.yml over seven hosts that are all this machine (Ansible's local connection):
+# alpha and beta record the program of order 10, one after the other (plimbench_serial), and
+# land on the page; gamma's recording fails, delta has no package to install, epsilon cannot be
+# reached, zeta's recording runs over its time limit and eta's answer is no number: each is named
+# with its reason and left off the page, the others go on, and the run fails. A host's earlier
+# file stays where its new recording failed and is replaced where the new one came.
 # Usage: fleet.sh SOURCE_DIR RECORD COMPARE PROGRAM_OF_ORDER_10 FAKE_PROGRAM
 source "$(dirname "$0")/lib.sh" || exit 1
 source_dir=$1
@@ -57,6 +57,8 @@ all:
           plimbench_record: $work/hanging-record
           plimbench_program: $fake
           plimbench_time_limit: 2s
+        eta:
+          plimbench_answer: "1 --output=/etc/passwd"
   vars:
     ansible_connection: local
     ansible_python_interpreter: $(command -v python3)
@@ -75,7 +77,7 @@ printf '{"earlier": true}\n' >"$work/results/gamma.json"
 
 start=$(now_ms)
 status=0
-ansible-playbook -i "$work/inventory.yml" -f 6 "$source_dir/fleet/record.yml" -e "results_dir=$work/results" \
+ansible-playbook -i "$work/inventory.yml" -f 7 "$source_dir/fleet/record.yml" -e "results_dir=$work/results" \
   >"$work/out" 2>&1 || status=$?
 echo "the playbook took $(($(now_ms) - start)) ms"
 show() {
@@ -83,15 +85,15 @@ show() {
   [[ ! -e $work/results/index.html ]] || echo "the page's title: $(grep -o '<title>.*</title>' "$work/results/index.html")"
   exit 1
 }
-((status == 2)) || { echo "status $status with four hosts failed, expected 2"; show; }
+((status == 2)) || { echo "status $status with five hosts failed, expected 2"; show; }
 
-title='plimbench: alpha and beta; left out: gamma (recording failed), delta (install refused), epsilon (unreachable), zeta (over its time limit)'
+title='plimbench: alpha and beta; left out: gamma (recording failed), delta (install refused), epsilon (unreachable), zeta (over its time limit), eta (wrong settings)'
 # Each check: a command that must succeed, and what it means.
 checks=(
   "jq -e '.format == \"plimbench-result\" and .machine.name == \"alpha\" and (.runs | length) == 2' $work/results/alpha.json|alpha's result, in place of the earlier file"
   "jq -e '.machine.name == \"beta\" and .build.first_order == 10' $work/results/beta.json|beta's result"
   "jq -e '.earlier' $work/results/gamma.json|gamma's earlier file kept"
-  "test ! -e $work/results/delta.json -a ! -e $work/results/epsilon.json -a ! -e $work/results/zeta.json|no file of a failed host"
+  "test ! -e $work/results/delta.json -a ! -e $work/results/epsilon.json -a ! -e $work/results/zeta.json -a ! -e $work/results/eta.json|no file of a failed host"
   "test -z \"\$(find $work/results -name '.*')\"|no incoming copy left"
   "test -z \"\$(find $TMPDIR -maxdepth 1 -name 'plimbench-fleet-*')\"|no recording folder left on the hosts"
   "grep -qF '$title' $work/results/index.html|the page's title, with the hosts left out"
@@ -102,7 +104,8 @@ checks=(
   "grep -qF 'delta: install refused: 0 packages match $work/no-packages/*.deb, not one' $work/out|delta's reason"
   "grep -qF 'epsilon: unreachable: Failed to connect to the host via ssh: ssh: connect to host epsilon port 22: Connection refused' $work/out|epsilon's reason"
   "grep -qF 'zeta: over its time limit: no result within 2s' $work/out|zeta's reason"
-  "grep -qF '4 of 6 hosts failed: gamma, delta, epsilon, zeta' $work/out|the failed hosts named at the end"
+  "grep -qF \"eta: wrong settings: plimbench_answer is '1 --output=/etc/passwd': it must be a whole number of minutes\" $work/out|eta's reason"
+  "grep -qF '5 of 7 hosts failed: gamma, delta, epsilon, zeta, eta' $work/out|the failed hosts named at the end"
 )
 for entry in "${checks[@]}"; do
   name=${entry##*|}
@@ -110,9 +113,9 @@ for entry in "${checks[@]}"; do
 done
 ((failed == 0)) || show
 # alpha and beta are on the page, the others only in its title.
-for host in alpha beta gamma delta epsilon zeta; do
+for host in alpha beta gamma delta epsilon zeta eta; do
   name=$host
-  count=$(sed "s/$title//g" "$work/results/index.html" | { grep -o "$host" || true; } | wc -l)
+  count=$(sed "s/$title//g" "$work/results/index.html" | { grep -ow "$host" || true; } | wc -l)
   case $host in
     alpha | beta) ((count > 0)) || fail "not on the page" ;;
     *) ((count == 0)) || fail "on the page" ;;
@@ -131,4 +134,4 @@ done
 if [[ -e $work/hung.started ]]; then
   gone "$(head -n 1 "$work/hung.started")" || { echo "zeta's program outlived its recording"; exit 1; }
 fi
-echo "fleet ok: alpha and beta recorded in turns and on the page, four failures named and left out"
+echo "fleet ok: alpha and beta recorded in turns and on the page, five failures named and left out"
