@@ -25,6 +25,7 @@
 #include "results/formats/html_report.hpp"
 #include "results/model/machine_facts.hpp"
 #include "results/recording/baseline.hpp"
+#include "results/recording/progress.hpp"
 #include "results/recording/recording.hpp"
 #include "results/formats/report.hpp"
 #include "results/model/result_file.hpp"
@@ -70,13 +71,56 @@ std::string programBeside() {
   return (folder / PLIMBENCH_PROGRAM_FILE_NAME).string();
 }
 
-// "round 2 of 5, fast: order 23" on one line of the terminal, written over as the run goes on.
-void showProgress(const results::RunUnderWay& run, const std::string& rounds, const std::vector<std::string>& names) {
-  std::string line = "\rround " + std::to_string(run.round) + rounds;
-  if (names.size() > 1) line += ", " + names[run.program];
-  if (run.order) line += ": order " + std::to_string(*run.order);
-  std::cerr << line << "    " << std::flush;
-}
+// The recording's progress: "round 2 of 5, fast: order 23; 1:10 elapsed, about 2:05 left", written
+// over in place at a terminal; elsewhere a plain line as each run starts, no carriage return.
+class ProgressLine {
+ public:
+  ProgressLine(std::string rounds, std::int32_t roundCount, std::optional<std::int64_t> maxTimeMs,
+               const std::vector<std::string>& names, bool terminal)
+      : rounds_(std::move(rounds)), roundCount_(roundCount), maxTimeMs_(maxTimeMs), names_(names), terminal_(terminal) {}
+
+  void show(const results::RunUnderWay& run) {
+    const auto now = std::chrono::steady_clock::now();
+    if (run.round != round_) {
+      if (round_ > 0) finished_.push_back(since(roundStart_, now));
+      round_ = run.round;
+      roundStart_ = now;
+    }
+    const bool started = run.program != program_ || run.round != shownRound_;
+    program_ = run.program;
+    shownRound_ = run.round;
+    if (!terminal_ && !started) return;
+    std::string line = "round " + std::to_string(run.round) + rounds_;
+    if (names_.size() > 1) line += ", " + names_[run.program];
+    if (run.order) line += ": order " + std::to_string(*run.order);
+    line += "; " + results::clockText(since(start_, now)) + " elapsed";
+    if (const auto left = results::timeLeft(finished_, since(roundStart_, now), roundCount_, maxTimeMs_)) {
+      line += std::string(left->atMost ? ", at most " : ", about ") + results::clockText(left->ms) + " left";
+    }
+    if (terminal_) {
+      std::cerr << '\r' << line << "    " << std::flush;
+    } else {
+      std::cerr << program << ": " << line << '\n' << std::flush;
+    }
+  }
+
+ private:
+  static std::int64_t since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+  }
+
+  std::string rounds_;
+  std::int32_t roundCount_;
+  std::optional<std::int64_t> maxTimeMs_;
+  const std::vector<std::string>& names_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point roundStart_ = start_;
+  std::int32_t round_ = 0;
+  std::int32_t shownRound_ = 0;
+  std::size_t program_ = SIZE_MAX;
+  std::vector<std::int64_t> finished_;
+};
 
 // --html: the result's page, with its chart where gnuplot draws one; nullopt when a stop request
 // came while it was drawn (its chart then missing).
@@ -365,12 +409,11 @@ int recordMain(int argc, char** argv) {
   for (const std::string& warning : startWarnings) warn(warning);
 
   const bool terminal = platform::standardErrorIsTerminal();
-  results::Progress progress;
-  if (terminal) {
-    const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
-                                                 : " of " + std::to_string(settings.runs);
-    progress = [rounds, &names](const results::RunUnderWay& run) { showProgress(run, rounds, names); };
-  }
+  const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
+                                               : " of " + std::to_string(settings.runs);
+  ProgressLine line(rounds, settings.runsRule ? rule.maxRuns : settings.runs,
+                    settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names, terminal);
+  const results::Progress progress = [&line](const results::RunUnderWay& run) { line.show(run); };
   std::vector<results::Result> recorded = results::recordInTurns(plan, progress);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
@@ -448,7 +491,10 @@ int recordMain(int argc, char** argv) {
   }
 
   if (!summary.empty()) {
-    std::cout << results::writeReport(results::compareMachines(summary), results::Format::text);
+    // Every warning was said on standard error as it came: the summary does not say it again.
+    std::vector<results::NamedResult> shown = summary;
+    for (results::NamedResult& written : shown) written.result.warnings.clear();
+    std::cout << results::writeReport(results::compareMachines(std::move(shown)), results::Format::text);
     if (baseline) {
       for (const results::NamedResult& written : summary) {
         std::cout << '\n' << (several ? written.name + ": " : std::string())

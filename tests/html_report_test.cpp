@@ -112,7 +112,9 @@ TEST(Page, PartsOfASelfContainedPage) {
   for (const char* part : {"<meta charset=\"utf-8\">", "name=\"viewport\" content=\"width=device-width, initial-scale=1\"",
                            "<title>plimbench: pool and platform</title>", "@media print", ".scroll { overflow-x: auto;",
                            "plimbench 1.2.3", "<table id=\"cells\">", "<table id=\"facts\">", "id=\"means\"",
-                           "<li class=\"note\">warning: order 23 spreads by 12% of its median</li>", "</html>\n"}) {
+                           "<details><summary>1 warning</summary><ul>", "<li class=\"note\">order 23 spreads by 12% of its median</li>",
+                           "<section class=\"verdict\" id=\"verdict\">\n<p>platform is clearly slower: 1.22x pool&#39;s time "
+                           "(95% interval 1.18..1.28), orders 22, 23</p>", "<table id=\"recordings-table\">", "</html>\n"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   // Every table scrolls on its own on a narrow screen.

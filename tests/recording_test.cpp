@@ -112,6 +112,12 @@ TEST(RunWarnings, NamesFailedRunsAndOrdersThatSpreadTooFar) {
         run(Ending::normal, 0, {{9, 101, 20}})},
        {},
        {"order 9, PLIM: the 3 runs spread by 6 ms, more than 5% of their median of 101.0 ms"}},
+      {"spreads at several orders said once, with the range of their share of the median",
+       {run(Ending::normal, 0, {{21, 1000, 3000}, {22, 2000, 6000}}), run(Ending::normal, 0, {{21, 1060, 3000}, {22, 2200, 6500}}),
+        run(Ending::normal, 0, {{21, 1000, 3000}, {22, 2000, 6000}})},
+       {},
+       {"at order 21 PLIM, 22 PLIM and 22 Laplace the runs spread by 6% to 10% of their median, more than 5%: the "
+        "machine was busy or changed its speed between runs"}},
       {"a single run of an order says nothing of its spread",
        {run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
         run(Ending::normal, 0, {{22, 1000, std::nullopt}})},
@@ -237,10 +243,24 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
       {"steal once a run, however many copies saw it, after what each copy took",
        {used(steal, 0), used(resources(2.5, 1.875, 0.125), 1), used(steal, 0), used(stealAtTheLimit, 1)},
        {"run 1, copy 2" + waited,
-        "the host took 3% of the machine's time during run 1 (steal): other guests used its CPUs; record when the "
-        "host is quieter, or on a machine with dedicated CPUs",
-        "the host took 3% of the machine's time during run 2 (steal): other guests used its CPUs; record when the "
-        "host is quieter, or on a machine with dedicated CPUs"}},
+        "the host took 3% of the machine's time during runs 1 and 2 (steal): other guests used its CPUs; record when "
+        "the host is quieter, or on a machine with dedicated CPUs"}},
+      {"one cause in several runs said once, with the runs and the range of its figures",
+       {used(resources(2.5, 2.4, 0.1)), used(resources(2.64, 2.0, 0.0)), used(resources(3.44, 2.0, 0.0)),
+        used(resources(2.5, 2.0, 0.0)), used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 1.875, 0.125))},
+       {"runs 2 to 4 and 6 waited for a CPU: 25% to 72% more wall time than CPU time; other programs or the host took "
+        "the CPU from them: close them, run fewer copies than CPUs, or record on a quieter machine"}},
+      {"several causes, each said once in the order found",
+       {used(major), used(resources(2.5, 1.875, 0.125)), used(major), used(resources(2.5, 1.875, 0.125))},
+       {"the system spent 18% of runs 1 and 3 providing memory, many of its page faults major (read from disk or "
+        "swap): the machine is short of memory; free memory or record a lower order",
+        "runs 2 and 4 waited for a CPU: 25% more wall time than CPU time; other programs or the host took the CPU "
+        "from them: close them, run fewer copies than CPUs, or record on a quieter machine"}},
+      {"copies of one cause listed by name",
+       {used(resources(2.5, 1.875, 0.125), 0), used(resources(2.5, 2.4, 0.1), 1), used(resources(2.5, 2.4, 0.1), 0),
+        used(resources(2.5, 1.875, 0.125), 1)},
+       {"run 1, copy 1 and run 2, copy 2 waited for a CPU: 25% more wall time than CPU time; other programs or the host "
+        "took the CPU from them: close them, run fewer copies than CPUs, or record on a quieter machine"}},
       {"the second copy of the second run waited",
        {used(resources(2.5, 2.4, 0.1), 0), used(resources(2.5, 2.4, 0.1), 1), used(resources(2.5, 2.4, 0.1), 0),
         used(resources(2.5, 1.875, 0.125), 1)},

@@ -97,24 +97,35 @@ std::string systemCause(const Resources& used) {
                  "virtual machine whose host takes memory back): compare a recording with huge pages off";
 }
 
-// The warnings of one run's resources.
-void resourceWarnings(const std::string& name, const Resources& used, std::vector<std::string>& warnings) {
+// Why a run spent its system time, as a kind that runs can share.
+std::string systemKind(const Resources& used) {
+  const std::uint64_t faults = used.minorFaults + used.majorFaults;
+  if (faults == 0) return "system";
+  if (used.majorFaults > 0 && used.majorFaults * 100 >= faults) return "system-major";
+  if (1000 * used.systemSeconds / static_cast<double>(faults) < slowFaultMs) return "system-small";
+  return "system-slow";
+}
+
+// The warnings of one run's resources, as findings that groupedWarnings puts together.
+void resourceWarnings(std::size_t run, const std::string& name, const Resources& used, std::vector<RunFinding>& findings) {
   if (used.wallSeconds < resourceFloorSeconds) return;
   const double processor = used.userSeconds + used.systemSeconds;
   if (used.wallSeconds > processor * (1 + waitLimit)) {
-    warnings.push_back(name + " waited for a CPU: " + seconds(used.wallSeconds) + " of wall time against " +
-                       seconds(processor) + " on a CPU, " + percent(used.wallSeconds / processor - 1) +
-                       " more; other programs or the host took the CPU from it: close them, run fewer copies than "
-                       "CPUs, or record on a quieter machine");
+    findings.push_back({"wait", run, name, used.wallSeconds / processor - 1,
+                        name + " waited for a CPU: " + seconds(used.wallSeconds) + " of wall time against " +
+                            seconds(processor) + " on a CPU, " + percent(used.wallSeconds / processor - 1) +
+                            " more; other programs or the host took the CPU from it: close them, run fewer copies than "
+                            "CPUs, or record on a quieter machine"});
   }
   if (used.systemSeconds > systemLimit * used.wallSeconds) {
-    warnings.push_back("the system spent " + percent(used.systemSeconds / used.wallSeconds) + " of " + name + " (" +
-                       seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used));
+    findings.push_back({systemKind(used), run, name, used.systemSeconds / used.wallSeconds,
+                        "the system spent " + percent(used.systemSeconds / used.wallSeconds) + " of " + name + " (" +
+                            seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used)});
   }
 }
 
-// Steal is the machine's, the same for every copy of a run: one warning a run, of its most.
-void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warnings) {
+// Steal is the machine's, the same for every copy of a run: one finding a run, of its most.
+void stealWarnings(const std::vector<Run>& runs, std::vector<RunFinding>& findings) {
   const std::vector<std::size_t> starts = firstCopies(runs);
   for (std::size_t s = 0; s < starts.size(); ++s) {
     const std::size_t end = s + 1 < starts.size() ? starts[s + 1] : runs.size();
@@ -125,9 +136,10 @@ void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warni
       most = std::max(most.value_or(0.0), *used->stealShare);
     }
     if (!most || *most <= stealLimit) continue;
-    warnings.push_back("the host took " + percent(*most) + " of the machine's time during run " + std::to_string(s + 1) +
-                       " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
-                       "dedicated CPUs");
+    findings.push_back({"steal", s + 1, "run " + std::to_string(s + 1), *most,
+                        "the host took " + percent(*most) + " of the machine's time during run " + std::to_string(s + 1) +
+                            " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
+                            "dedicated CPUs"});
   }
 }
 
@@ -270,6 +282,94 @@ std::string defaultResultName(std::string_view name, std::string_view date,
   return file;
 }
 
+// "3", "3 and 5", "1, 3 and 5", "3 to 7 and 9": stretches of three or more joined by "to".
+std::string numbersText(std::vector<std::int32_t> numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (j - i >= 2) {
+      parts.push_back(std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) parts.push_back(std::to_string(numbers[k]));
+    }
+    i = j + 1;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return text;
+}
+
+std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings) {
+  std::vector<std::string> kinds;
+  for (const RunFinding& finding : findings) {
+    if (std::find(kinds.begin(), kinds.end(), finding.kind) == kinds.end()) kinds.push_back(finding.kind);
+  }
+  std::vector<std::string> warnings;
+  for (const std::string& kind : kinds) {
+    std::vector<const RunFinding*> group;
+    for (const RunFinding& finding : findings) {
+      if (finding.kind == kind) group.push_back(&finding);
+    }
+    if (group.size() == 1) {
+      warnings.push_back(group.front()->alone);
+      continue;
+    }
+    double least = group.front()->figure;
+    double most = least;
+    std::vector<std::int32_t> numbers;
+    bool numbered = true;
+    std::vector<std::string> labels;
+    for (const RunFinding* finding : group) {
+      least = std::min(least, finding->figure);
+      most = std::max(most, finding->figure);
+      labels.push_back(finding->label);
+      numbers.push_back(static_cast<std::int32_t>(finding->run));
+      // Runs named by their copies, or orders, are listed by name.
+      numbered = numbered && finding->run > 0 && finding->label == "run " + std::to_string(finding->run);
+    }
+    std::string which;
+    if (numbered) {
+      which = "runs " + numbersText(numbers);
+    } else {
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        which += (i == 0 ? "" : i + 1 == labels.size() ? " and " : kind == "spread" ? ", " : "; ") + labels[i];
+      }
+    }
+    const std::string range = percent(least) == percent(most) ? percent(least) : percent(least) + " to " + percent(most);
+    if (kind == "wait") {
+      warnings.push_back(which + " waited for a CPU: " + range +
+                         " more wall time than CPU time; other programs or the host took the CPU from them: close them, run "
+                         "fewer copies than CPUs, or record on a quieter machine");
+    } else if (kind == "steal") {
+      warnings.push_back("the host took " + range + " of the machine's time during " + which +
+                         " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
+                         "dedicated CPUs");
+    } else if (kind == "spread") {
+      warnings.push_back("at order " + which + " the runs spread by " + range +
+                         " of their median, more than 5%: the machine was busy or changed its speed between runs");
+    } else {
+      const std::string cause =
+          kind == "system-major" ? "providing memory, many of its page faults major (read from disk or swap): the machine "
+                                   "is short of memory; free memory or record a lower order"
+          : kind == "system-small"
+              ? "providing memory in small pages, one fault each: huge pages make the faults fewer (a build with huge "
+                "pages, or the system's huge-page mode)"
+          : kind == "system-slow"
+              ? "providing memory at a slow page fault each: first touches of memory cost this much where the system "
+                "gives memory slowly (huge pages on a virtual machine whose host takes memory back): compare a "
+                "recording with huge pages off"
+              : "not in page faults: look for what else the system did for them, such as context switches";
+      warnings.push_back("the system spent " + range + " of " + which + " " + cause);
+    }
+  }
+  return warnings;
+}
+
 std::vector<std::string> runWarnings(const std::vector<Run>& runs,
                                      const std::vector<std::string>& standardErrors) {
   std::vector<std::string> warnings;
@@ -283,6 +383,7 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs,
     }
     warnings.push_back(std::move(warning));
   }
+  std::vector<RunFinding> spreads;
   for (const auto& [key, times] : timesOf(runs)) {
     if (times.size() < 2) continue;
     const Summary summary = summarise(times);
@@ -295,16 +396,22 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs,
                   "order %d, %s: the %zu runs spread by %lld ms, more than 5%% of their median of %.1f ms",
                   static_cast<int>(key.first), std::string(methodName(key.second)).c_str(), summary.count,
                   static_cast<long long>(summary.most - summary.least), summary.median);
-    warnings.emplace_back(text.data());
+    spreads.push_back({"spread", 0, std::to_string(key.first) + " " + std::string(methodName(key.second)),
+                       spread / summary.median, text.data()});
   }
+  for (std::string& warning : groupedWarnings(spreads)) warnings.push_back(std::move(warning));
+  std::vector<RunFinding> findings;
+  const std::vector<std::size_t> starts = firstCopies(runs);
   for (std::size_t index = 0; index < runs.size(); ++index) {
     // A run that failed or was ended says nothing of the machine: a program that hangs is off a
     // CPU without waiting for one.
     if (runs[index].resources && runCounts(runs[index])) {
-      resourceWarnings(runName(runs, index), *runs[index].resources, warnings);
+      const auto run = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin());
+      resourceWarnings(run, runName(runs, index), *runs[index].resources, findings);
     }
   }
-  stealWarnings(runs, warnings);
+  stealWarnings(runs, findings);
+  for (std::string& warning : groupedWarnings(findings)) warnings.push_back(std::move(warning));
   if (std::optional<std::string> warning = firstRunWarning(runs)) warnings.push_back(std::move(*warning));
   return warnings;
 }

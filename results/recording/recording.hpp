@@ -95,6 +95,9 @@ std::string defaultResultName(std::string_view name, std::string_view date,
 //   with at least firstRunOthers later runs, and not for medians under spreadFloorMs.
 // With copies, a run is named with its copy ("run 2, copy 1") and the first run is all copies of
 // the first, timed by its slowest.
+//
+// A cause found in several runs (or orders) is said once, with the runs it concerns and the range
+// of its figures: "runs 3 to 5 waited for a CPU: 32% to 72% more wall time than CPU time; ...".
 inline constexpr double spreadLimit = 0.05;
 inline constexpr double spreadFloorMs = 100;
 inline constexpr double resourceFloorSeconds = 1.0;
@@ -104,6 +107,20 @@ inline constexpr double systemLimit = 0.10;
 inline constexpr std::size_t firstRunOthers = 4;
 std::vector<std::string> runWarnings(const std::vector<Run>& runs,
                                      const std::vector<std::string>& standardErrors = {});
+
+// One cause found in one run (or at one order), before the runs of one cause are put together.
+struct RunFinding {
+  std::string kind;   // the cause: "wait", "steal", "spread", "system-small", ...
+  std::size_t run = 0;  // from 1; 0 for a finding of an order
+  std::string label;  // "run 3", "run 2, copy 1", or "22 PLIM" for an order
+  double figure = 0;  // the share it is measured by: 0.32 for 32% more wall time
+  std::string alone;  // the warning where it is the only one of its cause
+};
+
+// One warning per cause, in the order the causes were first found: a cause of one finding as
+// that finding says it alone, of several with their runs ("runs 3 to 5", consecutive runs
+// joined) and the least and most of their figures.
+std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings);
 
 // The programs of round `round` (from 0) in the order they run: the rows of a balanced Latin
 // square, so that each program is as often first (when a machine's slower phase is likeliest to
