@@ -168,9 +168,15 @@ std::string rankingVerdict(const Comparison& comparison, const MethodRanking& ra
   const Standing& first = *ranked.front();
   const std::string& fastest = machines[first.machine].name;
   text += fastest + " is fastest";
+  // Those not clearly slower than the fastest itself: a rank group chains neighbours, and its
+  // far end may well be clearly slower.
   std::vector<std::string> alike;
+  const LogMean fastestMean = *logMeanOf(comparison, first.machine, ranking.method);
+  const double fastestTime = typicalTime(comparison, first.machine, ranking.method, ranking.orders);
   for (const Standing* standing : ranked) {
-    if (standing != &first && standing->groupFirst == first.groupFirst) alike.push_back(machines[standing->machine].name);
+    if (standing == &first) continue;
+    const Quotient quotient = quotientOf(*logMeanOf(comparison, standing->machine, ranking.method), fastestMean);
+    if (!clearQuotient(quotient, fastestTime)) alike.push_back(machines[standing->machine].name);
   }
   if (alike.size() > 3) {
     text += ", with " + std::to_string(alike.size()) + " more that cannot be told apart from it";

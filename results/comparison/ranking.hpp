@@ -63,7 +63,9 @@ struct VerdictLine {
 
 struct Answer {
   // The lines a reader sees first, every format the same: each other machine's verdict up to
-  // three machines; from four on, per method the fastest, its group and the slowest.
+  // three machines; from four on, per method the fastest, the machines not clearly slower than
+  // it (by the interval of their ratio to it, not by rank group, which chains neighbours) and
+  // the slowest.
   std::vector<std::string> verdict;
   // Every other machine's verdict against the base, whatever the count (JSON's summary).
   std::vector<VerdictLine> lines;

@@ -491,7 +491,12 @@ Chart rankingChartScript(const Comparison& comparison, const MethodRanking& rank
     for (char& c : label) {
       if (c == '"' || c == '\\' || c == '\n' || c == '\r') c = '\'';
     }
-    if (label.size() > 40) label = label.substr(0, 37) + "...";
+    if (label.size() > 40) {
+      // Cut at the start of a character, not inside one.
+      std::size_t cut = 37;
+      while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0U) == 0x80U) --cut;
+      label = label.substr(0, cut) + "...";
+    }
     const double low = standing.interval ? standing.interval->low : *standing.ratio;
     const double high = standing.interval ? standing.interval->high : *standing.ratio;
     script += number(static_cast<double>(place + 1)) + " " + number(*standing.ratio) + " " + number(low) + " " + number(high) +
