@@ -8,7 +8,7 @@
 namespace plimbench::results {
 namespace {
 
-std::string twoPlaces(double value) {
+std::string rankedRatio(double value) {
   char text[48];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -74,7 +74,7 @@ bool clearQuotient(const Quotient& quotient, double referenceTime) {
          std::fabs(quotient.value - 1) * referenceTime >= resolutionMs;
 }
 
-std::optional<double> medianOf(const ComparedCell& cell, std::size_t machine) {
+std::optional<double> cellMedian(const ComparedCell& cell, std::size_t machine) {
   const auto& summary = cell.summaries[machine];
   if (!summary || !(summary->median > 0)) return std::nullopt;
   return summary->median;
@@ -110,8 +110,8 @@ std::optional<MethodRanking> rankingOf(const Comparison& comparison, Method meth
     Standing standing;
     standing.machine = m;
     for (const ComparedCell* cell : cells) {
-      const auto own = cell ? medianOf(*cell, m) : std::nullopt;
-      const auto theirs = cell ? medianOf(*cell, ranking.reference) : std::nullopt;
+      const auto own = cell ? cellMedian(*cell, m) : std::nullopt;
+      const auto theirs = cell ? cellMedian(*cell, ranking.reference) : std::nullopt;
       standing.orderRatios.push_back(own && theirs ? std::optional(*own / *theirs) : std::nullopt);
     }
     return standing;
@@ -188,8 +188,8 @@ std::string rankingVerdict(const Comparison& comparison, const MethodRanking& ra
     // The slowest against the fastest, whatever the ranking's reference.
     const Quotient quotient = quotientOf(*logMeanOf(comparison, last.machine, ranking.method),
                                          *logMeanOf(comparison, first.machine, ranking.method));
-    text += "; " + machines[last.machine].name + " is slowest at " + twoPlaces(quotient.value) + "x its time";
-    text += quotient.interval ? " (95% interval " + twoPlaces(quotient.interval->low) + ".." + twoPlaces(quotient.interval->high) + ")"
+    text += "; " + machines[last.machine].name + " is slowest at " + rankedRatio(quotient.value) + "x its time";
+    text += quotient.interval ? " (95% interval " + rankedRatio(quotient.interval->low) + ".." + rankedRatio(quotient.interval->high) + ")"
                               : " (no interval: too few runs)";
   }
   if (!ranking.toFastest) {
@@ -221,7 +221,7 @@ std::string verdictSentence(const Comparison& comparison, const MeanRatio& mean,
   const std::string& base = comparison.machines[0].name;
   const double value = mean.ratio.value;
   std::string text = withMethod ? std::string(methodName(mean.method)) + ": " : "";
-  const std::string shown = twoPlaces(value);
+  const std::string shown = rankedRatio(value);
   const bool clear = mean.verdict.clear;
   if (shown == "1.00" && !clear) {
     text += name + " takes the same time as " + base + ": ";
@@ -230,7 +230,7 @@ std::string verdictSentence(const Comparison& comparison, const MeanRatio& mean,
   }
   text += shown + "x " + base + "'s time";
   if (mean.ratio.interval) {
-    text += " (95% interval " + twoPlaces(mean.ratio.interval->low) + ".." + twoPlaces(mean.ratio.interval->high) + ")";
+    text += " (95% interval " + rankedRatio(mean.ratio.interval->low) + ".." + rankedRatio(mean.ratio.interval->high) + ")";
     if (!clear) text += ", not a clear difference";
   } else {
     text += " (no interval: " + gapText(mean.verdict) + ")";

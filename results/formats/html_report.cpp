@@ -113,7 +113,7 @@ std::string recordingsOf(const Comparison& comparison) {
 }
 
 // The verdict, the page's first block.
-std::string verdictOf(const Answer& answer) {
+std::string verdictBlock(const Answer& answer) {
   if (answer.verdict.empty()) return "";
   std::string text = "<section class=\"verdict\" id=\"verdict\">\n";
   for (const std::string& line : answer.verdict) text += element("p", line) + "\n";
@@ -478,7 +478,7 @@ std::string writePage(const Comparison& comparison, const Page& page) {
   const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
   std::string text = headOf(title, page.version);
   const Answer answer = answerOf(comparison, comparison.rankToBase);
-  text += "<header>" + element("h1", title) + "\n" + verdictOf(answer) + "</header>\n<main>\n";
+  text += "<header>" + element("h1", title) + "\n" + verdictBlock(answer) + "</header>\n<main>\n";
   text += rankingsOf(comparison, answer, page);
   text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
   text += recordingsOf(comparison);
