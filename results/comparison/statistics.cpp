@@ -71,13 +71,25 @@ Ranked ranked(std::span<const RunTimes> runs) {
   return result;
 }
 
+// How many of the 16 four-bit lanes of `lanes` hold at most `most` (below 16): each lane spread
+// to a byte of its own, where adding 127 - most sets the byte's top bit exactly where the lane
+// holds more, without a carry into the next byte.
+std::size_t lanesUpTo(std::uint64_t lanes, std::uint64_t most) {
+  constexpr std::uint64_t low = 0x0F0F0F0F0F0F0F0FU;
+  constexpr std::uint64_t tops = 0x8080808080808080U;
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  const std::uint64_t add = (127 - most) * ones;
+  const std::uint64_t above = ((((lanes & low) + add) & tops) >> 7U) + (((((lanes >> 4U) & low) + add) & tops) >> 7U);
+  return 16 - static_cast<std::size_t>((above * ones) >> 56U);
+}
+
 // The median of the times of the `drawn` runs; NaN where none of them has a time. `counts` is
 // room for one count per time of the side.
 double medianOfDrawn(const Ranked& side, std::span<const std::size_t> drawn, std::vector<std::uint32_t>& counts) {
   if (side.packable && drawn.size() == side.starts.size() - 1) {
     // Lane p of `packed` counts the draws of place p; multiplied by 0x1111..., lane p holds the
-    // draws at places 0 to p, which never carries over, as there are at most 15 draws in all.
-
+    // draws at places 0 to p, which never carries over, as there are at most 15 draws in all. The
+    // lanes past the last place hold every draw, more than either position, and count for none.
     std::uint64_t packed = 0;
     for (const std::size_t run : drawn) {
       packed += std::uint64_t{1} << (4U * side.places[run]);
@@ -85,13 +97,8 @@ double medianOfDrawn(const Ranked& side, std::span<const std::size_t> drawn, std
     const std::uint64_t seenUpTo = packed * 0x1111111111111111U;
     const std::uint64_t lower = (drawn.size() - 1) / 2;
     const std::uint64_t upper = drawn.size() / 2;
-    std::size_t lowPlace = 0;
-    std::size_t highPlace = 0;
-    for (std::size_t lane = 0; lane < side.sorted.size(); ++lane) {
-      const std::uint64_t seen = (seenUpTo >> (4U * lane)) & 0xFU;
-      lowPlace += seen <= lower ? 1U : 0U;
-      highPlace += seen <= upper ? 1U : 0U;
-    }
+    const std::size_t lowPlace = lanesUpTo(seenUpTo, lower);
+    const std::size_t highPlace = lanesUpTo(seenUpTo, upper);
     return (static_cast<double>(side.sorted[lowPlace]) + static_cast<double>(side.sorted[highPlace])) / 2;
   }
   counts.assign(side.sorted.size(), 0);
