@@ -222,13 +222,16 @@ void tellRunsRule(const results::Result& result) {
   const std::string precision = std::to_string(percent / 10) + (percent % 10 != 0 ? "." + std::to_string(percent % 10) : "") + "%";
   std::string said = std::to_string(result.settings->runs) + " runs each: ";
   if (rule.stoppedBy == "precise") {
-    said += "every median is within ±" + precision + " (95% interval)";
+    said += "every median of 100 ms or more is within ±" + precision + " (95% interval)";
   } else if (rule.stoppedBy == "runs") {
     said += "stopped at --max-runs " + std::to_string(rule.maxRuns) + " before every median was within ±" + precision;
   } else if (rule.stoppedBy == "time") {
     said += "stopped at --max-time before every median was within ±" + precision;
   } else {
     said += "interrupted before every median was within ±" + precision;
+  }
+  if (const auto worst = results::leastPrecise(result.runs); worst && !worst->unjudged.empty()) {
+    said += "; " + results::unjudgedText(worst->unjudged);
   }
   std::cerr << program << ": " << said << '\n';
 }

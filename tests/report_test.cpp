@@ -68,6 +68,7 @@ Builds and settings that differ:
   allocator  pool: pool; platform: platform
 
 Notes:
+  2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked clear by chance; the geometric mean is the one figure for a machine as a whole
   intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
@@ -151,6 +152,7 @@ Builds and settings that differ:
 
 Notes:
 
+- 2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked clear by chance; the geometric mean is the one figure for a machine as a whole
 - intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
@@ -301,6 +303,41 @@ TEST(Report, AMedianOfAnEvenCountKeepsItsHalf) {
   EXPECT_NE(writeReport(comparison, Format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
   EXPECT_NE(writeReport(comparison, Format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
   EXPECT_NE(writeReport(comparison, Format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
+}
+
+// A clear difference never reads 1.00..1.00: where two decimals round an end to 1, the ratio and
+// its interval print with as many more as tell it from 1, in every format; exactly 1 stays as is.
+TEST(Report, ARatioHasTheDecimalsThatTellItFromOne) {
+  struct Case {
+    std::int64_t base;
+    std::int64_t other;
+    const char* ratio;     // in the text
+    const char* interval;  // in the text, with the mark at the end of the row
+    const char* markdown;
+    const char* csv;
+    const char* html;
+  };
+  const Case cases[] = {
+      {1000, 1500, "1.50x", " 1.50..1.50\n", "| 1.50 | 1.50–1.50 |", ",1.5000,1.5000,1.5000,",
+       "<td class=\"n\" title=\"1.5000\">1.50x</td><td class=\"n\" title=\"1.5000..1.5000\">1.50..1.50</td>"},
+      {1000, 997, "0.997x", " 0.997..0.997\n", "| 0.997 | 0.997–0.997 |", ",0.9970,0.9970,0.9970,",
+       "<td class=\"n\" title=\"0.9970\">0.997x</td><td class=\"n\" title=\"0.9970..0.9970\">0.997..0.997</td>"},
+      {100000, 99996, "0.99996x", " 0.99996..0.99996\n", "| 0.99996 | 0.99996–0.99996 |", ",0.99996,0.99996,0.99996,",
+       "<td class=\"n\" title=\"0.99996\">0.99996x</td><td class=\"n\" title=\"0.99996..0.99996\">0.99996..0.99996</td>"},
+      {1000, 1000, "1.00x", " 1.00..1.00  ~\n", "| 1.00 ≈ | 1.00–1.00 |", ",1.0000,1.0000,1.0000,",
+       "<td class=\"n\" title=\"1.0000\">1.00x</td><td class=\"n\" title=\"1.0000..1.0000\">1.00..1.00</td>"},
+  };
+  for (const Case& c : cases) {
+    const Comparison comparison =
+        compareMachines({oneMachine("a", std::vector<std::int64_t>(5, c.base)), oneMachine("b", std::vector<std::int64_t>(5, c.other))});
+    const std::string name = std::to_string(c.base) + " against " + std::to_string(c.other);
+    const std::string text = writeReport(comparison, Format::text);
+    EXPECT_NE(text.find(std::string(" ") + c.ratio + "  "), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(text.find(c.interval), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(writeReport(comparison, Format::markdown).find(c.markdown), std::string::npos) << name;
+    EXPECT_NE(writeReport(comparison, Format::csv).find(c.csv), std::string::npos) << name;
+    EXPECT_NE(writeReport(comparison, Format::html).find(c.html), std::string::npos) << name;
+  }
 }
 
 TEST(Report, MarkdownShowsNamesLiterally) {

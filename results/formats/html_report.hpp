@@ -37,8 +37,10 @@ std::string htmlEscaped(std::string_view text);
 // gnuplot's SVG for a place inside a page: from the <svg> element on (no XML prolog or document
 // type), without the namespace declarations HTML does not need, every id and every reference to
 // one starting with `idPrefix`, so that two charts on one page keep their own. Empty where `svg`
-// holds no <svg> element, or one that would run or fetch something (a script, a foreign object,
-// an image, a link to elsewhere).
+// holds no <svg> element, or one that would run or fetch something: judged by its elements (a
+// script, a foreign object, an image, a frame, a style) and attributes (an event handler such as
+// onload, an href or src that is not a place in the picture, a url() to elsewhere), never by its
+// text, so that a machine named like a link keeps its charts.
 std::string inlineSvg(std::string_view svg, std::string_view idPrefix);
 
 // The page's default title: "plimbench: A and B", "plimbench: 12 machines" past three.

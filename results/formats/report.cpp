@@ -266,7 +266,7 @@ std::string spreadCell(const Summary& summary, std::size_t runs, const char* bet
 // The interval of a ratio, or the reason it has none.
 std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
   if (ratio && ratio->interval) {
-    return ratioText(ratio->interval->low) + between + ratioText(ratio->interval->high);
+    return results::intervalText(*ratio, between);
   }
   return verdict.gap == Gap::noTime || verdict.gap == Gap::baseNoTime ? "" : gapText(verdict);
 }
@@ -435,7 +435,7 @@ std::string textReport(const Comparison& comparison) {
       }
       const auto& ratio = cell.ratios[m];
       const Verdict& verdict = cell.verdicts[m];
-      row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
+      row.push_back(ratio ? ratioText(*ratio) + "x" : "-");
       row.push_back(intervalText(ratio, verdict, ".."));
       std::string mark = unclear(ratio, verdict) ? "~" : "";
       if (ratio && verdict.tooShort) {
@@ -456,7 +456,7 @@ std::string textReport(const Comparison& comparison) {
     text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n";
     Columns means({false, false, true, true, false, false});
     for (const MeanRatio& mean : comparison.means) {
-      means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio.value) + "x",
+      means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio) + "x",
                  intervalText(mean.ratio, mean.verdict, ".."), unclear(mean.ratio, mean.verdict) ? "~" : "",
                  meanOrdersText(mean)});
     }
@@ -611,9 +611,9 @@ std::string csvReport(const Comparison& comparison) {
         text += summary ? milliseconds(summary->median) + "," + std::to_string(summary->least) + "," +
                               std::to_string(summary->most)
                         : std::string(",,");
-        text += "," + (ratio ? exactRatio(ratio->value) : "");
-        text += "," + (interval ? exactRatio(ratio->interval->low) : "");
-        text += "," + (interval ? exactRatio(ratio->interval->high) : "");
+        text += "," + (ratio ? exactRatio(*ratio) : "");
+        text += "," + (interval ? exactRatio(ratio->interval->low, ratioDecimals(*ratio, 4)) : "");
+        text += "," + (interval ? exactRatio(ratio->interval->high, ratioDecimals(*ratio, 4)) : "");
         text += "," + std::to_string(runs.runs);
         text += "," + std::string(interval ? (verdict.clear ? "true" : "false") : "");
         text += "," + std::string(m > 0 && ratio ? (verdict.tooShort ? "true" : "false") : "");
@@ -702,7 +702,7 @@ std::string markdownReport(const Comparison& comparison) {
       const auto& ratio = cell.ratios[m];
       const Verdict& verdict = cell.verdicts[m];
       const std::string interval = intervalText(ratio, verdict, "–");
-      row += (ratio ? " " + ratioText(ratio->value) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
+      row += (ratio ? " " + ratioText(*ratio) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
              (interval.empty() ? "" : " " + interval) + " |";
     }
     text += row + "\n";
@@ -713,7 +713,7 @@ std::string markdownReport(const Comparison& comparison) {
     for (const MeanRatio& mean : comparison.means) {
       const std::string interval = intervalText(mean.ratio, mean.verdict, "–");
       text += "- " + markdownText(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
-              ratioText(mean.ratio.value) + markdownMarks(mean.ratio, mean.verdict) +
+              ratioText(mean.ratio) + markdownMarks(mean.ratio, mean.verdict) +
               (mean.ratio.interval ? " (95% interval " + interval + ")" : " (" + interval + ")") + " over " +
               meanOrdersText(mean) + "\n";
     }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/process.hpp"
@@ -442,28 +443,42 @@ std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs) {
   std::copy_if(runs.begin(), runs.end(), std::back_inserter(counting), countingRun);
   if (counting.size() < 2) return std::nullopt;
   std::optional<Imprecision> worst;
+  std::set<std::int32_t> unjudged;
+  bool judged = false;
   for (const auto& [key, times] : timesOf(counting)) {
     // Only what every counting run reached: a run that stopped early says nothing of the rest.
     if (times.size() != counting.size()) continue;
+    const double middle = median(times);
+    if (middle < shortMs) {
+      unjudged.insert(key.first);
+      continue;
+    }
     const auto stream = static_cast<std::uint64_t>(key.first) * 2 + (key.second == Method::plim ? 0U : 1U);
     const std::optional<Interval> interval = medianInterval(times, stream);
     if (!interval) return std::nullopt;
-    const double middle = median(times);
-    const double far = std::max(middle - interval->low, interval->high - middle);
-    double share = 0;
-    if (middle > 0) {
-      share = far / middle;
-    } else if (far > 0 || interval->low != 0) {
-      share = std::numeric_limits<double>::infinity();
-    }
-    if (!worst || share > worst->share) worst = Imprecision{share, key.first};
+    const double share = std::max(middle - interval->low, interval->high - middle) / middle;
+    if (!worst || share > worst->share) worst = Imprecision{share, key.first, {}};
+    judged = true;
   }
-  if (!worst) worst = Imprecision{std::numeric_limits<double>::infinity(), 0};
+  // No order every run reached is no sign of precision.
+  if (!judged && unjudged.empty()) return Imprecision{std::numeric_limits<double>::infinity(), 0, {}};
+  if (!worst) worst = Imprecision{};
+  // An order judged for one method is judged; the other's short median does not undo that.
+  worst->unjudged.assign(unjudged.begin(), unjudged.end());
   return worst;
 }
 
+std::string unjudgedText(const std::vector<std::int32_t>& orders) {
+  if (orders.empty()) return "";
+  return (orders.size() == 1 ? "order " : "orders ") + ordersText(orders) + " not judged: " +
+         (orders.size() == 1 ? "a median" : "medians") + " under 100 ms, too short to time that precisely in whole milliseconds";
+}
+
 std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
-                                       bool precise) {
+                                       const std::vector<std::optional<Imprecision>>& programs) {
+  const bool precise = std::all_of(programs.begin(), programs.end(), [&](const std::optional<Imprecision>& worst) {
+    return worst && worst->share <= rule.precision;
+  });
   if (rounds >= autoFirstRuns && precise) return "precise";
   if (rounds >= rule.maxRuns) return "runs";
   if (elapsedMs >= rule.maxTimeMs) return "time";
@@ -671,13 +686,10 @@ std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& pro
   std::int32_t rounds = 0;
   while (!interrupted) {
     if (rule) {
-      bool precise = true;
-      for (const ProgramRecord& record : records) {
-        const std::optional<Imprecision> worst = leastPrecise(record.result.runs);
-        precise = precise && worst && worst->share <= rule->precision;
-      }
+      std::vector<std::optional<Imprecision>> worst;
+      for (const ProgramRecord& record : records) worst.push_back(leastPrecise(record.result.runs));
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-      stoppedBy = autoRunsEnd(*rule, rounds, elapsed.count(), precise);
+      stoppedBy = autoRunsEnd(*rule, rounds, elapsed.count(), worst);
       if (stoppedBy) break;
     } else if (rounds >= plan.settings.runs) {
       break;

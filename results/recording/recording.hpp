@@ -133,24 +133,30 @@ std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count);
 bool countingRun(const Run& run);
 
 // How far the least precise median of `runs` is from its 95% interval's far end, as a share of
-// the median, over every order and method that every counting run reached; nullopt when no run
-// counts or an interval cannot be had (a single run). A median of 0 ms counts as precise only
-// when every time is 0.
+// the median, over every order and method that every counting run reached and whose median is
+// shortMs or more; nullopt when no run counts or an interval cannot be had (a single run). A
+// shorter median is not judged: one step of the whole-millisecond clock is more than 1% of it, so
+// no number of runs makes it precise. Where no order can be judged, the share is 0.
 struct Imprecision {
   double share = 0;
   std::int32_t order = 0;
+  std::vector<std::int32_t> unjudged;  // the orders left out as too short, ascending
 };
 std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs);
+
+// "orders 18 to 21 not judged: medians under 100 ms, too short to time that precisely in whole
+// milliseconds"; "" for none.
+std::string unjudgedText(const std::vector<std::int32_t>& orders);
 
 // --runs auto: the first rounds made before the precision is looked at.
 inline constexpr std::int32_t autoFirstRuns = 5;
 
 // What ends a recording by `rule` after `rounds` rounds, `elapsedMs` after its start, where
-// `precise` says whether every program's medians are within the rule's precision: "precise",
-// "runs" or "time"; nullopt while it goes on. Precision counts only after autoFirstRuns rounds;
-// the limits count from the first.
+// `programs` holds each program's least precise median: "precise" where every one is within the
+// rule's precision (a share equal to it is within), "runs" or "time"; nullopt while it goes on.
+// Precision counts only after autoFirstRuns rounds; the limits count from the first.
 std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
-                                       bool precise);
+                                       const std::vector<std::optional<Imprecision>>& programs);
 
 // Why a run failed, in words: a start error, a signal, the time limit or an exit status, with the
 // last line the program wrote to standard error where it wrote one.

@@ -102,7 +102,17 @@ PLIMBENCH_FAKE="times=1000" record --runs auto --program "$fake" -o "$work/stabl
 expect '(.runs | length) == 5 and .settings.runs == 5' "$work/stable.json"
 expect '.settings.runs_rule == {"precision": 0.02, "max_runs": 30, "max_time_ms": 600000, "stopped_by": "precise"}' \
   "$work/stable.json"
-grep -q '5 runs each: every median is within ±2% (95% interval)' "$work/err" || fail "no word of precision: $(cat "$work/err")"
+grep -q '5 runs each: every median of 100 ms or more is within ±2% (95% interval)$' "$work/err" \
+  || fail "no word of precision: $(cat "$work/err")"
+
+# Medians of a few milliseconds can never be timed to 2% in whole milliseconds: they are not
+# judged, and the recording stops after its first runs instead of at its limits.
+name="--runs auto on a short order"
+PLIMBENCH_FAKE="times=3,5,4,9,2,7;state=$work/short.count" record --runs auto --max-runs 12 --program "$fake" -o "$work/short.json"
+((status == 0)) || { echo "$name: status $status"; cat "$work/err"; exit 1; }
+expect '(.runs | length) == 5 and .settings.runs_rule.stopped_by == "precise"' "$work/short.json"
+grep -q '5 runs each: every median of 100 ms or more is within ±2% (95% interval); order 10 not judged: a median under 100 ms' \
+  "$work/err" || fail "no word of the order not judged: $(cat "$work/err")"
 
 # Times that spread by half never reach 1%: the runs stop at their limit.
 name="--runs auto on a noisy program"
