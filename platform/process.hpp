@@ -44,6 +44,10 @@ struct PLIM_processRequest {
   // The program is killed once it has run this long (timedOut; on Linux also endedBySignal with
   // SIGKILL).
   std::optional<std::chrono::milliseconds> timeout;
+  // The program, and every program it starts, gets no transparent huge pages (Linux: the
+  // PR_SET_THP_DISABLE switch set in the child before the program starts). Where the system has
+  // no such switch (platform::hugePageSwitchMissing), the program is not started.
+  bool withoutHugePages = false;
   // The CPU to pin the program to. Where it cannot be pinned, pinError says why and the program
   // runs where the system puts it.
   std::optional<std::uint32_t> cpu;

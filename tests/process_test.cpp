@@ -6,6 +6,7 @@
 // machine under an emulator).
 #include "platform/process.hpp"
 
+#include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,16 @@ TEST(RunProcess, SaysWhyAProgramCannotStart) {
   const PLIM_processOutcome outcome = runProcess(request);
   ASSERT_TRUE(outcome.startError.has_value());
   EXPECT_NE(outcome.startError->find("/no/such/folder/program"), std::string::npos) << *outcome.startError;
+}
+
+TEST(RunProcess, WithoutHugePagesWhereTheSystemHasNoSwitchTheProgramDoesNotStart) {
+  if (!hugePageSwitchMissing()) GTEST_SKIP() << "this system has the switch (tests/linux/huge_pages_switch_test.cpp)";
+  PLIM_processRequest request = childRequest({"echo", "0"}, "x");
+  request.withoutHugePages = true;
+  const PLIM_processOutcome outcome = runProcess(request);
+  ASSERT_TRUE(outcome.startError);
+  EXPECT_NE(outcome.startError->find("cannot switch huge pages off"), std::string::npos) << *outcome.startError;
+  EXPECT_EQ(outcome.standardOutput, "") << "the program ran";
 }
 
 #if PLIMBENCH_PROCESS_SIGNALS

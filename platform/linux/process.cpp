@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/huge_pages.hpp"
 #include "platform/linux/kernel_files.hpp"
 #include "platform/machine_files.hpp"
 
@@ -93,7 +94,7 @@ std::uint64_t count(long value) { return value > 0 ? static_cast<std::uint64_t>(
 std::optional<PLIM_cpuTimes> cpuTimesNow() { return cpuTimesFromFiles(readKernelFile); }
 
 // What the child tells the parent through its report pipe, whose end closes on a successful exec.
-enum PLIM_stage : int { pinning = 1, starting = 2 };
+enum PLIM_stage : int { pinning = 1, starting = 2, hugePagesOff = 3 };
 struct PLIM_report {
   int stage;
   int error;
@@ -117,6 +118,12 @@ struct PLIM_report {
       const PLIM_report told{pinning, failure};
       if (::write(report, &told, sizeof told) < 0) ::_exit(127);
     }
+  }
+  // A program that was to run without huge pages does not run with them.
+  if (request.withoutHugePages && !switchHugePages(false)) {
+    const PLIM_report told{hugePagesOff, errno};
+    if (::write(report, &told, sizeof told) < 0) ::_exit(127);
+    ::_exit(127);
   }
   int failure = 0;
   if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(error, STDERR_FILENO) < 0) {
@@ -165,6 +172,8 @@ struct PLIM_running {
   std::optional<timespec> deadline;
   std::optional<PLIM_cpuTimes> cpuAtStart;
   int startFailure = 0;
+  // The start failed at switching huge pages off.
+  bool hugePagesFailed = false;
 };
 
 bool passed(const timespec& deadline, const timespec& time) {
@@ -242,6 +251,7 @@ void readReport(PLIM_running& program) {
     } else {
       program.started = false;
       program.startFailure = told.error;
+      program.hugePagesFailed = told.stage == hugePagesOff;
     }
   }
   program.report.closeEnd(0);
@@ -474,7 +484,11 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
   outcomes.reserve(programs.size());
   for (PLIM_running& program : programs) {
     if (program.pid > 0 && !program.started) {
-      program.outcome.startError = reason(("cannot run " + program.request->command.front()).c_str(), program.startFailure);
+      program.outcome.startError =
+          reason(((program.hugePagesFailed ? "cannot switch huge pages off for " : "cannot run ") +
+                  program.request->command.front())
+                     .c_str(),
+                 program.startFailure);
       program.outcome.resources.reset();
       program.outcome.pinnedCpu.reset();
     }

@@ -16,6 +16,8 @@
 #define PSAPI_VERSION 2
 #include <psapi.h>
 
+#include "platform/huge_pages.hpp"
+
 namespace plimbench::platform {
 namespace {
 
@@ -181,6 +183,11 @@ void start(PLIM_running& program) {
   PLIM_processOutcome& outcome = program.outcome;
   if (request.command.empty()) {
     outcome.startError = "no program to run";
+    return;
+  }
+  if (request.withoutHugePages) {
+    outcome.startError = std::string("cannot switch huge pages off for ") + request.command.front() + ": " +
+                         std::string(hugePageSwitchMissing().value_or("no such switch here"));
     return;
   }
   std::wstring commandLine;
