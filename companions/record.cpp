@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 #include "platform/process.hpp"
 #include "results/model/build_facts.hpp"
@@ -246,7 +247,7 @@ int recordMain(int argc, char** argv) {
   plimbench::companions::describe(
       app,
       "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
-      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [-o FILE]",
+      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [--huge-pages on|off] [-o FILE]",
       "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
       "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
       "arguments are wrong, a program carries no build facts, the copies do not fit or the baseline\n"
@@ -281,6 +282,11 @@ int recordMain(int argc, char** argv) {
       ->check(CLI::Validator([](const std::string& given) { return given.empty() ? "the name is empty" : ""; }, "NAME"));
   app.add_option("--program", programPaths,
                  "The program to run (default: plimbench beside plimbench-record); repeated: run in turns");
+  std::vector<std::string> hugePages;
+  app.add_option("--huge-pages", hugePages,
+                 "on: huge pages as the program was built; off: none for it (Linux); with several programs, once for "
+                 "all or once each, in their order")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_option("-o,--output", output,
                  "The result file (default: NAME-DATE.json in this folder); with several programs, the folder for NAME.json each");
   bool html = false;
@@ -322,6 +328,15 @@ int recordMain(int argc, char** argv) {
                        (several ? " programs: with several programs, give each its own --name"
                                 : " program"));
   }
+  if (hugePages.size() > 1 && hugePages.size() != programPaths.size()) {
+    return badArgument("--huge-pages: " + std::to_string(hugePages.size()) + " settings for " +
+                       std::to_string(programPaths.size()) + " programs: give one for all or one each");
+  }
+  if (std::find(hugePages.begin(), hugePages.end(), "off") != hugePages.end()) {
+    if (const auto missing = platform::hugePageSwitchMissing()) {
+      return fail(plimbench::companions::badInputStatus, "--huge-pages off: " + std::string(*missing));
+    }
+  }
   std::set<std::string> fileNames;
   for (const std::string& name : names) {
     if (several && !fileNames.insert(results::safeFileName(name)).second) {
@@ -337,7 +352,12 @@ int recordMain(int argc, char** argv) {
     } catch (const results::Refused& refused) {
       return fail(plimbench::companions::badInputStatus, refused.what());
     }
-    plan.programs.push_back({path, builds.back().firstOrder});
+    plan.programs.push_back({path, builds.back().firstOrder, std::nullopt});
+    if (!hugePages.empty()) {
+      // One setting stands for every program.
+      const std::string& setting = hugePages.size() == 1 ? hugePages[0] : hugePages[plan.programs.size() - 1];
+      plan.programs.back().hugePages = setting == "on";
+    }
   }
   plan.settings = settings;
   if (settings.copies > 1) plan.cpus = platform::usableCpuList();

@@ -42,7 +42,7 @@ Result fullResult() {
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
   result.build = Build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
-  result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}};
+  result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}, false};
   Run normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
@@ -109,6 +109,7 @@ void expectSame(const Result& read, const Result& written) {
     EXPECT_EQ(read.settings->runs, written.settings->runs);
     EXPECT_EQ(read.settings->timeoutMs, written.settings->timeoutMs);
     EXPECT_EQ(read.settings->copies, written.settings->copies);
+    EXPECT_EQ(read.settings->hugePages, written.settings->hugePages);
     ASSERT_EQ(read.settings->runsRule.has_value(), written.settings->runsRule.has_value());
     if (read.settings->runsRule) {
       EXPECT_EQ(read.settings->runsRule->precision, written.settings->runsRule->precision);
@@ -296,6 +297,10 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"faults as a fraction", withField("\"minor_faults\": 123456", "\"minor_faults\": 1.5"),
        "runs[0].resources.minor_faults: should be a whole number"},
       {"no copies", withField("\"copies\": 2", "\"copies\": 0"), "settings.copies: should be 1 or more"},
+      {"huge pages neither on nor off", withField("\"huge_pages\": \"off\"", "\"huge_pages\": \"maybe\""),
+       "settings.huge_pages: should be \"on\" or \"off\""},
+      {"huge pages as a flag", withField("\"huge_pages\": \"off\"", "\"huge_pages\": false"),
+       "settings.huge_pages: should be a text"},
       {"negative copy", withField("\"copy\": 1", "\"copy\": -1"), "runs[0].copy: should be 0 or more"},
       {"interrupted as text", withField("\"interrupted\": true", "\"interrupted\": \"yes\""),
        "interrupted: should be true or false"},

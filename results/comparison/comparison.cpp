@@ -310,6 +310,10 @@ std::vector<std::pair<std::string, Fact>> buildFacts() {
          return s.timeoutMs ? std::to_string(*s.timeoutMs) : "none";
        })},
       {"copies", settings([](const Settings& s) -> std::optional<std::string> { return std::to_string(s.copies); })},
+      {"huge pages in the runs",
+       settings([](const Settings& s) -> std::optional<std::string> {
+         return s.hugePages == false ? "switched off" : "as built";
+       })},
   };
 }
 

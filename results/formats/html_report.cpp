@@ -296,6 +296,7 @@ std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult&
   settings("memory cap (bytes)", [](const Settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
   settings("time limit per run (ms)", [](const Settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
   settings("copies at once", [](const Settings& s) { return std::to_string(s.copies); });
+  settings("huge pages in the runs", [](const Settings& s) { return std::string(s.hugePages == false ? "switched off" : "as built"); });
   settings("runs", [](const Settings& s) {
     return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
                             std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +

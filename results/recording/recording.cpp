@@ -562,6 +562,7 @@ std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan
     request.command = {plan.programs[program].path};
     request.input = programInput(settings.answer);
     request.memoryCapBytes = settings.memoryCapBytes;
+    request.withoutHugePages = plan.programs[program].hugePages == false;
     if (settings.timeoutMs) request.timeout = std::chrono::milliseconds(*settings.timeoutMs);
     if (copies > 1 && copy < plan.cpus.size()) request.cpu = plan.cpus[copy];
   }
@@ -679,7 +680,10 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
 std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<ProgramRecord> records(plan.programs.size());
-  for (ProgramRecord& record : records) record.result.settings = plan.settings;
+  for (std::size_t program = 0; program < records.size(); ++program) {
+    records[program].result.settings = plan.settings;
+    records[program].result.settings->hugePages = plan.programs[program].hugePages;
+  }
   const std::optional<RunsRule>& rule = plan.settings.runsRule;
   std::optional<std::string> stoppedBy;
   bool interrupted = false;

@@ -18,6 +18,9 @@ namespace plimbench::results {
 struct RecordedProgram {
   std::string path;
   std::int32_t firstOrder = 0;
+  // --huge-pages for this program: as built (true) or switched off (false); absent when not
+  // chosen. Its result's settings carry it.
+  std::optional<bool> hugePages;
 };
 
 // A recording: every program run with the same settings, in turns, round by round. With

@@ -94,7 +94,7 @@ if [[ $target_system == windows ]]; then huge_pages=false; else huge_pages=true;
 # Each check: a jq expression over the file that must give true, and what it means.
 checks=(
   '.format == "plimbench-result" and .version == 2|format and version'
-  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3, "timeout_ms": null, "copies": 1, "runs_rule": null}|settings'
+  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3, "timeout_ms": null, "copies": 1, "runs_rule": null, "huge_pages": null}|settings'
   '(.runs | length) == 3|three runs'
   'all(.runs[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
   'all(.runs[]; (.table | length) >= 1 and .table[0].order == 10)|every table starts at order 10'
