@@ -64,15 +64,17 @@ TEST(OrderUnderWay, FollowsTheLinesAsTheyArrive) {
 }
 
 TEST(MemoryNeedEstimate, DoublesPerOrderFromTheMeasuredPeakAboveTwoSlabs) {
+  constexpr std::uint64_t KiB = std::uint64_t{1} << 10U;
   constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
-  // About 0.22 GB at order 22, as measured; the first two slabs at small orders.
+  // About 0.22 GB at order 22, as measured; the first two slabs, of 64 KiB, at small orders.
   EXPECT_GT(memoryNeedEstimate(22), 210 * MiB);
   EXPECT_LT(memoryNeedEstimate(22), 212 * MiB);
   for (const std::int32_t order : {22, 23, 27, 40}) {
     EXPECT_EQ(memoryNeedEstimate(order + 1), 2 * memoryNeedEstimate(order)) << "order " << order;
   }
   EXPECT_EQ(memoryNeedEstimate(21) * 2, memoryNeedEstimate(22));
-  for (const std::int32_t order : {-5, 2, 10, 19}) EXPECT_EQ(memoryNeedEstimate(order), 64 * MiB) << "order " << order;
+  EXPECT_EQ(memoryNeedEstimate(19) * 8, memoryNeedEstimate(22));
+  for (const std::int32_t order : {-5, 2, 10}) EXPECT_EQ(memoryNeedEstimate(order), 128 * KiB) << "order " << order;
   // No wrap-around for orders beyond any machine.
   EXPECT_GE(memoryNeedEstimate(1000), memoryNeedEstimate(56));
 }

@@ -220,7 +220,7 @@ std::optional<std::int32_t> orderUnderWay(std::string_view console) {
 
 std::uint64_t memoryNeedEstimate(std::int32_t order) {
   constexpr std::uint64_t mib = std::uint64_t{1} << 20U;
-  constexpr std::uint64_t firstSlabs = 2 * 32 * mib;
+  constexpr std::uint64_t firstSlabs = 2 * 64 * (std::uint64_t{1} << 10U);
   constexpr std::uint64_t peakAt22 = 211 * mib;
   constexpr std::int32_t measured = 22;
   std::uint64_t need = peakAt22;

@@ -66,7 +66,7 @@ std::optional<double> parsePrecision(std::string_view text);
 // About how much memory a PLIM pass of `order` takes at its peak, in bytes: 211 MiB at order 22
 // (the peak that bench/plimbench_pass_memory measures for the tree's own allocation layer, the
 // default build: 24 bytes a node and 4 a cached value, with 2^(n+1) nodes and 2^n values), twice
-// that for each further order and half for each order less, but never below the two 32 MiB slabs
+// that for each further order and half for each order less, but never below the two 64 KiB slabs
 // (one of nodes, one of values) that every pass maps first and the program's memory ceiling
 // counts whole. The platform allocator's build needs nearly twice as much; this is a floor, for
 // telling a cap or a number of copies that cannot work, not a promise that more will.

@@ -149,8 +149,8 @@ fi
 
 # --- A run that the memory cap ends --------------------------------------------------------------
 if [[ $cap_acts == 1 ]]; then
-  # 96 MiB leave the program some passes of the memo tree, not those from order 20 on, which
-  # need more than the tree's two first slabs. With a limit of 1 minute only memory ends it.
+  # 96 MiB leave the program some passes of the memo tree, not those from order 21 on, whose
+  # slabs map some 164 MiB. With a limit of 1 minute only memory ends it.
   status=0
   "$record" --runs 1 --answer 1 --memory-cap 96M --program "$program" -o "$work/cap.json" \
     >"$work/out" 2>"$work/err" || status=$?
