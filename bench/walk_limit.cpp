@@ -68,11 +68,10 @@ WalkPass measurePass(std::int32_t order) {
   const std::optional<std::int64_t> hugeBefore = plimbench::measures::anonHugePagesKiB();
   plimbench::setUpPass(order);
   const double start = cpuNanoseconds();
-  const std::int32_t determinant = plimbench::memoMinor(0);
+  static_cast<void>(plimbench::memoMinor(0));
   const double took = cpuNanoseconds() - start;
   const std::optional<std::int64_t> hugeAfter = plimbench::measures::anonHugePagesKiB();
   plimbench::releasePass();
-  if (determinant == 0x7fffffff) std::puts("");  // keeps the solve from being dropped
   const auto n = static_cast<std::uint64_t>(order);
   WalkPass pass;
   pass.nsPerStep = took / static_cast<double>(plimbench::measures::memoCalls(n) * n);

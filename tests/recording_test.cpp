@@ -618,6 +618,7 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   EXPECT_EQ(sizeWords(221000000), "0.22 GB");
   EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 0.22 GB; the cap is 64 MiB");
   EXPECT_FALSE(capBelowFirstOrder(212 * MiB, 22));
+  EXPECT_EQ(capBelowFirstOrder(64 * 1024, 10), "the first order, 10, needs about 128 KiB; the cap is 64 KiB");
 
   Result fine;
   fine.settings = Settings{};

@@ -523,7 +523,9 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
   if (capBytes >= need) return std::nullopt;
   std::array<char, 32> needText{};
   std::snprintf(needText.data(), needText.size(), "%.2f GB", static_cast<double>(need) / 1e9);
-  return "the first order, " + std::to_string(firstOrder) + ", needs about " + needText.data() + "; the cap is " +
+  // A small first order's need would read as "0.00 GB".
+  const std::string needWords = need < 10'000'000 ? sizeWords(need) : needText.data();
+  return "the first order, " + std::to_string(firstOrder) + ", needs about " + needWords + "; the cap is " +
          sizeWords(capBytes);
 }
 

@@ -40,10 +40,11 @@ grep -q 'Copies at once' "$work/out" || fail "no throughput in the summary: $(ca
 ((failed == 0)) || { jq -c 'del(.runs[].console)' "$work/two.json"; exit 1; }
 
 # --- More copies than the memory holds ----------------------------------------------------------
-# Each copy of the first order needs at least 64 MiB: enough copies for twice what is available,
-# where --copies takes that many (up to 1024).
+# Each copy of the first order needs at least 128 KiB (the tree's two first slabs): enough copies
+# for twice what is available, where --copies takes that many (up to 1024; only a machine with
+# less than 64 MiB available is refused so many copies of the program from order 10).
 available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
-many=$((available_mib * 2 / 64 + 1))
+many=$((available_mib * 2 * 8 + 1))
 if ((many <= 1024)); then
   status=0
   "$record" --runs 1 --copies "$many" --answer 0 --program "$program" -o "$work/many.json" >"$work/out" 2>"$work/err" \

@@ -252,8 +252,8 @@ grep -qF "failed: run 1 ended by signal 11 (SIGSEGV)" "$work/err" || fail "not s
 # --- A memory cap below what the first order needs ------------------------------------------------
 # cap | what standard error says
 cases=(
-  "32M|the first order, 10, needs about 0.07 GB; the cap is 32 MiB"
-  "1K|the first order, 10, needs about 0.07 GB; the cap is 1 KiB"
+  "64K|the first order, 10, needs about 128 KiB; the cap is 64 KiB"
+  "1K|the first order, 10, needs about 128 KiB; the cap is 1 KiB"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r cap says <<<"$entry"
