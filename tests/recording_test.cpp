@@ -415,7 +415,7 @@ TEST(RunRequests, EachCopyGetsTheAnswerTheCapTheTimeoutAndItsCpu) {
   // What reaches the process layer, and so the program: a --timeout or --memory-cap that stops
   // here would leave a hanging or growing run unbounded.
   RecordingPlan plan;
-  plan.programs = {{"/bin/a", 22}, {"/bin/b", 10}};
+  plan.programs = {{"/bin/a", 22, std::nullopt}, {"/bin/b", 10, false}};
   plan.settings.answer = 3;
   plan.cpus = {4, 6};
   struct Case {
@@ -441,6 +441,7 @@ TEST(RunRequests, EachCopyGetsTheAnswerTheCapTheTimeoutAndItsCpu) {
       EXPECT_EQ(request.command, std::vector<std::string>{"/bin/b"});
       EXPECT_EQ(request.input, programInput(3));
       EXPECT_EQ(request.memoryCapBytes, entry.capBytes);
+      EXPECT_TRUE(request.withoutHugePages) << "the program's --huge-pages off";
       ASSERT_EQ(request.timeout.has_value(), entry.timeoutMs.has_value());
       if (entry.timeoutMs) {
         EXPECT_EQ(request.timeout->count(), *entry.timeoutMs);
@@ -450,6 +451,7 @@ TEST(RunRequests, EachCopyGetsTheAnswerTheCapTheTimeoutAndItsCpu) {
           entry.copies > 1 && copy < plan.cpus.size() ? std::optional<std::uint32_t>(plan.cpus[copy]) : std::nullopt;
       EXPECT_EQ(request.cpu, cpu) << "copy " << copy;
     }
+    EXPECT_FALSE(runRequests(plan, 0)[0].withoutHugePages) << "huge pages as built";
   }
 }
 
