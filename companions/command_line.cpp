@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <random>
 #include <system_error>
+
+#include "platform/whole_file.hpp"
 
 namespace plimbench::companions {
 namespace {
@@ -111,22 +112,20 @@ std::optional<std::string> writeWhole(const std::string& path, std::string_view 
   // rename stays on one file system.
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const fs::path partial = folder / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
-  std::error_code error;
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-      fs::remove(partial, error);
-      return std::string("the text could not be written whole");
-    }
-  }
-  fs::rename(partial, target, error);
-  if (error) {
-    const std::string why = error.message();
-    fs::remove(partial, error);
+  std::error_code ignored;
+  // Whole on the disk before its name can replace the old file: a crash or a power cut never
+  // leaves the target empty or in part.
+  if (const std::optional<std::string> why = platform::writeNewFile(partial.string(), content)) {
+    fs::remove(partial, ignored);
     return why;
   }
+  std::error_code error;
+  fs::rename(partial, target, error);
+  if (error) {
+    fs::remove(partial, ignored);
+    return error.message();
+  }
+  platform::syncFolder(folder.string());
   return std::nullopt;
 }
 

@@ -35,9 +35,9 @@ void describe(CLI::App& app, const std::string& usage, const std::string& footer
 // message on standard error for wrong arguments), or nothing when the program goes on.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
 
-// Writes `content` to `path` through a new file beside it that then replaces it, so that a
-// failed write (a full disk, a file size limit) leaves no half file and keeps the old one. Why,
-// where it could not be written.
+// Writes `content` to `path` through a new file beside it, put on the disk and then renamed over
+// it, so that a failed write (a full disk, a file size limit, a target that is a folder) leaves no
+// half file and keeps the old one. The system's reason, where it could not be written.
 std::optional<std::string> writeWhole(const std::string& path, std::string_view content);
 
 }  // namespace plimbench::companions

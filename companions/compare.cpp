@@ -1,5 +1,7 @@
 // plimbench-compare: puts the results of machines side by side, each other machine's medians
 // over the base's with their 95% intervals.
+#include <algorithm>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ int compareMain(int argc, char** argv) {
       "page to share, with the charts where gnuplot is installed.\n",
       program);
   companions::describe(
-      app, "[--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] BASE OTHER...",
+      app, "[--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE OTHER...",
       "Exit status: 0 when the comparison was written, 1 when it could not be written, 2 when an\n"
       "input cannot be read or is refused, or the arguments are wrong.");
   std::string formatName = "text";
@@ -37,6 +39,10 @@ int compareMain(int argc, char** argv) {
   app.add_option("-o", output, "write the comparison to FILE instead of standard output");
   std::string title;
   app.add_option("--title", title, "the page's title (html; default: the machines' names)");
+  std::string baseName;
+  app.add_option("--base", baseName,
+                 "the machine (by name or input) the others are compared and ranked to (default: the first\n"
+                 "input; the ranking of three or more is then to the fastest)");
   std::vector<std::string> inputs;
   app.add_option("inputs", inputs, "BASE, then the other machines")->required()->expected(2, -1);
   if (const auto status = companions::parse(app, argc, argv)) {
@@ -52,8 +58,23 @@ int compareMain(int argc, char** argv) {
     return companions::fail(program, companions::badInputStatus, refused.what());
   }
 
+  if (!baseName.empty()) {
+    const auto named = [&](const results::NamedResult& machine) {
+      return machine.name == baseName || machine.result.machine.name == baseName || machine.source == baseName;
+    };
+    const auto found = std::find_if(machines.begin(), machines.end(), named);
+    if (found == machines.end()) {
+      return companions::fail(program, companions::badInputStatus, "--base " + baseName + ": no input of that name");
+    }
+    if (std::count_if(machines.begin(), machines.end(), named) > 1) {
+      return companions::fail(program, companions::badInputStatus,
+                              "--base " + baseName + ": more than one input of that name; name its file instead");
+    }
+    std::rotate(machines.begin(), found, found + 1);
+  }
   const auto format = results::formatNamed(formatName);
-  const results::Comparison comparison = results::compareMachines(std::move(machines));
+  results::Comparison comparison = results::compareMachines(std::move(machines));
+  comparison.rankToBase = !baseName.empty();
   std::string report;
   if (format == results::Format::html) {
     results::Page page;
@@ -83,5 +104,10 @@ int compareMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit must fail the write, which then leaves no half file, not end the program
+  // in the middle of it.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return companions::guardedMain(program, [&] { return compareMain(argc, argv); });
 }

@@ -1,6 +1,7 @@
 // plimbench-plot: draws the results of machines in one chart with gnuplot, through the same
 // reader and statistics as plimbench-compare: their times, their throughput, or each other
 // machine's ratio to the base.
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -113,5 +114,10 @@ int plotMain(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit must fail the write, which then leaves no half file, not end the program
+  // in the middle of it.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return companions::guardedMain(program, [&] { return plotMain(argc, argv); });
 }

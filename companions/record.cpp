@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 #include "platform/process.hpp"
 #include "results/model/build_facts.hpp"
@@ -24,6 +25,8 @@
 #include "results/model/input.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/model/machine_facts.hpp"
+#include "results/recording/baseline.hpp"
+#include "results/recording/progress.hpp"
 #include "results/recording/recording.hpp"
 #include "results/formats/report.hpp"
 #include "results/model/result_file.hpp"
@@ -69,29 +72,110 @@ std::string programBeside() {
   return (folder / PLIMBENCH_PROGRAM_FILE_NAME).string();
 }
 
-// "round 2 of 5, fast: order 23" on one line of the terminal, written over as the run goes on.
-void showProgress(const results::RunUnderWay& run, const std::string& rounds, const std::vector<std::string>& names) {
-  std::string line = "\rround " + std::to_string(run.round) + rounds;
-  if (names.size() > 1) line += ", " + names[run.program];
-  if (run.order) line += ": order " + std::to_string(*run.order);
-  std::cerr << line << "    " << std::flush;
-}
+// The recording's progress: "round 2 of 5, fast: order 23; 1:10 elapsed, about 2:05 left", written
+// over in place at a terminal; elsewhere a plain line as each run starts, no carriage return.
+class ProgressLine {
+ public:
+  ProgressLine(std::string rounds, std::int32_t roundCount, std::optional<std::int64_t> maxTimeMs,
+               const std::vector<std::string>& names, bool terminal)
+      : rounds_(std::move(rounds)), roundCount_(roundCount), maxTimeMs_(maxTimeMs), names_(names), terminal_(terminal) {}
 
-// --html: the result's page, with its chart where gnuplot draws one, beside the result file.
-int writeResultPage(results::NamedResult named) {
-  const std::string file = std::filesystem::path(named.source).replace_extension(".html").string();
+  void show(const results::RunUnderWay& run) {
+    const auto now = std::chrono::steady_clock::now();
+    if (run.round != round_) {
+      if (round_ > 0) finished_.push_back(since(roundStart_, now));
+      round_ = run.round;
+      roundStart_ = now;
+    }
+    const bool started = run.program != program_ || run.round != shownRound_;
+    program_ = run.program;
+    shownRound_ = run.round;
+    if (!terminal_ && !started) return;
+    std::string line = "round " + std::to_string(run.round) + rounds_;
+    if (names_.size() > 1) line += ", " + names_[run.program];
+    if (run.order) line += ": order " + std::to_string(*run.order);
+    line += "; " + results::clockText(since(start_, now)) + " elapsed";
+    if (const auto left = results::timeLeft(finished_, since(roundStart_, now), roundCount_, maxTimeMs_)) {
+      line += std::string(left->atMost ? ", at most " : ", about ") + results::clockText(left->ms) + " left";
+    }
+    if (terminal_) {
+      std::cerr << '\r' << line << "    " << std::flush;
+    } else {
+      std::cerr << program << ": " << line << '\n' << std::flush;
+    }
+  }
+
+ private:
+  static std::int64_t since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+  }
+
+  std::string rounds_;
+  std::int32_t roundCount_;
+  std::optional<std::int64_t> maxTimeMs_;
+  const std::vector<std::string>& names_;
+  bool terminal_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point roundStart_ = start_;
+  std::int32_t round_ = 0;
+  std::int32_t shownRound_ = 0;
+  std::size_t program_ = SIZE_MAX;
+  std::vector<std::int64_t> finished_;
+};
+
+// --html: the result's page, with its chart where gnuplot draws one; nullopt when a stop request
+// came while it was drawn (its chart then missing).
+std::optional<std::string> resultPage(results::NamedResult named) {
   std::vector<results::NamedResult> machines;
   machines.push_back(std::move(named));
   const results::Comparison summary = results::compareMachines(std::move(machines));
   results::Page page;
   page.version = PLIMBENCH_VERSION;
   results::drawPageCharts(summary, page);
+  if (platform::stopRequested()) return std::nullopt;
   for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
-  if (const auto why = plimbench::companions::writeWhole(file, results::writePage(summary, page))) {
-    return fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
+  return results::writePage(summary, page);
+}
+
+// A name in `folder` like `file`'s that no file has yet: NAME.json, NAME-2.json and so on.
+fs::path freeName(const fs::path& folder, const fs::path& file) {
+  std::error_code error;
+  fs::path name = folder / file.filename();
+  for (int copy = 2; fs::exists(name, error) && copy < 10000; ++copy) {
+    name = folder / (file.stem().string() + "-" + std::to_string(copy) + file.extension().string());
   }
-  std::cerr << program << ": page written to " << file << '\n';
-  return 0;
+  return name;
+}
+
+// Writes a result to `target`; where it cannot be, says why and writes it to a file in the
+// temporary folder instead, or failing that to standard output, and names it: finished runs are
+// never thrown away. Where it went ("standard output" for there), or nullopt where nowhere.
+std::optional<std::string> keepResult(const fs::path& target, const std::string& text) {
+  const std::optional<std::string> why = plimbench::companions::writeWhole(target.string(), text);
+  if (!why) return target.string();
+  std::string said = "the result could not be written to " + target.string() + " (" + *why +
+                     "); the file there, if any, is as it was";
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  if (error) {
+    said += "; the temporary folder is unknown (" + error.message() + ")";
+  } else {
+    const fs::path elsewhere = freeName(temporary, target);
+    const std::optional<std::string> whyNot = plimbench::companions::writeWhole(elsewhere.string(), text);
+    if (!whyNot) {
+      fail(lostOutputStatus, said + "; it is written to " + elsewhere.string() + " instead");
+      return elsewhere.string();
+    }
+    said += "; nor to " + elsewhere.string() + " (" + *whyNot + ")";
+  }
+  std::cout << text << std::flush;
+  if (std::cout) {
+    fail(lostOutputStatus, said + "; it is written to standard output instead, before the summary");
+    return "standard output";
+  }
+  std::cout.clear();
+  fail(lostOutputStatus, said + "; nor to standard output: its runs are lost");
+  return std::nullopt;
 }
 
 // The folder a file goes into; "." for a bare name.
@@ -120,9 +204,12 @@ std::optional<std::string> unwritableFolder(const fs::path& folder) {
 }
 
 // The number of copies from --copies: a number from 1 to 1024, or "all" for every CPU the
-// recording may use.
+// recording may use: its affinity, within a cgroup's CPU quota.
 std::optional<std::int32_t> copiesOf(const std::string& text) {
-  if (text == "all") return static_cast<std::int32_t>(std::max<std::size_t>(platform::usableCpuList().size(), 1));
+  // The affinity lowered to a cgroup's CPU quota (rounded up), as the machine's facts count them.
+  if (text == "all") {
+    return static_cast<std::int32_t>(std::max<std::uint32_t>(platform::machineFacts().usableCpus.value_or(1), 1));
+  }
   std::int32_t copies = 0;
   const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), copies);
   if (problem != std::errc{} || end != text.data() + text.size() || copies < 1 || copies > 1024) return std::nullopt;
@@ -136,13 +223,16 @@ void tellRunsRule(const results::Result& result) {
   const std::string precision = std::to_string(percent / 10) + (percent % 10 != 0 ? "." + std::to_string(percent % 10) : "") + "%";
   std::string said = std::to_string(result.settings->runs) + " runs each: ";
   if (rule.stoppedBy == "precise") {
-    said += "every median is within ±" + precision + " (95% interval)";
+    said += "every median of 100 ms or more is within ±" + precision + " (95% interval)";
   } else if (rule.stoppedBy == "runs") {
     said += "stopped at --max-runs " + std::to_string(rule.maxRuns) + " before every median was within ±" + precision;
   } else if (rule.stoppedBy == "time") {
     said += "stopped at --max-time before every median was within ±" + precision;
   } else {
     said += "interrupted before every median was within ±" + precision;
+  }
+  if (const auto worst = results::leastPrecise(result.runs); worst && !worst->unjudged.empty()) {
+    said += "; " + results::unjudgedText(worst->unjudged);
   }
   std::cerr << program << ": " << said << '\n';
 }
@@ -157,11 +247,12 @@ int recordMain(int argc, char** argv) {
   plimbench::companions::describe(
       app,
       "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
-      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [-o FILE]",
+      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [--huge-pages on|off] [-o FILE]",
       "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
       "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
-      "arguments are wrong or a program carries no build facts; 130 (SIGINT) or 143 (SIGTERM) when\n"
-      "stopped, after the finished runs are written, marked interrupted.");
+      "arguments are wrong, a program carries no build facts, the copies do not fit or the baseline\n"
+      "is of another build or machine; 129 (SIGHUP), 130 (SIGINT) or 143 (SIGTERM) when stopped,\n"
+      "after the finished runs are written, marked interrupted (no file when none had finished).");
   results::Settings settings;
   std::string runs = "5";
   std::string precision = "2%";
@@ -191,6 +282,11 @@ int recordMain(int argc, char** argv) {
       ->check(CLI::Validator([](const std::string& given) { return given.empty() ? "the name is empty" : ""; }, "NAME"));
   app.add_option("--program", programPaths,
                  "The program to run (default: plimbench beside plimbench-record); repeated: run in turns");
+  std::vector<std::string> hugePages;
+  app.add_option("--huge-pages", hugePages,
+                 "on: huge pages as the program was built; off: none for it (Linux); with several programs, once for "
+                 "all or once each, in their order")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_option("-o,--output", output,
                  "The result file (default: NAME-DATE.json in this folder); with several programs, the folder for NAME.json each");
   bool html = false;
@@ -232,6 +328,15 @@ int recordMain(int argc, char** argv) {
                        (several ? " programs: with several programs, give each its own --name"
                                 : " program"));
   }
+  if (hugePages.size() > 1 && hugePages.size() != programPaths.size()) {
+    return badArgument("--huge-pages: " + std::to_string(hugePages.size()) + " settings for " +
+                       std::to_string(programPaths.size()) + " programs: give one for all or one each");
+  }
+  if (std::find(hugePages.begin(), hugePages.end(), "off") != hugePages.end()) {
+    if (const auto missing = platform::hugePageSwitchMissing()) {
+      return fail(plimbench::companions::badInputStatus, "--huge-pages off: " + std::string(*missing));
+    }
+  }
   std::set<std::string> fileNames;
   for (const std::string& name : names) {
     if (several && !fileNames.insert(results::safeFileName(name)).second) {
@@ -247,10 +352,22 @@ int recordMain(int argc, char** argv) {
     } catch (const results::Refused& refused) {
       return fail(plimbench::companions::badInputStatus, refused.what());
     }
-    plan.programs.push_back({path, builds.back().firstOrder});
+    plan.programs.push_back({path, builds.back().firstOrder, std::nullopt});
+    if (!hugePages.empty()) {
+      // One setting stands for every program.
+      const std::string& setting = hugePages.size() == 1 ? hugePages[0] : hugePages[plan.programs.size() - 1];
+      plan.programs.back().hugePages = setting == "on";
+    }
   }
   plan.settings = settings;
   if (settings.copies > 1) plan.cpus = platform::usableCpuList();
+  // Each copy holds descriptors of its own while it runs: too few open files would fail copies in
+  // every run ("cannot make a pipe").
+  if (const auto refusal = platform::roomForPrograms(static_cast<std::size_t>(settings.copies))) {
+    return fail(plimbench::companions::badInputStatus, "cannot run " + std::to_string(settings.copies) +
+                                                           (settings.copies == 1 ? " copy: " : " copies at once: ") +
+                                                           *refusal + "; nothing was run");
+  }
   // K copies start at once and each takes its first order's memory: refused before any run
   // when the machine cannot hold them all, by the rule each copy applies to itself.
   if (settings.copies > 1) {
@@ -274,6 +391,16 @@ int recordMain(int argc, char** argv) {
   const PLIM_now started = now();
   results::Machine machine = results::thisMachine(several ? std::string() : (names.empty() ? "" : names[0]));
   if (!several) names = {machine.name};
+  if (baseline) {
+    for (std::size_t index = 0; index < builds.size(); ++index) {
+      if (const auto mismatch = results::baselineMismatch(baseline->result, builds[index], machine)) {
+        return fail(plimbench::companions::badInputStatus,
+                    "--baseline " + baselinePath + ": no baseline for " +
+                        (several ? names[index] : std::string("this recording")) + ": " + *mismatch +
+                        "; it must be a result of one copy of the same build on this machine");
+      }
+    }
+  }
   std::vector<fs::path> targets;
   const auto taken = [&targets](const fs::path& folder) {
     return [&targets, folder](const std::string& file) {
@@ -305,12 +432,11 @@ int recordMain(int argc, char** argv) {
   for (const std::string& warning : startWarnings) warn(warning);
 
   const bool terminal = platform::standardErrorIsTerminal();
-  results::Progress progress;
-  if (terminal) {
-    const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
-                                                 : " of " + std::to_string(settings.runs);
-    progress = [rounds, &names](const results::RunUnderWay& run) { showProgress(run, rounds, names); };
-  }
+  const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
+                                               : " of " + std::to_string(settings.runs);
+  ProgressLine line(rounds, settings.runsRule ? rule.maxRuns : settings.runs,
+                    settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names, terminal);
+  const results::Progress progress = [&line](const results::RunUnderWay& run) { line.show(run); };
   std::vector<results::Result> recorded = results::recordInTurns(plan, progress);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
@@ -319,9 +445,9 @@ int recordMain(int argc, char** argv) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  bool lost = false;
   std::vector<std::string> failures;
-  std::vector<results::NamedResult> summary;
+  std::vector<std::string> unwritten;
+  std::vector<std::size_t> kept;
   for (std::size_t index = 0; index < recorded.size(); ++index) {
     results::Result& result = recorded[index];
     result.machine = machine;
@@ -332,25 +458,66 @@ int recordMain(int argc, char** argv) {
     const std::string prefix = several ? names[index] + ": " : "";
     for (const std::string& warning : result.warnings) warn(prefix + warning);
     result.warnings.insert(result.warnings.begin(), startWarnings.begin(), startWarnings.end());
+    // Stopped before a single run finished: nothing to write, and no file of no runs.
+    if (!results::anythingToWrite(result)) {
+      unwritten.push_back(several ? names[index] : std::string());
+      continue;
+    }
     for (const std::string& failure : results::recordingFailures(result, builds[index].firstOrder)) {
       failures.push_back(prefix + failure);
     }
-    const std::string target = targets[index].string();
-    if (!results::anythingToWrite(result)) {
-      std::cerr << program << ": " << prefix << "no run finished: nothing written to " << target << '\n';
-      continue;
+    kept.push_back(index);
+  }
+  // The results first, so that nothing that happens while the pages are drawn can lose them; a
+  // stop after the last run marks them too: the recording did not end as it would have.
+  std::optional<int> stop = platform::stopRequested();
+  bool lost = false;
+  std::vector<results::NamedResult> summary;
+  for (const std::size_t index : kept) {
+    results::Result& result = recorded[index];
+    if (stop) result.interrupted = true;
+    const std::optional<std::string> place = keepResult(targets[index], results::writeResultFile(result));
+    if (!place || *place != targets[index].string()) lost = true;
+    if (place) summary.push_back({names[index], *place, result});
+  }
+  // Every page drawn before any is written: a stop while one is drawn (its chart then missing)
+  // writes none, and marks the results interrupted in their files.
+  std::vector<std::string> pages;
+  if (html && !stop) {
+    for (const results::NamedResult& written : summary) {
+      std::optional<std::string> page = resultPage(written);
+      if (!page) break;
+      pages.push_back(std::move(*page));
     }
-    if (const auto why = plimbench::companions::writeWhole(target, results::writeResultFile(result))) {
-      fail(lostOutputStatus, "the result could not be written to " + target + " (" + *why + "); the file there, if any, is as it was");
+    stop = platform::stopRequested();
+    if (stop) {
+      for (results::NamedResult& written : summary) {
+        written.result.interrupted = true;
+        if (written.source == "standard output") continue;
+        if (const auto why = plimbench::companions::writeWhole(written.source, results::writeResultFile(written.result))) {
+          fail(lostOutputStatus, "the result in " + written.source + " could not be marked interrupted (" + *why +
+                                     "); it holds every finished run all the same");
+          lost = true;
+        }
+      }
+    }
+  }
+  for (std::size_t at = 0; !stop && at < pages.size(); ++at) {
+    if (summary[at].source == "standard output") continue;
+    const std::string file = fs::path(summary[at].source).replace_extension(".html").string();
+    if (const auto why = plimbench::companions::writeWhole(file, pages[at])) {
+      fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
       lost = true;
-      continue;
+    } else {
+      std::cerr << program << ": page written to " << file << '\n';
     }
-    summary.push_back({names[index], target, result});
-    if (html && writeResultPage(summary.back()) != 0) lost = true;
   }
 
   if (!summary.empty()) {
-    std::cout << results::writeReport(results::compareMachines(summary), results::Format::text);
+    // Every warning was said on standard error as it came: the summary does not say it again.
+    std::vector<results::NamedResult> shown = summary;
+    for (results::NamedResult& written : shown) written.result.warnings.clear();
+    std::cout << results::writeReport(results::compareMachines(std::move(shown)), results::Format::text);
     if (baseline) {
       for (const results::NamedResult& written : summary) {
         std::cout << '\n' << (several ? written.name + ": " : std::string())
@@ -368,10 +535,16 @@ int recordMain(int argc, char** argv) {
   for (const std::string& failure : failures) std::cerr << program << ": failed: " << failure << '\n';
   if (!std::cout) return fail(lostOutputStatus, "the summary could not be written to standard output");
   if (lost) return lostOutputStatus;
-  if (!recorded.empty() && recorded[0].interrupted) {
-    const int stop = platform::stopRequested().value_or(SIGINT);
-    std::cerr << program << ": stopped by " << platform::signalName(stop) << "; the runs that finished are written\n";
-    return 128 + stop;
+  if (stop) {
+    const std::string signal = platform::signalName(*stop);
+    if (summary.empty()) {
+      std::cerr << program << ": stopped by " << signal << " before any run finished; no result written\n";
+      return 128 + *stop;
+    }
+    if (html) std::cerr << program << ": no page written: the stop came before it was finished\n";
+    for (const std::string& name : unwritten) std::cerr << program << ": " << name << ": no run had finished; no result written\n";
+    std::cerr << program << ": stopped by " << signal << "; the runs that finished are written\n";
+    return 128 + *stop;
   }
   return failures.empty() ? 0 : failedRunsStatus;
 }

@@ -25,6 +25,17 @@ std::size_t hugePageBytesFrom(PLIM_fileReader read);
 // usable as it was either way, only on ordinary pages.
 bool adviseHugePages(void* address, std::size_t bytes) noexcept;
 
+// Why this system cannot switch transparent huge pages off for one process and the programs it
+// starts; nullopt where it can (Linux: prctl's PR_SET_THP_DISABLE, since 3.15).
+std::optional<std::string_view> hugePageSwitchMissing();
+
+// Lets this process have huge pages from now on (`on`: as the system's mode and the advice
+// give them) or none at all (`off`: not even for advised memory), and with it every program it
+// starts afterwards, across exec. Pages already huge stay so until they are freed. False where
+// the system refuses or has no such switch. Async-signal-safe: a child may call it between
+// fork and exec.
+bool switchHugePages(bool on) noexcept;
+
 // The figure of an hpage_pmd_size text: a power of two, alone on its line; nullopt for anything
 // else.
 std::optional<std::size_t> parseHugePageSize(std::string_view text);

@@ -44,6 +44,10 @@ struct PLIM_processRequest {
   // The program is killed once it has run this long (timedOut; on Linux also endedBySignal with
   // SIGKILL).
   std::optional<std::chrono::milliseconds> timeout;
+  // The program, and every program it starts, gets no transparent huge pages (Linux: the
+  // PR_SET_THP_DISABLE switch set in the child before the program starts). Where the system has
+  // no such switch (platform::hugePageSwitchMissing), the program is not started.
+  bool withoutHugePages = false;
   // The CPU to pin the program to. Where it cannot be pinned, pinError says why and the program
   // runs where the system puts it.
   std::optional<std::uint32_t> cpu;
@@ -54,6 +58,10 @@ struct PLIM_processOutcome {
   // fields then mean nothing. Also set, with `interrupted`, for a program not started because
   // this process had already been asked to stop.
   std::optional<std::string> startError;
+  // Set when the program ran but how it ended could not be read (Linux: its status was taken
+  // before this process could wait for it), with the reason; exitStatus then means nothing, and
+  // such a run is a failed one, never a normal one.
+  std::optional<std::string> statusError;
   // The exit status, or on Linux the number of the signal that ended the program.
   int exitStatus = 0;
   bool endedBySignal = false;
@@ -79,14 +87,21 @@ PLIM_processOutcome runProcess(const PLIM_processRequest& request);
 
 // Starts every program at (as near as possible) the same moment and waits for all; each one's
 // pipes are fed and drained while they all run, so that none blocks another. The outcomes are in
-// the order of the requests.
+// the order of the requests. On Linux, SIGCHLD is set back to its default first where it is
+// ignored (as a parent may leave it), since the kernel then discards the programs' statuses.
 std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequest>& requests);
 
-// SIGINT and SIGTERM (Windows: Ctrl-C, Ctrl-Break, closing the console) no longer end this
-// process at once: they set a flag; a running runProcess(es) then kills its programs and returns
-// with `interrupted`, and starts no other. Install once, early in main.
+// Makes room for `count` programs at once in runProcesses among the open files: each holds a few
+// descriptors while it runs (Linux: its pipes and its pidfd), on top of those this process has
+// open already. Raises the soft limit up to the hard one where that is needed. Why they cannot
+// fit, with the figures, where they cannot; Windows counts no such limit.
+std::optional<std::string> roomForPrograms(std::size_t count);
+
+// SIGINT, SIGTERM and SIGHUP (Windows: Ctrl-C, Ctrl-Break, closing the console) no longer end
+// this process at once: they set a flag; a running runProcess(es) then kills its programs and
+// returns with `interrupted`, and starts no other. Install once, early in main.
 void installStopHandler();
-// The signal that asked this process to stop (SIGINT 2, SIGTERM 15), if any yet.
+// The signal that asked this process to stop (SIGHUP 1, SIGINT 2, SIGTERM 15), if any yet.
 std::optional<int> stopRequested();
 
 // "SIGSEGV" for 11 and so on; "signal N" for a number without a name.

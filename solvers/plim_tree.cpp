@@ -10,15 +10,16 @@
 namespace plimbench {
 namespace {
 
-// Large enough that the platform allocator maps every slab on its own and unmaps it when it is
-// given back, so a released tree leaves nothing behind in the heap.
-constexpr std::size_t slabBytes = std::size_t{32} << 20;
+// A pass of order 10 fits in the first slab of each pool; from order 17 on, all but the first
+// 32 MiB of nodes lie in slabs of the largest size, large enough that the platform allocator
+// maps each on its own and unmaps it when it is given back.
+constexpr PLIM_slabSizes slabSizes{std::size_t{64} << 10, std::size_t{32} << 20};
 constexpr PLIM_slabPages slabPages =
     settings::hugePages ? PLIM_slabPages::huge : PLIM_slabPages::ordinary;
 
 static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabBytes, slabPages);
-constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabBytes, slabPages);
+constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabSizes, slabPages);
+constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabSizes, slabPages);
 
 // Where nodes and cells come from: their pool, or the platform allocator when the build asks
 // for it (so that sanitizers and valgrind see every block).
@@ -75,7 +76,8 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
   for (std::int32_t column = 0; column < size; ++column) {
     // A choice of value rather than of path: free and taken columns follow no pattern a branch
     // predictor could learn, and a wrong guess costs more than the whole step. Reading both
-    // children lets the compiler select with a conditional move.
+    // children lets the compiler select with a conditional move (which measured faster than
+    // loading the one link whose place the mask byte gives).
     const bool columnFree = mask[column] != 0;
     PLIM_tree* child = columnFree ? node->one : node->zero;
     if (child == nullptr) child = addChild(node, columnFree);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "results/model/input.hpp"
+#include "tests/support/made_up_results.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -85,6 +86,33 @@ TEST(RatioChart, RefusedWithoutAnotherMachineOrARatio) {
     cell.ratios[1].reset();
   }
   EXPECT_THROW(ratioChartScript(disjoint, "t", Picture::png), Refused);
+}
+
+// The ranking's chart: one row per ranked machine in rank order, each with its rank, ratio and
+// interval, a picture that grows with the count, and names that cannot end the data block's
+// quotes.
+TEST(RankingChart, OneBarPerMachineInRankOrder) {
+  std::vector<NamedResult> machines;
+  const double speeds[] = {1.5, 1.0, 1.2, 1.0};
+  const char* names[] = {"slow", "fast\"one", "middle", "fast two"};
+  for (std::size_t m = 0; m < std::size(speeds); ++m) {
+    machines.push_back({names[m], names[m], test::madeUpResult(names[m], speeds[m], 10, 3, static_cast<int>(m))});
+  }
+  const Comparison comparison = compareMachines(std::move(machines));
+  const Answer answer = answerOf(comparison);
+  ASSERT_FALSE(answer.rankings.empty());
+  const std::string script = rankingChartScript(comparison, answer.rankings[0], Picture::svg).script;
+  EXPECT_NE(script.find("set terminal svg size 800,184 "), std::string::npos) << script;
+  std::vector<std::string> rows;
+  std::istringstream lines(script.substr(script.find("$ranking << EOD\n") + 16));
+  for (std::string line; std::getline(lines, line) && line != "EOD";) rows.push_back(line);
+  EXPECT_EQ(rows.size(), 4U);
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    EXPECT_EQ(rows[place].rfind(std::to_string(place + 1) + " ", 0), 0U) << rows[place];
+  }
+  EXPECT_NE(rows[0].find(" 1 1 1 \"1-2  fast'one\""), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find("\"1-2  fast two\""), std::string::npos) << rows[1];
+  EXPECT_NE(rows[3].find("\"4  slow\""), std::string::npos) << rows[3];
 }
 
 }  // namespace

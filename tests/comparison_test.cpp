@@ -132,6 +132,8 @@ TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
   EXPECT_EQ(files.warnings, (std::vector<std::string>{"pool: the CPU frequency governor could not be read",
                                                      "platform: order 23 spreads by 12% of its median"}));
   EXPECT_EQ(files.notes, (std::vector<std::string>{
+                             "2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked "
+                             "clear by chance; the geometric mean is the one figure for a machine as a whole",
                              "intervals from fewer than 9 runs a side are wide: a small difference needs more runs",
                              "one_method: saved runs: build and settings not recorded",
                              "one_method: 1 run that counts: too few for an interval (5 needed)"}));
@@ -239,6 +241,22 @@ TEST(Comparison, WhatTheFiguresCanSay) {
        {machine("base", "a.json", 22, Runs(3, {1000})), machine("other", "b.json", 22, Runs(2, {1100}))},
        {"22 1.10 (2 runs: too few for an interval)"},
        {"other 1.10 over 22 (2 runs: too few for an interval)"}},
+      {"a median of exactly 100 ms is long enough to compare, on either side",
+       {machine("base", "a.json", 22, Runs(5, {150})), machine("other", "b.json", 22, Runs(5, {100}))},
+       {"22 0.67 0.67..0.67 clear"},
+       {"other 0.67 over 22 0.67..0.67 clear"}},
+      // At typical times of 141 ms, 1% is 1.4 ms: within the clock's steps, although the two
+      // orders' times multiplied would make it 200 ms.
+      {"the mean's 2 ms are at the base's typical time",
+       {machine("base", "a.json", 22, Runs(5, {100, 200})), machine("other", "b.json", 22, Runs(5, {101, 202}))},
+       {"22 1.01 1.01..1.01 ~", "23 1.01 1.01..1.01 clear"},
+       {"other 1.01 over 22, 23 1.01..1.01 ~"}},
+      // Each order's median 1.5% apart, but the runs spread by 20%: no interval excludes 1.
+      {"a mean whose interval holds 1 is no clear difference",
+       {machine("base", "a.json", 22, {{1000, 2000}, {1200, 2400}, {900, 1800}, {1100, 2200}, {800, 1600}}),
+        machine("other", "b.json", 22, {{1015, 2030}, {1215, 2430}, {915, 1830}, {1115, 2230}, {815, 1630}})},
+       {"22 1.01 0.76..1.35 ~", "23 1.01 0.76..1.35 ~"},
+       {"other 1.01 over 22, 23 0.76..1.35 ~"}},
       {"runs that stop at different orders",
        {machine("base", "a.json", 20, Runs(5, {1000, 2000, 4000})), shortRuns},
        {"20 1.50 1.50..1.50 clear", "21 1.50 1.50..1.50 clear", "22 1.50 1.50..1.50 clear [5 of 7]"},
@@ -270,6 +288,49 @@ TEST(Comparison, FailedRunsAreCountedAndTold) {
             "over its time limit and was ended");
   EXPECT_EQ(comparison.cells[0].summaries[1]->median, 1001);
   EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [3 of 5]"}));
+}
+
+// A mean over one order is that order's cell: the same ratio, interval and mark, not a second
+// bootstrap with other random numbers. Order 21 is too short for the mean.
+TEST(Comparison, AMeanOverOneOrderIsThatCell) {
+  const Runs base{{50, 1000}, {52, 1040}, {49, 980}, {55, 1100}, {51, 1010}, {50, 1003}};
+  const Runs other{{45, 900}, {47, 950}, {50, 1005}, {44, 870}, {49, 990}, {46, 931}};
+  const Comparison comparison = compareMachines({machine("base", "a.json", 21, base), machine("other", "b.json", 21, other)});
+  ASSERT_EQ(comparison.means.size(), 1U);
+  const MeanRatio& mean = comparison.means[0];
+  ASSERT_EQ(mean.orders, std::vector<std::int32_t>{22});
+  const ComparedCell& cell = comparison.cells[1];
+  ASSERT_EQ(cell.order, 22);
+  ASSERT_TRUE(cell.ratios[1] && cell.ratios[1]->interval && mean.ratio.interval);
+  EXPECT_EQ(mean.ratio.value, cell.ratios[1]->value);
+  EXPECT_EQ(mean.ratio.interval->low, cell.ratios[1]->interval->low);
+  EXPECT_EQ(mean.ratio.interval->high, cell.ratios[1]->interval->high);
+  EXPECT_EQ(mean.verdict.clear, cell.verdicts[1].clear);
+  EXPECT_EQ(mean.verdict.runs, cell.verdicts[1].runs);
+}
+
+// Each cell's interval is a 95% statement of its own; the notes say what that makes of the table
+// at hand, and point to the mean where there is one.
+TEST(Comparison, TheNotesSayWhatManyCellsMarkByChance) {
+  const auto chanceNote = [](const Comparison& comparison) {
+    const auto found = std::find_if(comparison.notes.begin(), comparison.notes.end(),
+                                    [](const std::string& note) { return note.find("by chance") != std::string::npos; });
+    return found == comparison.notes.end() ? std::string() : *found;
+  };
+  const Runs twelve(9, {1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000, 2100});
+  EXPECT_EQ(chanceNote(compareMachines({machine("a", "a.json", 10, twelve), machine("b", "b.json", 10, twelve)})),
+            "12 cells, each a 95% statement of its own: at equal speed about 0.6 of them would be marked clear by chance; "
+            "the geometric mean is the one figure for a machine as a whole");
+  // Two other machines of 3 short orders: 6 cells, and no mean to point to.
+  const Runs shortOnes(5, {10, 20, 30});
+  EXPECT_EQ(chanceNote(compareMachines({machine("a", "a.json", 10, shortOnes), machine("b", "b.json", 10, shortOnes),
+                                        machine("c", "c.json", 10, shortOnes)})),
+            "6 cells, each a 95% statement of its own: at equal speed about 0.3 of them would be marked clear by chance");
+  // One cell is its own mean; cells without an interval are marked by no chance.
+  EXPECT_EQ(chanceNote(compareMachines({machine("a", "a.json", 22, five1000()), machine("b", "b.json", 22, five1000())})), "");
+  EXPECT_EQ(chanceNote(compareMachines({machine("a", "a.json", 10, Runs(3, {1000, 2000})),
+                                        machine("b", "b.json", 10, Runs(3, {1000, 2000}))})),
+            "");
 }
 
 // Three machines, one of which has fewer orders: every mean is over the orders all of them have.
@@ -304,7 +365,10 @@ TEST(Comparison, InputsOfOneNameAreToldApart) {
        {machine("vm", "a.json", 22, five1000()), machine("other", "o.json", 22, five1000()),
         machine("vm", "a.json", 22, five1000())},
        {"vm (a.json, input 1)", "other", "vm (a.json, input 3)"},
-       {"2 inputs are named vm: told apart by their files and places among the inputs", wide}},
+       {"2 inputs are named vm: told apart by their files and places among the inputs",
+        "2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked clear by chance; the "
+        "geometric mean is the one figure for a machine as a whole",
+        wide}},
       {"no name", {machine("", "a.json", 22, five1000()), machine("b", "b.json", 22, five1000())},
        {"(no name)", "b"},
        {"an input names no machine: shown as (no name)", wide}},

@@ -312,7 +312,7 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
 
   // The page says what the text says: the runs of copies, and the throughput table itself.
   const std::string page = writePage(comparison, Page{});
-  EXPECT_NE(page.find("<strong>both</strong>: 6 runs of 2 copies, 1 failed"), std::string::npos) << page;
+  EXPECT_NE(page.find("<strong>both</strong></td><td>6 runs of 2 copies, 1 failed</td>"), std::string::npos) << page;
   EXPECT_NE(page.find("<h2 id=\"throughput\">Copies at once</h2>"), std::string::npos) << page;
   EXPECT_NE(page.find("<td class=\"n\">5414 (5 of 6)</td>"), std::string::npos) << page;
   // A CSV row counts runs, as its reason for no interval does: not the copies' times.

@@ -78,12 +78,27 @@ TEST(InlineSvg, PrologGoneIdsAndReferencesPrefixed) {
 }
 
 TEST(InlineSvg, APictureThatRunsOrFetchesIsLeftOut) {
-  for (const char* inside : {"<script>alert(1)</script>", "<SCRIPT src=x></SCRIPT>", "<foreignObject><p>x</p></foreignObject>",
-                             "<image href='https://example.invalid/x.png'/>", "<a href=\"http://example.invalid\">x</a>",
-                             "<a xlink:href='javascript:alert(1)'>x</a>"}) {
+  for (const char* inside :
+       {"<script>alert(1)</script>", "<SCRIPT src=x></SCRIPT>", "<svg:script>alert(1)</svg:script>",
+        "<foreignObject><p>x</p></foreignObject>", "<image href='https://example.invalid/x.png'/>",
+        "<a href=\"http://example.invalid\">x</a>", "<a xlink:href='javascript:alert(1)'>x</a>",
+        "<a\nhref = 'page.html'>x</a>", "<use href='other.svg#p'/>", "<rect onload=\"alert(1)\"/>",
+        "<g ONCLICK='alert(1)'><path d='M0,0'/></g>", "<rect x='1' onmouseover=alert(1) />",
+        "<path style='fill: url(https://example.invalid/p)'/>", "<style>@import 'x.css';</style>",
+        "<iframe/>", "<!DOCTYPE x [<!ENTITY e SYSTEM 'http://example.invalid'>]>", "<rect x='1"}) {
     EXPECT_EQ(inlineSvg(std::string("<svg width=\"8\"><g>") + inside + "</g></svg>", "c1-"), "") << inside;
   }
-  EXPECT_NE(inlineSvg("<svg width=\"8\"><g><text>&lt;script&gt;</text><use href='#gpPt1'/></g></svg>", "c1-"), "");
+  // The text of a picture is no element or attribute: a machine named like a link or a handler,
+  // or a comment that mentions a script, leaves the picture whole.
+  for (const char* inside :
+       {"<text>&lt;script&gt;</text><use href='#gpPt1'/>",
+        "<text>see href=\"http://example.com\" javascript: note</text>",
+        "<text>see href=&quot;http://example.com&quot; javascript: note onload=x</text>",
+        "<g><title>&lt;image href='x'&gt;</title></g>", "<!-- <script>alert(1)</script> -->",
+        "<path d='M0,0' fill='url(#c1-pattern)' stroke-width='1.0'/>", "<use xlink:href='#gpPt1' color='rgb(0, 0, 0)'/>"}) {
+    const std::string svg = std::string("<svg width=\"8\"><g>") + inside + "</g></svg>";
+    EXPECT_NE(inlineSvg(svg, "c1-"), "") << inside;
+  }
   Page page;
   page.charts = {{"times", "<svg><script>alert(1)</script></svg>"}};
   const std::string html = writePage(poolAndPlatform("platform"), page);
@@ -112,7 +127,9 @@ TEST(Page, PartsOfASelfContainedPage) {
   for (const char* part : {"<meta charset=\"utf-8\">", "name=\"viewport\" content=\"width=device-width, initial-scale=1\"",
                            "<title>plimbench: pool and platform</title>", "@media print", ".scroll { overflow-x: auto;",
                            "plimbench 1.2.3", "<table id=\"cells\">", "<table id=\"facts\">", "id=\"means\"",
-                           "<li class=\"note\">warning: order 23 spreads by 12% of its median</li>", "</html>\n"}) {
+                           "<details><summary>1 warning</summary><ul>", "<li class=\"note\">order 23 spreads by 12% of its median</li>",
+                           "<section class=\"verdict\" id=\"verdict\">\n<p>platform is clearly slower: 1.22x pool&#39;s time "
+                           "(95% interval 1.18..1.28), orders 22, 23</p>", "<table id=\"recordings-table\">", "</html>\n"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   // Every table scrolls on its own on a narrow screen.
@@ -145,6 +162,34 @@ TEST(Page, PartsOfASelfContainedPage) {
   EXPECT_LT(kernel, compiler);
   // Without charts the page says why where they would be.
   EXPECT_EQ(html.find("<svg"), std::string::npos);
+}
+
+// Cells under 100 ms on either side carry the short mark on the page as in the text: here order
+// 21 (60 and 40 ms) and order 22, whose other machine takes 99 ms; order 23 (100 ms on the other
+// machine) does not.
+TEST(Page, ShortCellsAreMarked) {
+  std::vector<NamedResult> machines(2);
+  const std::int64_t times[2][3] = {{60, 150, 200}, {40, 99, 100}};
+  for (std::size_t m = 0; m < 2; ++m) {
+    machines[m].name = m == 0 ? "base" : "other";
+    machines[m].source = machines[m].name + ".json";
+    for (int r = 0; r < 5; ++r) {
+      results::Copy copy;
+      for (std::int32_t o = 0; o < 3; ++o) copy.table.push_back({21 + o, times[m][o], std::nullopt});
+      machines[m].result.runs.push_back(results::Run{{copy}});
+    }
+  }
+  const std::string html = writePage(compareMachines(std::move(machines)), Page{});
+  const std::string shortMark = "<span class=\"note\" title=\"a median under 100 ms\">short</span>";
+  for (const auto& [order, marks] : {std::pair{"21", "<td><span class=\"clear\">clear</span> " + shortMark + "</td>"},
+                                     std::pair{"22", "<td><span class=\"clear\">clear</span> " + shortMark + "</td>"},
+                                     std::pair{"23", std::string("<td><span class=\"clear\">clear</span></td>")}}) {
+    const std::size_t row = html.find(std::string("<tr><td class=\"n\">") + order + "</td>");
+    ASSERT_NE(row, std::string::npos) << order;
+    const std::size_t end = html.find("</tr>", row);
+    EXPECT_EQ(html.substr(row, end - row).find(marks) + marks.size(), end - row) << order << ": " << html.substr(row, end - row);
+  }
+  EXPECT_NE(html.find("short: a median under 100 ms"), std::string::npos);
 }
 
 TEST(Page, ChartsInlineWithIdsOfTheirOwnOrTheReasonForNone) {

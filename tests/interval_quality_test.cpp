@@ -15,7 +15,7 @@ namespace plimbench::results {
 namespace {
 
 // A machine's simulated runs: each run slowed as a whole, each time with noise of its own.
-struct PLIM_simulation {
+struct Simulation {
   std::vector<double> baseMs;  // the true time of each order, from order 20 up
   double ratio = 1;            // the other machine's times over the base's
   double valueNoise = 0.02;    // standard deviation of the log of a time
@@ -23,9 +23,9 @@ struct PLIM_simulation {
   std::size_t runs = 5;
 };
 
-class PLIM_normal {
+class Normal {
  public:
-  explicit PLIM_normal(std::uint64_t seed) : random_(seed) {}
+  explicit Normal(std::uint64_t seed) : random_(seed) {}
   // Box-Muller from two of the library's uniform numbers.
   double next() {
     const double u = (static_cast<double>(random_.next() >> 11U) + 0.5) / 9007199254740992.0;
@@ -37,7 +37,7 @@ class PLIM_normal {
   Random random_;
 };
 
-NamedResult simulated(const PLIM_simulation& simulation, double ratio, PLIM_normal& normal) {
+NamedResult simulated(const Simulation& simulation, double ratio, Normal& normal) {
   NamedResult machine;
   machine.name = ratio == 1 ? "base" : "other";
   machine.source = machine.name;
@@ -56,13 +56,13 @@ NamedResult simulated(const PLIM_simulation& simulation, double ratio, PLIM_norm
   return machine;
 }
 
-struct PLIM_rates {
+struct Rates {
   double cells = 0;  // share of the cells' intervals that exclude 1
   double means = 0;  // share of the geometric means' intervals that exclude 1
 };
 
-PLIM_rates excluding(const PLIM_simulation& simulation, std::size_t trials, std::uint64_t seed) {
-  PLIM_normal normal(seed);
+Rates excluding(const Simulation& simulation, std::size_t trials, std::uint64_t seed) {
+  Normal normal(seed);
   std::size_t cells = 0;
   std::size_t cellsExcluding = 0;
   std::size_t meansExcluding = 0;
@@ -82,7 +82,7 @@ PLIM_rates excluding(const PLIM_simulation& simulation, std::size_t trials, std:
                           !comparison.means[0].ratio.interval->holdsOne();
     meansExcluding += excludes ? 1U : 0U;
   }
-  return PLIM_rates{static_cast<double>(cellsExcluding) / static_cast<double>(cells),
+  return Rates{static_cast<double>(cellsExcluding) / static_cast<double>(cells),
                     static_cast<double>(meansExcluding) / static_cast<double>(trials)};
 }
 
@@ -91,16 +91,16 @@ constexpr std::size_t trials = 2000;
 // Five runs a side, three orders of one to four seconds, 2% noise on every time and a slowdown of
 // 2% (one standard deviation) common to a run's orders.
 TEST(IntervalQuality, FalseAlarmsAtARatioOfOne) {
-  const PLIM_simulation same{{1000, 2000, 4000}, 1, 0.02, 0.02, 5};
-  const PLIM_rates alarms = excluding(same, trials, 11);
+  const Simulation same{{1000, 2000, 4000}, 1, 0.02, 0.02, 5};
+  const Rates alarms = excluding(same, trials, 11);
   std::printf("false alarms at a ratio of 1: cells %.4f, geometric mean %.4f\n", alarms.cells, alarms.means);
   EXPECT_LE(alarms.cells, 0.07);
   EXPECT_LE(alarms.means, 0.07);
 }
 
 TEST(IntervalQuality, DetectionsAtARatioOfOnePointOne) {
-  const PLIM_simulation apart{{1000, 2000, 4000}, 1.10, 0.02, 0.02, 5};
-  const PLIM_rates found = excluding(apart, trials, 12);
+  const Simulation apart{{1000, 2000, 4000}, 1.10, 0.02, 0.02, 5};
+  const Rates found = excluding(apart, trials, 12);
   std::printf("detections at a ratio of 1.10: cells %.4f, geometric mean %.4f\n", found.cells, found.means);
   EXPECT_GE(found.cells, 0.80);
   EXPECT_GE(found.means, 0.80);

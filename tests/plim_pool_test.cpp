@@ -81,8 +81,9 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit) {
 std::size_t stride(const BlockKind& kind) { return roundUp(kind.size, platform::poisonGranule); }
 
 std::size_t firstBlockOffset(const BlockKind& kind) {
-  // Each slab begins with its link to the previous one and the address to give back.
-  return roundUp(2 * sizeof(void*), std::max(kind.align, platform::poisonGranule));
+  // Each slab begins with its link to the previous one, the address and size to give back, and
+  // its own size and boundary.
+  return roundUp(2 * sizeof(void*) + 3 * sizeof(std::size_t), std::max(kind.align, platform::poisonGranule));
 }
 
 std::size_t blocksPerSlab(const BlockKind& kind, std::size_t slabBytes) {
@@ -198,6 +199,61 @@ TEST(PlimPool, HugePageSlabsStartOnAHugePageAndSpanWholeOnes) {
   }
 }
 
+TEST(PlimPool, SlabsDoubleUpToTheLargestAndStartSmallAgainInTheNextPass) {
+  const std::optional<std::size_t> page = platform::hugePageBytes();
+  struct Case {
+    const char* name;
+    PLIM_slabPages pages;
+    PLIM_slabSizes sizes;
+    std::size_t slabs;
+  };
+  const Case cases[] = {
+      {"ordinary pages, from a size that is no power of two", PLIM_slabPages::ordinary, {1000, 9000}, 6},
+      // From below a huge page to several: only the slabs of one or more lie on huge pages.
+      {"huge pages", PLIM_slabPages::huge, {64 << 10, 8 * MiB}, 10},
+  };
+  const BlockKind& node = blockKinds[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLIM_pool pool(node.size, node.align, c.sizes, c.pages);
+    for (const char* pass : {"first pass", "second pass"}) {
+      SCOPED_TRACE(pass);
+      std::vector<void*> blocks;
+      std::size_t asked = c.sizes.firstBytes;
+      std::uintptr_t slabStart = 0;
+      std::size_t slabBytes = 0;
+      std::uint64_t blocksInSlab = 0;
+      const std::uint64_t slabsBefore = pool.counts().slabsTaken;
+      // Until one slab more than the case names, so that each of those is seen full.
+      while (pool.counts().slabsTaken - slabsBefore <= c.slabs) {
+        const std::uint64_t taken = pool.counts().slabsTaken;
+        blocks.push_back(pool.allocate());
+        const auto block = reinterpret_cast<std::uintptr_t>(blocks.back());
+        if (pool.counts().slabsTaken != taken) {
+          const std::uint64_t slab = taken - slabsBefore + 1;
+          ASSERT_TRUE(slab == 1 || blocksInSlab == blocksPerSlab(node, slabBytes))
+              << "slab " << slab - 1 << " held " << blocksInSlab << " blocks";
+          // Where the system has no huge pages, or ones larger than the largest slab, every slab
+          // stays as asked.
+          const bool onHugePages =
+              c.pages == PLIM_slabPages::huge && page && *page <= c.sizes.largestBytes && *page <= asked;
+          const std::size_t alignment = onHugePages ? *page : 1;
+          slabBytes = onHugePages ? roundUp(asked, *page) : asked;
+          slabStart = block - firstBlockOffset(node);
+          blocksInSlab = 0;
+          ASSERT_EQ(pool.slabBytes(), slabBytes) << "slab " << slab;
+          ASSERT_EQ(pool.slabAlignment(), alignment) << "slab " << slab;
+          ASSERT_EQ(slabStart % alignment, 0U) << "slab " << slab << " is off its boundary";
+          asked = std::min(asked * 2, c.sizes.largestBytes);
+        }
+        ++blocksInSlab;
+        ASSERT_LE(block + node.size, slabStart + slabBytes) << "a block beyond its slab";
+      }
+      for (void* block : blocks) pool.deallocate(block);
+    }
+  }
+}
+
 TEST(PlimPool, RaisesBadAllocExactlyWhenTheMemoryLimitIsReached) {
   SKIP_UNDER_ADDRESS_SANITIZER();
   SKIP_UNLESS_MEMORY_LIMITS_ACT();
@@ -257,6 +313,17 @@ TEST(TreeMemory, RunningOutOfMemoryMidPassLeavesATreeThatIsReleasedCompletely) {
   releasePass();
   EXPECT_EQ(wholePass.counts().live(), 0) << "the release left blocks behind";
   EXPECT_EQ(treeBlockCounts().slabsReturned, treeBlockCounts().slabsTaken);
+}
+
+TEST(TreeMemory, ASmallPassRunsUnderASmallLimit) {
+  SKIP_UNDER_ADDRESS_SANITIZER();
+  SKIP_UNLESS_MEMORY_LIMITS_ACT();
+  // Order 14 keeps some 0.8 MB of nodes and 64 KB of cells: slabs of 64 KiB doubling to 512 KiB
+  // hold them, where slabs of the largest size alone would need 64 MiB.
+  const testing::MemoryLimit limit(4U << 20);
+  setUpPass(14);
+  EXPECT_NO_THROW(static_cast<void>(memoMinor(0)));
+  releasePass();
 }
 
 TEST(TreeMemory, APassOfOrder20LiesOnHugePages) {

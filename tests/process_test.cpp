@@ -6,11 +6,13 @@
 // machine under an emulator).
 #include "platform/process.hpp"
 
+#include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +32,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +130,16 @@ TEST(RunProcess, SaysWhyAProgramCannotStart) {
   const PLIM_processOutcome outcome = runProcess(request);
   ASSERT_TRUE(outcome.startError.has_value());
   EXPECT_NE(outcome.startError->find("/no/such/folder/program"), std::string::npos) << *outcome.startError;
+}
+
+TEST(RunProcess, WithoutHugePagesWhereTheSystemHasNoSwitchTheProgramDoesNotStart) {
+  if (!hugePageSwitchMissing()) GTEST_SKIP() << "this system has the switch (tests/linux/huge_pages_switch_test.cpp)";
+  PLIM_processRequest request = childRequest({"echo", "0"}, "x");
+  request.withoutHugePages = true;
+  const PLIM_processOutcome outcome = runProcess(request);
+  ASSERT_TRUE(outcome.startError);
+  EXPECT_NE(outcome.startError->find("cannot switch huge pages off"), std::string::npos) << *outcome.startError;
+  EXPECT_EQ(outcome.standardOutput, "") << "the program ran";
 }
 
 #if PLIMBENCH_PROCESS_SIGNALS
@@ -383,34 +396,115 @@ TEST(RunProcess, TheProgramDiesWithTheProcessThatStartedIt) {
   EXPECT_TRUE(gone) << "the program outlived the process that started it";
 }
 
-TEST(RunProcess, AStopRequestEndsTheRunningProgramAndStartsNoOther) {
-  // In a process of its own, since the handler stays for the rest of the process's life.
+// Runs `test` in a process of its own (for what stays for the rest of a process's life: signal
+// handlers and dispositions, limits) and gives its exit status; -1 where it ended otherwise.
+template <typename Test>
+int inOwnProcess(Test test) {
   const ::pid_t tester = ::fork();
-  ASSERT_GE(tester, 0);
-  if (tester == 0) {
-    installStopHandler();
-    PLIM_processRequest request = childRequest({"hang"});
-    // Once the program runs, this process is asked to stop, as `kill` would ask it.
-    request.onStandardOutput = [](std::string_view) { ::raise(SIGTERM); };
-    const PLIM_processOutcome outcome = runProcess(request);
-    if (!outcome.interrupted || outcome.timedOut) ::_exit(10);
-    if (!outcome.endedBySignal || outcome.exitStatus != SIGKILL) ::_exit(11);
-    if (stopRequested() != SIGTERM) ::_exit(12);
-    // Reaped: no child of this process is left.
-    if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(13);
-    const PLIM_processOutcome next = runProcess(childRequest({"echo", "0"}));
-    if (!next.interrupted || !next.startError || next.resources) ::_exit(14);
-    if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(15);
-    ::_exit(0);
-  }
+  if (tester < 0) return -1;
+  if (tester == 0) ::_exit(test());
   int status = 0;
-  ASSERT_EQ(::waitpid(tester, &status, 0), tester);
-  ASSERT_TRUE(WIFEXITED(status)) << "the tester ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  const char* const failures[] = {"not interrupted, or timed out", "not ended by SIGKILL", "no SIGTERM told",
-                                  "a child left after the run", "a program started after the request",
-                                  "a child left after the refused start"};
-  const int code = WEXITSTATUS(status);
-  EXPECT_EQ(code, 0) << (code >= 10 && code <= 15 ? failures[code - 10] : "unexpected status");
+  if (::waitpid(tester, &status, 0) != tester || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The statuses that a handler of SIGCHLD took, so that the test can tell it did.
+std::atomic<int> statusesTaken{0};
+extern "C" void takeEveryStatus(int) {
+  const int saved = errno;
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) statusesTaken.fetch_add(1);
+  errno = saved;
+}
+
+TEST(RunProcess, AStatusIsNeverLostToSigchldNorALostOneTakenForANormalEnd) {
+  // Ignored SIGCHLD, as a parent may leave it: the kernel would throw the statuses away unless
+  // the default is set back before the programs start.
+  const int ignored = inOwnProcess([] {
+    ::signal(SIGCHLD, SIG_IGN);
+    const PLIM_processOutcome outcome = runChild({"abort"});
+    if (outcome.startError || outcome.statusError) return 10;
+    return outcome.endedBySignal && outcome.exitStatus == SIGABRT ? 0 : 11;
+  });
+  EXPECT_EQ(ignored, 0) << "with SIGCHLD ignored: " << (ignored == 10 ? "no status" : "not SIGABRT");
+  // A handler of this process that waits for every child takes the status first: the program
+  // ended, but how is unknown, which must not read as status 0.
+  const int taken = inOwnProcess([] {
+    struct sigaction action {};
+    action.sa_handler = takeEveryStatus;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCHLD, &action, nullptr);
+    const PLIM_processOutcome outcome = runChild({"echo", "0"}, "x");
+    if (statusesTaken.load() != 1) return 12;
+    if (!outcome.statusError) return 13;
+    return outcome.statusError->find("exit status could not be read") != std::string::npos ? 0 : 14;
+  });
+  EXPECT_EQ(taken, 0) << "with the status taken: "
+                      << (taken == 12 ? "the handler took none" : taken == 13 ? "read as an ending" : "no reason");
+}
+
+TEST(RoomForPrograms, CountsWhatTheProgramsHoldAndRaisesTheSoftLimit) {
+  // Under a limit of 60 open files: as many programs as it lets start all start, one more is
+  // refused with the figures; with the soft limit lower, it is raised to the hard one.
+  const int result = inOwnProcess([] {
+    rlimit limit{60, 60};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+    std::size_t most = 0;
+    while (most < 60 && !roomForPrograms(most + 1)) ++most;
+    if (most < 2 || most >= 60) return 11;
+    const std::optional<std::string> refusal = roomForPrograms(most + 1);
+    if (!refusal || refusal->find("open files") == std::string::npos ||
+        refusal->find("cannot be raised above 60") == std::string::npos) {
+      return 12;
+    }
+    const std::vector<PLIM_processOutcome> outcomes =
+        runProcesses(std::vector<PLIM_processRequest>(most, childRequest({"echo", "0"}, "x")));
+    for (const PLIM_processOutcome& outcome : outcomes) {
+      if (outcome.startError || outcome.exitStatus != 0) return 13;
+    }
+    limit = {20, 60};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 14;
+    if (roomForPrograms(most)) return 15;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur != 60) return 16;
+    return 0;
+  });
+  const char* const failures[] = {"cannot set the limit", "no count of programs fits, or all do", "no figures in the refusal",
+                                  "a program that fit could not start", "cannot lower the soft limit",
+                                  "refused below the hard limit", "the soft limit not raised"};
+  EXPECT_EQ(result, 0) << (result >= 10 && result <= 16 ? failures[result - 10] : "unexpected status");
+}
+
+TEST(RunProcess, AStopRequestEndsTheRunningProgramAndStartsNoOther) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalName(signal));
+    // In a process of its own, since the handler stays for the rest of the process's life.
+    const ::pid_t tester = ::fork();
+    ASSERT_GE(tester, 0);
+    if (tester == 0) {
+      installStopHandler();
+      PLIM_processRequest request = childRequest({"hang"});
+      // Once the program runs, this process is asked to stop, as `kill` (or a closed terminal)
+      // would ask it.
+      request.onStandardOutput = [signal](std::string_view) { ::raise(signal); };
+      const PLIM_processOutcome outcome = runProcess(request);
+      if (!outcome.interrupted || outcome.timedOut) ::_exit(10);
+      if (!outcome.endedBySignal || outcome.exitStatus != SIGKILL) ::_exit(11);
+      if (stopRequested() != signal) ::_exit(12);
+      // Reaped: no child of this process is left.
+      if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(13);
+      const PLIM_processOutcome next = runProcess(childRequest({"echo", "0"}));
+      if (!next.interrupted || !next.startError || next.resources) ::_exit(14);
+      if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(15);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(tester, &status, 0), tester);
+    ASSERT_TRUE(WIFEXITED(status)) << "the tester ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    const char* const failures[] = {"not interrupted, or timed out", "not ended by SIGKILL", "not the signal told",
+                                    "a child left after the run", "a program started after the request",
+                                    "a child left after the refused start"};
+    const int code = WEXITSTATUS(status);
+    EXPECT_EQ(code, 0) << (code >= 10 && code <= 15 ? failures[code - 10] : "unexpected status");
+  }
 }
 #endif
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <string_view>
@@ -62,15 +64,17 @@ TEST(OrderUnderWay, FollowsTheLinesAsTheyArrive) {
 }
 
 TEST(MemoryNeedEstimate, DoublesPerOrderFromTheMeasuredPeakAboveTwoSlabs) {
+  constexpr std::uint64_t KiB = std::uint64_t{1} << 10U;
   constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
-  // About 0.22 GB at order 22, as measured; the first two slabs at small orders.
+  // About 0.22 GB at order 22, as measured; the first two slabs, of 64 KiB, at small orders.
   EXPECT_GT(memoryNeedEstimate(22), 210 * MiB);
   EXPECT_LT(memoryNeedEstimate(22), 212 * MiB);
   for (const std::int32_t order : {22, 23, 27, 40}) {
     EXPECT_EQ(memoryNeedEstimate(order + 1), 2 * memoryNeedEstimate(order)) << "order " << order;
   }
   EXPECT_EQ(memoryNeedEstimate(21) * 2, memoryNeedEstimate(22));
-  for (const std::int32_t order : {-5, 2, 10, 19}) EXPECT_EQ(memoryNeedEstimate(order), 64 * MiB) << "order " << order;
+  EXPECT_EQ(memoryNeedEstimate(19) * 8, memoryNeedEstimate(22));
+  for (const std::int32_t order : {-5, 2, 10}) EXPECT_EQ(memoryNeedEstimate(order), 128 * KiB) << "order " << order;
   // No wrap-around for orders beyond any machine.
   EXPECT_GE(memoryNeedEstimate(1000), memoryNeedEstimate(56));
 }
@@ -117,6 +121,11 @@ TEST(RunWarnings, NamesFailedRunsAndOrdersThatSpreadTooFar) {
        {run(Ending::normal, 0, {{9, 100, 20}}), run(Ending::normal, 0, {{9, 106, 20}}),
         run(Ending::normal, 0, {{9, 101, 20}})},
        {"order 9, PLIM: the 3 runs spread by 6 ms, more than 5% of their median of 101.0 ms"}},
+      {"spreads at several orders said once, with the range of their share of the median",
+       {run(Ending::normal, 0, {{21, 1000, 3000}, {22, 2000, 6000}}), run(Ending::normal, 0, {{21, 1060, 3000}, {22, 2200, 6500}}),
+        run(Ending::normal, 0, {{21, 1000, 3000}, {22, 2000, 6000}})},
+       {"at order 21 PLIM, 22 PLIM and 22 Laplace the runs spread by 6% to 10% of their median, more than 5%: the "
+        "machine was busy or changed its speed between runs"}},
       {"a single run of an order says nothing of its spread",
        {run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
         run(Ending::normal, 0, {{22, 1000, std::nullopt}})},
@@ -251,10 +260,24 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
       {"steal once a run, however many copies saw it, after what each copy took",
        {together({used(steal), used(resources(2.5, 1.875, 0.125))}), together({used(steal), used(stealAtTheLimit)})},
        {"run 1, copy 2" + waited,
-        "the host took 3% of the machine's time during run 1 (steal): other guests used its CPUs; record when the "
-        "host is quieter, or on a machine with dedicated CPUs",
-        "the host took 3% of the machine's time during run 2 (steal): other guests used its CPUs; record when the "
-        "host is quieter, or on a machine with dedicated CPUs"}},
+        "the host took 3% of the machine's time during runs 1 and 2 (steal): other guests used its CPUs; record when "
+        "the host is quieter, or on a machine with dedicated CPUs"}},
+      {"one cause in several runs said once, with the runs and the range of its figures",
+       {used(resources(2.5, 2.4, 0.1)), used(resources(2.64, 2.0, 0.0)), used(resources(3.44, 2.0, 0.0)),
+        used(resources(2.5, 2.0, 0.0)), used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 1.875, 0.125))},
+       {"runs 2 to 4 and 6 waited for a CPU: 25% to 72% more wall time than CPU time; other programs or the host took "
+        "the CPU from them: close them, run fewer copies than CPUs, or record on a quieter machine"}},
+      {"several causes, each said once in the order found",
+       {used(major), used(resources(2.5, 1.875, 0.125)), used(major), used(resources(2.5, 1.875, 0.125))},
+       {"the system spent 18% of runs 1 and 3 providing memory, many of its page faults major (read from disk or "
+        "swap): the machine is short of memory; free memory or record a lower order",
+        "runs 2 and 4 waited for a CPU: 25% more wall time than CPU time; other programs or the host took the CPU "
+        "from them: close them, run fewer copies than CPUs, or record on a quieter machine"}},
+      {"copies of one cause listed by name",
+       {together({used(resources(2.5, 1.875, 0.125)), used(resources(2.5, 2.4, 0.1))}),
+        together({used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 1.875, 0.125))})},
+       {"run 1, copy 1 and run 2, copy 2 waited for a CPU: 25% more wall time than CPU time; other programs or the host "
+        "took the CPU from them: close them, run fewer copies than CPUs, or record on a quieter machine"}},
       {"the second copy of the second run waited",
        {together({used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 2.4, 0.1))}),
         together({used(resources(2.5, 2.4, 0.1)), used(resources(2.5, 1.875, 0.125))})},
@@ -402,14 +425,78 @@ TEST(ParsePrecision, ReadsAPercentageBetweenNothingAndAll) {
   }
 }
 
-TEST(RoundOrder, EachRoundStartsWithTheNextProgram) {
-  using Order = std::vector<std::size_t>;
-  EXPECT_EQ(roundOrder(0, 3), (Order{0, 1, 2}));
-  EXPECT_EQ(roundOrder(1, 3), (Order{1, 2, 0}));
-  EXPECT_EQ(roundOrder(2, 3), (Order{2, 0, 1}));
-  EXPECT_EQ(roundOrder(3, 3), (Order{0, 1, 2}));
-  EXPECT_EQ(roundOrder(7, 1), (Order{0}));
-  EXPECT_EQ(roundOrder(1, 2), (Order{1, 0}));
+TEST(RunRequests, EachCopyGetsTheAnswerTheCapTheTimeoutAndItsCpu) {
+  // What reaches the process layer, and so the program: a --timeout or --memory-cap that stops
+  // here would leave a hanging or growing run unbounded.
+  RecordingPlan plan;
+  plan.programs = {{"/bin/a", 22, std::nullopt}, {"/bin/b", 10, false}};
+  plan.settings.answer = 3;
+  plan.cpus = {4, 6};
+  struct Case {
+    const char* name;
+    std::optional<std::int64_t> timeoutMs;
+    std::optional<std::uint64_t> capBytes;
+    std::int32_t copies;
+  };
+  const Case cases[] = {
+      {"one copy with a timeout and a cap", 90000, std::uint64_t{1} << 30U, 1},
+      {"one copy without either", std::nullopt, std::nullopt, 1},
+      {"three copies, two CPUs", 500, std::nullopt, 3},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    plan.settings.timeoutMs = entry.timeoutMs;
+    plan.settings.memoryCapBytes = entry.capBytes;
+    plan.settings.copies = entry.copies;
+    const std::vector<platform::PLIM_processRequest> requests = runRequests(plan, 1);
+    ASSERT_EQ(requests.size(), static_cast<std::size_t>(entry.copies));
+    for (std::size_t copy = 0; copy < requests.size(); ++copy) {
+      const platform::PLIM_processRequest& request = requests[copy];
+      EXPECT_EQ(request.command, std::vector<std::string>{"/bin/b"});
+      EXPECT_EQ(request.input, programInput(3));
+      EXPECT_EQ(request.memoryCapBytes, entry.capBytes);
+      EXPECT_TRUE(request.withoutHugePages) << "the program's --huge-pages off";
+      ASSERT_EQ(request.timeout.has_value(), entry.timeoutMs.has_value());
+      if (entry.timeoutMs) {
+        EXPECT_EQ(request.timeout->count(), *entry.timeoutMs);
+      }
+      // One copy alone is never pinned; copies beyond the CPUs run where the system puts them.
+      const std::optional<std::uint32_t> cpu =
+          entry.copies > 1 && copy < plan.cpus.size() ? std::optional<std::uint32_t>(plan.cpus[copy]) : std::nullopt;
+      EXPECT_EQ(request.cpu, cpu) << "copy " << copy;
+    }
+    EXPECT_FALSE(runRequests(plan, 0)[0].withoutHugePages) << "huge pages as built";
+  }
+}
+
+TEST(RoundOrder, EachProgramIsFirstAndFollowsEachOtherEquallyOften) {
+  // Over a whole cycle (count rounds where even, twice as many where odd): every round runs each
+  // program once, each program is first as often as any other, and each ordered pair of
+  // neighbours in a round comes as often as any other. A rotation fails the last for 3 or more:
+  // 0 then always follows 2.
+  for (std::size_t count = 1; count <= 8; ++count) {
+    SCOPED_TRACE(count);
+    const std::size_t cycle = count % 2 == 0 ? count : 2 * count;
+    std::vector<std::size_t> first(count, 0);
+    std::vector<std::vector<std::size_t>> after(count, std::vector<std::size_t>(count, 0));
+    for (std::size_t round = 0; round < cycle; ++round) {
+      const std::vector<std::size_t> order = roundOrder(static_cast<std::int32_t>(round), count);
+      ASSERT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), count);
+      ASSERT_LT(*std::max_element(order.begin(), order.end()), count);
+      ++first[order.front()];
+      for (std::size_t place = 1; place < count; ++place) ++after[order[place - 1]][order[place]];
+      // The next cycle repeats this one.
+      EXPECT_EQ(roundOrder(static_cast<std::int32_t>(round + cycle), count), order);
+    }
+    for (std::size_t program = 0; program < count; ++program) {
+      EXPECT_EQ(first[program], cycle / count) << "program " << program << " first";
+      for (std::size_t next = 0; next < count; ++next) {
+        if (next != program) {
+          EXPECT_EQ(after[program][next], cycle / count) << next << " after " << program;
+        }
+      }
+    }
+  }
   EXPECT_TRUE(roundOrder(4, 0).empty());
 }
 
@@ -463,31 +550,64 @@ TEST(LeastPrecise, TheWidestMedianOverOrdersEveryCountingRunReached) {
   ASSERT_TRUE(wide);
   EXPECT_NEAR(wide->share, 50.0 / 1050, 1e-9);
   EXPECT_EQ(wide->order, 22);
-  // Times of 0 ms are precise only while all are 0.
-  const auto zeros = leastPrecise({timed(0), timed(0), timed(0)});
-  ASSERT_TRUE(zeros);
-  EXPECT_EQ(zeros->share, 0);
-  const auto nearZero = leastPrecise({timed(0), timed(0), timed(1)});
-  ASSERT_TRUE(nearZero);
-  EXPECT_GT(nearZero->share, 1);
+  // Medians under 100 ms are not judged, however they spread: whole milliseconds can never time
+  // them to 2%. Order 22 (2 to 9 ms) is left out and named; order 23, twice that, is judged on
+  // its own; with no order long enough nothing is imprecise.
+  const auto shortFirst = leastPrecise({timed(60, Ending::normal, 2), timed(50, Ending::normal, 2), timed(40, Ending::normal, 2)});
+  ASSERT_TRUE(shortFirst);
+  EXPECT_EQ(shortFirst->order, 23);
+  EXPECT_GT(shortFirst->share, 0.1);
+  EXPECT_EQ(shortFirst->unjudged, std::vector<std::int32_t>{22});
+  const auto allShort = leastPrecise({timed(2), timed(9), timed(0), timed(5)});
+  ASSERT_TRUE(allShort);
+  EXPECT_EQ(allShort->share, 0);
+  EXPECT_EQ(allShort->unjudged, std::vector<std::int32_t>{22});
+  // A median of exactly 100 ms is long enough to judge.
+  const auto hundred = leastPrecise({timed(100), timed(100), timed(99)});
+  ASSERT_TRUE(hundred);
+  EXPECT_TRUE(hundred->unjudged.empty());
+  EXPECT_EQ(hundred->order, 22);
+  EXPECT_EQ(unjudgedText({}), "");
+  EXPECT_EQ(unjudgedText({18, 19, 20, 21}),
+            "orders 18 to 21 not judged: medians under 100 ms, too short to time that precisely in whole milliseconds");
+  EXPECT_EQ(unjudgedText({10}),
+            "order 10 not judged: a median under 100 ms, too short to time that precisely in whole milliseconds");
 }
 
+// The stop decision as the recording loop makes it, from each program's least precise median: a
+// share equal to the precision is within it, one just above is not, and every program must be.
 TEST(AutoRunsEnd, PrecisionAfterTheFirstRunsAndTheLimitsAtAnyTime) {
   const RunsRule rule{0.02, 30, 600000, ""};
+  const std::optional<Imprecision> atPrecision = Imprecision{0.02, 22, {}};
+  const std::optional<Imprecision> justOver = Imprecision{std::nextafter(0.02, 1.0), 22, {}};
+  const std::optional<Imprecision> none;
+  using Programs = std::vector<std::optional<Imprecision>>;
   struct Case {
     std::int32_t rounds;
     std::int64_t elapsedMs;
-    bool precise;
+    Programs programs;
     std::optional<std::string> end;
   };
   const Case cases[] = {
-      {0, 0, false, std::nullopt},  {4, 1000, true, std::nullopt}, {5, 1000, true, "precise"},
-      {5, 1000, false, std::nullopt}, {29, 599999, false, std::nullopt}, {30, 0, false, "runs"},
-      {30, 0, true, "precise"},     {12, 600000, false, "time"},   {3, 600000, true, "time"},
+      {0, 0, {justOver}, std::nullopt},
+      {4, 1000, {atPrecision}, std::nullopt},
+      {5, 1000, {atPrecision}, "precise"},
+      {5, 1000, {justOver}, std::nullopt},
+      {5, 1000, {atPrecision, atPrecision}, "precise"},
+      {5, 1000, {atPrecision, justOver}, std::nullopt},
+      {5, 1000, {atPrecision, none}, std::nullopt},
+      {5, 1000, {Imprecision{0, 0, {10}}}, "precise"},
+      {29, 599999, {justOver}, std::nullopt},
+      {30, 0, {justOver}, "runs"},
+      {30, 0, {atPrecision}, "precise"},
+      {12, 600000, {justOver}, "time"},
+      {3, 600000, {atPrecision}, "time"},
   };
   for (const Case& entry : cases) {
-    EXPECT_EQ(autoRunsEnd(rule, entry.rounds, entry.elapsedMs, entry.precise), entry.end)
-        << entry.rounds << " rounds, " << entry.elapsedMs << " ms" << (entry.precise ? ", precise" : "");
+    std::string programs;
+    for (const auto& worst : entry.programs) programs += worst ? " " + std::to_string(worst->share) : " none";
+    EXPECT_EQ(autoRunsEnd(rule, entry.rounds, entry.elapsedMs, entry.programs), entry.end)
+        << entry.rounds << " rounds, " << entry.elapsedMs << " ms, shares" << programs;
   }
 }
 
@@ -514,6 +634,7 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   EXPECT_EQ(sizeWords(221000000), "0.22 GB");
   EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 0.22 GB; the cap is 64 MiB");
   EXPECT_FALSE(capBelowFirstOrder(212 * MiB, 22));
+  EXPECT_EQ(capBelowFirstOrder(64 * 1024, 10), "the first order, 10, needs about 128 KiB; the cap is 64 KiB");
 
   Result fine;
   fine.settings = Settings{};

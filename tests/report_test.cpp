@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "results/model/input.hpp"
+#include "tests/support/made_up_results.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -35,7 +36,9 @@ Comparison poolAndPlatform() {
 }
 
 TEST(Report, Text) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), Format::text), R"(base   pool: 5 runs (pool.json)
+  EXPECT_EQ(writeReport(poolAndPlatform(), Format::text), R"(platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23
+
+base   pool: 5 runs (pool.json)
 other  platform: 5 runs (platform.json)
 
 order  method     pool          least..most  platform  least..most  ratio  95% interval
@@ -66,6 +69,7 @@ Builds and settings that differ:
   allocator  pool: pool; platform: platform
 
 Notes:
+  2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked clear by chance; the geometric mean is the one figure for a machine as a whole
   intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
@@ -98,21 +102,24 @@ TEST(Report, CsvHasExactlyTheAgreedColumns) {
             "no_interval,failed_runs,wall_s,user_s,system_s,peak_rss_bytes,minor_faults,major_faults,voluntary_switches,"
             "involuntary_switches,steal_share,cpu_share,system_share,cpu,architecture,logical_cpus,usable_cpus,cpu_quota,"
             "smt,memory_bytes,l1d_cache_bytes,l2_cache_bytes,l3_cache_bytes,page_size,operating_system,kernel,"
-            "virtual_machine,huge_page_mode,governor,load_before,load_after,recorded_at");
+            "virtual_machine,huge_page_mode,governor,load_before,load_after,recorded_at,rank,rank_first,rank_last,"
+            "ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to");
   const std::string facts = ",,,,,,,,,,,,Example CPU,x86_64,2,,,,25769803776,,,,4096,Debian GNU/Linux 12 (bookworm),"
                             "6.1.0-18-amd64,true,";
-  EXPECT_EQ(csv.substr(head.size() + 1), "pool,PLIM,22,5,1005,990,1020,,,,5,,,,0" + facts + "madvise,,0.1,0.3,\n"
-                                         "pool,PLIM,23,5,2000,1980,2100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,\n"
-                                         "pool,PLIM,24,3,4000,3900,4100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,\n"
+  EXPECT_EQ(csv.substr(head.size() + 1), "pool,PLIM,22,5,1005,990,1020,,,,5,,,,0" + facts + "madvise,,0.1,0.3,,,,,,,,\n"
+                                         "pool,PLIM,23,5,2000,1980,2100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,,,,,,,,\n"
+                                         "pool,PLIM,24,3,4000,3900,4100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,,,,,,,,\n"
                                          "platform,PLIM,22,5,1500,1480,1520,1.4925,1.4653,1.5200,5,true,false,,0" + facts +
-                                         "always,,0.1,0.3,\n"
+                                         "always,,0.1,0.3,,,,,,,,\n"
                                          "platform,PLIM,23,5,2010,1900,2150,1.0050,0.9314,1.0750,5,false,false,,0" + facts +
-                                         "always,,0.1,0.3,\n"
-                                         "platform,PLIM,24,0,,,,,,,5,,,no time,0" + facts + "always,,0.1,0.3,\n");
+                                         "always,,0.1,0.3,,,,,,,,\n"
+                                         "platform,PLIM,24,0,,,,,,,5,,,no time,0" + facts + "always,,0.1,0.3,,,,,,,,\n");
 }
 
 TEST(Report, Markdown) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), Format::markdown), R"(Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart).
+  EXPECT_EQ(writeReport(poolAndPlatform(), Format::markdown), R"(**platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23**
+
+Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart).
 
 | order | method | pool median | pool least–most | platform median | platform least–most | platform ratio | 95% interval |
 | ---: | :--- | ---: | ---: | ---: | ---: | ---: | ---: |
@@ -146,6 +153,7 @@ Builds and settings that differ:
 
 Notes:
 
+- 2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked clear by chance; the geometric mean is the one figure for a machine as a whole
 - intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
@@ -184,6 +192,81 @@ TEST(Report, JsonForPrograms) {
   EXPECT_EQ(pool["failed_runs"].size(), 0U);
   EXPECT_EQ(report["differences"][0]["fact"], "allocator");
   EXPECT_EQ(report["warnings"].size(), 2U);
+  const auto& summary = report["summary"];
+  EXPECT_EQ(summary["verdict"][0], "platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23");
+  EXPECT_EQ(summary["verdicts"][0]["faster"], false);
+  EXPECT_EQ(summary["verdicts"][0]["clear"], true);
+  EXPECT_TRUE(report["ranking"].empty()) << "two machines have no ranking";
+}
+
+// Machines of known speeds, the names long enough to need cutting in the text.
+Comparison machinesOfSpeeds(const std::vector<double>& speeds, bool toBase = false) {
+  std::vector<NamedResult> machines;
+  for (std::size_t m = 0; m < speeds.size(); ++m) {
+    const std::string name = "machine-with-a-long-name-number-" + std::to_string(m + 1);
+    machines.push_back({name, name + ".json", test::madeUpResult(name, speeds[m], 10, 9, static_cast<int>(m))});
+  }
+  Comparison comparison = compareMachines(std::move(machines));
+  comparison.rankToBase = toBase;
+  return comparison;
+}
+
+std::size_t widestLine(const std::string& text) {
+  std::size_t widest = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t to = text.find('\n', from);
+    widest = std::max(widest, displayWidth(text.substr(from, to - from)));
+    from = to + 1;
+  }
+  return widest;
+}
+
+// From four machines on the text is the verdict and the ranking within 100 columns; every
+// other format carries the ranking whole.
+TEST(Report, RankingInEveryFormat) {
+  const Comparison comparison = machinesOfSpeeds({1.2, 1.0, 1.0, 1.5, 2.0});
+  const std::string text = writeReport(comparison, Format::text);
+  EXPECT_LE(widestLine(text), 100U) << text;
+  EXPECT_EQ(text.rfind("PLIM: machine-with-a-long-name-number-2 is fastest, with machine-with-a-long-name-number-3 (no clear\n"
+                       "  difference); machine-with-a-long-name-number-5 is slowest at 2.00x its time (95% interval\n",
+                       0),
+            0U)
+      << text;
+  EXPECT_NE(text.find("\nrank  machine                     23    24    25    26    27    28    29    30  mean  95% interval\n"
+                      "1-2   machine-wit...e-number-2  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  fastest\n"
+                      "1-2   machine-wit...e-number-3  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  0.99..1.01\n"
+                      "3     machine-wit...e-number-1  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.19..1.21\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(orders before 23 left out for the width: see --format csv, json or html)"), std::string::npos);
+  EXPECT_EQ(text.find("least..most"), std::string::npos) << "the cells' table is in the other formats";
+
+  const std::string markdown = writeReport(comparison, Format::markdown);
+  EXPECT_NE(markdown.find("| 1–2 | machine-with-a-long-name-number-3 | 1.00 | 1.00 | 1.00 | 1.00 | 1.00 | 1.00 | 1.00 | "
+                          "1.00 | 1.00 | 1.00 | 0.99–1.01 |"),
+            std::string::npos)
+      << markdown;
+
+  const std::string csv = writeReport(comparison, Format::csv);
+  EXPECT_NE(csv.find("\nmachine-with-a-long-name-number-4,Laplace,30,"), std::string::npos);
+  const std::string row = csv.substr(csv.find("\nmachine-with-a-long-name-number-4,Laplace,30,") + 1);
+  EXPECT_NE(row.substr(0, row.find('\n')).find(",4,4,4,1.5000,1.4"), std::string::npos) << row.substr(0, row.find('\n'));
+
+  const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
+  ASSERT_EQ(json["ranking"].size(), 2U);
+  const auto& plim = json["ranking"][0];
+  EXPECT_EQ(plim["method"], "PLIM");
+  EXPECT_EQ(plim["reference"], "machine-with-a-long-name-number-2");
+  EXPECT_EQ(plim["reference_is"], "fastest");
+  std::vector<std::string> order;
+  for (const auto& standing : plim["machines"]) order.push_back(standing["rank"].get<std::string>() + " " + standing["machine"].get<std::string>().substr(32));
+  EXPECT_EQ(order, (std::vector<std::string>{"1-2 2", "1-2 3", "3 1", "4 4", "5 5"}));
+  EXPECT_EQ(plim["machines"][4]["order_ratios"].size(), 9U);
+  EXPECT_EQ(json["summary"]["verdicts"].size(), 8U) << "each other machine and method";
+
+  const auto toBase = nlohmann::json::parse(writeReport(machinesOfSpeeds({1.2, 1.0, 1.0, 1.5, 2.0}, true), Format::json));
+  EXPECT_EQ(toBase["ranking"][0]["reference_is"], "base");
+  EXPECT_EQ(toBase["ranking"][0]["machines"][2]["ratio"], 1.0);
 }
 
 NamedResult oneMachine(std::string name, std::vector<std::int64_t> times, std::string source = "a.json") {
@@ -221,6 +304,41 @@ TEST(Report, AMedianOfAnEvenCountKeepsItsHalf) {
   EXPECT_NE(writeReport(comparison, Format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
   EXPECT_NE(writeReport(comparison, Format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
   EXPECT_NE(writeReport(comparison, Format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
+}
+
+// A clear difference never reads 1.00..1.00: where two decimals round an end to 1, the ratio and
+// its interval print with as many more as tell it from 1, in every format; exactly 1 stays as is.
+TEST(Report, ARatioHasTheDecimalsThatTellItFromOne) {
+  struct Case {
+    std::int64_t base;
+    std::int64_t other;
+    const char* ratio;     // in the text
+    const char* interval;  // in the text, with the mark at the end of the row
+    const char* markdown;
+    const char* csv;
+    const char* html;
+  };
+  const Case cases[] = {
+      {1000, 1500, "1.50x", " 1.50..1.50\n", "| 1.50 | 1.50–1.50 |", ",1.5000,1.5000,1.5000,",
+       "<td class=\"n\" title=\"1.5000\">1.50x</td><td class=\"n\" title=\"1.5000..1.5000\">1.50..1.50</td>"},
+      {1000, 997, "0.997x", " 0.997..0.997\n", "| 0.997 | 0.997–0.997 |", ",0.9970,0.9970,0.9970,",
+       "<td class=\"n\" title=\"0.9970\">0.997x</td><td class=\"n\" title=\"0.9970..0.9970\">0.997..0.997</td>"},
+      {100000, 99996, "0.99996x", " 0.99996..0.99996\n", "| 0.99996 | 0.99996–0.99996 |", ",0.99996,0.99996,0.99996,",
+       "<td class=\"n\" title=\"0.99996\">0.99996x</td><td class=\"n\" title=\"0.99996..0.99996\">0.99996..0.99996</td>"},
+      {1000, 1000, "1.00x", " 1.00..1.00  ~\n", "| 1.00 ≈ | 1.00–1.00 |", ",1.0000,1.0000,1.0000,",
+       "<td class=\"n\" title=\"1.0000\">1.00x</td><td class=\"n\" title=\"1.0000..1.0000\">1.00..1.00</td>"},
+  };
+  for (const Case& c : cases) {
+    const Comparison comparison =
+        compareMachines({oneMachine("a", std::vector<std::int64_t>(5, c.base)), oneMachine("b", std::vector<std::int64_t>(5, c.other))});
+    const std::string name = std::to_string(c.base) + " against " + std::to_string(c.other);
+    const std::string text = writeReport(comparison, Format::text);
+    EXPECT_NE(text.find(std::string(" ") + c.ratio + "  "), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(text.find(c.interval), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(writeReport(comparison, Format::markdown).find(c.markdown), std::string::npos) << name;
+    EXPECT_NE(writeReport(comparison, Format::csv).find(c.csv), std::string::npos) << name;
+    EXPECT_NE(writeReport(comparison, Format::html).find(c.html), std::string::npos) << name;
+  }
 }
 
 TEST(Report, MarkdownShowsNamesLiterally) {

@@ -43,7 +43,7 @@ Result fullResult() {
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
   result.build = Build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
-  result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}};
+  result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}, false};
   Copy normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
@@ -110,6 +110,7 @@ void expectSame(const Result& read, const Result& written) {
     EXPECT_EQ(read.settings->runs, written.settings->runs);
     EXPECT_EQ(read.settings->timeoutMs, written.settings->timeoutMs);
     EXPECT_EQ(read.settings->copies, written.settings->copies);
+    EXPECT_EQ(read.settings->hugePages, written.settings->hugePages);
     ASSERT_EQ(read.settings->runsRule.has_value(), written.settings->runsRule.has_value());
     if (read.settings->runsRule) {
       EXPECT_EQ(read.settings->runsRule->precision, written.settings->runsRule->precision);
@@ -307,6 +308,10 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"a copy too many", withField("\"copies\": 2", "\"copies\": 1"), "runs[0].copies: 2 copies, but settings.copies is 1"},
       {"a negative time in a copy that counts", withField("\"plim_ms\": 1358", "\"plim_ms\": -3"),
        "runs[0].copies[0].table[0].plim_ms: -3 is below 0 ms in a copy that counts"},
+      {"huge pages neither on nor off", withField("\"huge_pages\": \"off\"", "\"huge_pages\": \"maybe\""),
+       "settings.huge_pages: should be \"on\" or \"off\""},
+      {"huge pages as a flag", withField("\"huge_pages\": \"off\"", "\"huge_pages\": false"),
+       "settings.huge_pages: should be a text"},
       {"interrupted as text", withField("\"interrupted\": true", "\"interrupted\": \"yes\""),
        "interrupted: should be true or false"},
       {"precision above all", withField("\"precision\": 0.015", "\"precision\": 2"),

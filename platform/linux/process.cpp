@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -21,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/huge_pages.hpp"
 #include "platform/linux/kernel_files.hpp"
 #include "platform/machine_files.hpp"
 
@@ -92,7 +94,7 @@ std::uint64_t count(long value) { return value > 0 ? static_cast<std::uint64_t>(
 std::optional<PLIM_cpuTimes> cpuTimesNow() { return cpuTimesFromFiles(readKernelFile); }
 
 // What the child tells the parent through its report pipe, whose end closes on a successful exec.
-enum PLIM_stage : int { pinning = 1, starting = 2 };
+enum PLIM_stage : int { pinning = 1, starting = 2, hugePagesOff = 3 };
 struct PLIM_report {
   int stage;
   int error;
@@ -116,6 +118,12 @@ struct PLIM_report {
       const PLIM_report told{pinning, failure};
       if (::write(report, &told, sizeof told) < 0) ::_exit(127);
     }
+  }
+  // A program that was to run without huge pages does not run with them.
+  if (request.withoutHugePages && !switchHugePages(false)) {
+    const PLIM_report told{hugePagesOff, errno};
+    if (::write(report, &told, sizeof told) < 0) ::_exit(127);
+    ::_exit(127);
   }
   int failure = 0;
   if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(error, STDERR_FILENO) < 0) {
@@ -164,6 +172,8 @@ struct PLIM_running {
   std::optional<timespec> deadline;
   std::optional<PLIM_cpuTimes> cpuAtStart;
   int startFailure = 0;
+  // The start failed at switching huge pages off.
+  bool hugePagesFailed = false;
 };
 
 bool passed(const timespec& deadline, const timespec& time) {
@@ -241,6 +251,7 @@ void readReport(PLIM_running& program) {
     } else {
       program.started = false;
       program.startFailure = told.error;
+      program.hugePagesFailed = told.stage == hugePagesOff;
     }
   }
   program.report.closeEnd(0);
@@ -294,6 +305,7 @@ void reap(PLIM_running& program, std::span<char> buffer) {
     got = ::wait4(program.pid, &status, WNOHANG, &usage);
   } while (got < 0 && errno == EINTR);
   if (got == 0) return;
+  const int waitError = errno;
   const timespec end = now();
   program.reaped = true;
   program.ended.reset();
@@ -304,9 +316,15 @@ void reap(PLIM_running& program, std::span<char> buffer) {
   if (program.error.ends[0] >= 0) readOutput(program, false, buffer);
   program.output.closeEnd(0);
   program.error.closeEnd(0);
-  if (got < 0 || !program.started) return;
-
+  if (!program.started) return;
   PLIM_processOutcome& outcome = program.outcome;
+  // Someone else took the status (SIGCHLD ignored, or a handler that waits): how the program
+  // ended is unknown, which is never an ending of its own.
+  if (got < 0) {
+    outcome.statusError = reason("its exit status could not be read", waitError);
+    return;
+  }
+
   if (WIFSIGNALED(status)) {
     outcome.endedBySignal = true;
     outcome.exitStatus = WTERMSIG(status);
@@ -344,6 +362,17 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
       outcome.startError = "not started: this process was asked to stop (" + signalName(*signal) + ")";
     }
     return outcomes;
+  }
+
+  // Ignored, SIGCHLD (or SA_NOCLDWAIT) has the kernel reap every program as it ends and throw its
+  // status away, as a parent may have left it to this process; the default keeps the statuses.
+  struct sigaction child {};
+  if (::sigaction(SIGCHLD, nullptr, &child) == 0 &&
+      (((child.sa_flags & SA_SIGINFO) == 0 && child.sa_handler == SIG_IGN) || (child.sa_flags & SA_NOCLDWAIT) != 0)) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&byDefault.sa_mask);
+    ::sigaction(SIGCHLD, &byDefault, nullptr);
   }
 
   // A program that ends without reading all of its input must not end this process too.
@@ -455,13 +484,63 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
   outcomes.reserve(programs.size());
   for (PLIM_running& program : programs) {
     if (program.pid > 0 && !program.started) {
-      program.outcome.startError = reason(("cannot run " + program.request->command.front()).c_str(), program.startFailure);
+      program.outcome.startError =
+          reason(((program.hugePagesFailed ? "cannot switch huge pages off for " : "cannot run ") +
+                  program.request->command.front())
+                     .c_str(),
+                 program.startFailure);
       program.outcome.resources.reset();
       program.outcome.pinnedCpu.reset();
     }
     outcomes.push_back(std::move(program.outcome));
   }
   return outcomes;
+}
+
+namespace {
+
+// What each program holds while it runs (the ends of its input, output, error and report pipes
+// kept here, and its pidfd), and the more that the one being started holds for a moment (the
+// child's ends of its four pipes before they are closed here).
+constexpr std::size_t descriptorsEach = 5;
+constexpr std::size_t descriptorsStarting = 4;
+
+// The descriptors this process has open; nullopt where /proc is not there to tell.
+std::optional<std::size_t> openDescriptors() {
+  DIR* const folder = ::opendir("/proc/self/fd");
+  if (folder == nullptr) return std::nullopt;
+  std::size_t count = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  ::closedir(folder);
+  // Less the folder's own.
+  return count > 0 ? count - 1 : 0;
+}
+
+}  // namespace
+
+std::optional<std::string> roomForPrograms(std::size_t count) {
+  rlimit limit{};
+  const std::optional<std::size_t> open = openDescriptors();
+  if (!open || ::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::nullopt;
+  const std::uint64_t need = *open + descriptorsEach * count + descriptorsStarting;
+  if (limit.rlim_cur == RLIM_INFINITY || need <= limit.rlim_cur) return std::nullopt;
+  const std::string figures = std::to_string(count) + (count == 1 ? " program" : " programs") +
+                              " at once need " + std::to_string(need) + " open files (" +
+                              std::to_string(descriptorsEach) + " each, " + std::to_string(descriptorsStarting) +
+                              " more while one starts, and the " + std::to_string(*open) + " open already)";
+  if (limit.rlim_max != RLIM_INFINITY && need > limit.rlim_max) {
+    return figures + "; the limit of open files is " + std::to_string(limit.rlim_cur) + " and cannot be raised above " +
+           std::to_string(limit.rlim_max) + " (ulimit -Hn)";
+  }
+  const rlim_t soft = limit.rlim_cur;
+  limit.rlim_cur = limit.rlim_max != RLIM_INFINITY ? limit.rlim_max : static_cast<rlim_t>(need);
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return reason((figures + "; the limit of open files is " + std::to_string(soft) + " and could not be raised").c_str(),
+                  errno);
+  }
+  return std::nullopt;
 }
 
 PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
@@ -476,8 +555,8 @@ void installStopHandler() {
   ::sigemptyset(&action.sa_mask);
   // Other blocking calls of the process go on; the poll of runProcesses is woken by the pipe.
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal (SIGHUP) stops a recording as a kill does, its finished runs kept.
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
 }
 
 std::optional<int> stopRequested() {

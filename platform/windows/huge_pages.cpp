@@ -12,4 +12,10 @@ bool adviseHugePages(void* address, std::size_t bytes) noexcept {
   return false;
 }
 
+std::optional<std::string_view> hugePageSwitchMissing() {
+  return "Windows has no switch for a program's huge pages (it gives ordinary programs none anyway)";
+}
+
+bool switchHugePages(bool on) noexcept { return on; }
+
 }  // namespace plimbench::platform

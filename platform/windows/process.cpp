@@ -16,6 +16,8 @@
 #define PSAPI_VERSION 2
 #include <psapi.h>
 
+#include "platform/huge_pages.hpp"
+
 namespace plimbench::platform {
 namespace {
 
@@ -183,6 +185,11 @@ void start(PLIM_running& program) {
     outcome.startError = "no program to run";
     return;
   }
+  if (request.withoutHugePages) {
+    outcome.startError = std::string("cannot switch huge pages off for ") + request.command.front() + ": " +
+                         std::string(hugePageSwitchMissing().value_or("no such switch here"));
+    return;
+  }
   std::wstring commandLine;
   for (const std::string& argument : request.command) {
     if (!commandLine.empty()) commandLine.push_back(L' ');
@@ -271,8 +278,12 @@ void finish(PLIM_running& program) {
   program.running = false;
   PLIM_processOutcome& outcome = program.outcome;
   DWORD status = 0;
-  GetExitCodeProcess(program.process.get(), &status);
-  outcome.exitStatus = static_cast<int>(status);
+  // An ending that cannot be read is never taken for status 0.
+  if (GetExitCodeProcess(program.process.get(), &status) == 0) {
+    outcome.statusError = reason("its exit status could not be read");
+  } else {
+    outcome.exitStatus = static_cast<int>(status);
+  }
   PLIM_resourceUse use;
   use.wallSeconds = std::chrono::duration<double>(end - program.start).count();
   FILETIME created{}, exited{}, kernel{}, user{};
@@ -370,6 +381,9 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
   for (PLIM_running& program : programs) outcomes.push_back(std::move(program.outcome));
   return outcomes;
 }
+
+// Windows has no limit of open handles to keep within.
+std::optional<std::string> roomForPrograms(std::size_t) { return std::nullopt; }
 
 PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
   std::vector<PLIM_processOutcome> outcomes = runProcesses({request});

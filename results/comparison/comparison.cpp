@@ -277,6 +277,10 @@ std::vector<std::pair<std::string, Fact>> buildFacts() {
          return s.timeoutMs ? std::to_string(*s.timeoutMs) : "none";
        })},
       {"copies", settings([](const Settings& s) -> std::optional<std::string> { return std::to_string(s.copies); })},
+      {"huge pages in the runs",
+       settings([](const Settings& s) -> std::optional<std::string> {
+         return s.hugePages == false ? "switched off" : "as built";
+       })},
   };
 }
 
@@ -387,7 +391,18 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
       }
     }
     const double typicalBase = std::exp(logBase / static_cast<double>(orders.size()));
+    // Over one order the mean is that order's cell, ratio, interval and mark alike: a second
+    // bootstrap with other random numbers would give the same figure another interval.
+    const auto oneCell = std::find_if(comparison.cells.begin(), comparison.cells.end(), [&](const ComparedCell& cell) {
+      return orders.size() == 1 && cell.method == method && cell.order == orders[0];
+    });
     for (std::size_t m = 1; m < count; ++m) {
+      if (oneCell != comparison.cells.end()) {
+        if (oneCell->ratios[m]) {
+          comparison.means.push_back(MeanRatio{m, method, orders, *oneCell->ratios[m], oneCell->verdicts[m]});
+        }
+        continue;
+      }
       const RunsByOrder other = runsByOrder(times[m], method, orders);
       std::optional<Ratio> ratio = geometricMean(base, other, meanStreamOf(m, method));
       if (!ratio) {
@@ -422,6 +437,23 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
   }
   std::stable_sort(comparison.means.begin(), comparison.means.end(),
                    [](const MeanRatio& a, const MeanRatio& b) { return a.machine < b.machine; });
+}
+
+// What the marks of many cells can say: each interval is a 95% statement on its own, so at equal
+// speed one cell in twenty is marked clear by chance; "" for fewer than two cells with an interval.
+std::string chanceNote(const Comparison& comparison) {
+  std::size_t cells = 0;
+  for (const ComparedCell& cell : comparison.cells) {
+    for (std::size_t m = 1; m < cell.ratios.size(); ++m) {
+      cells += cell.ratios[m] && cell.ratios[m]->interval ? 1U : 0U;
+    }
+  }
+  if (cells < 2) {
+    return "";
+  }
+  return std::to_string(cells) + " cells, each a 95% statement of its own: at equal speed about " +
+         factPrinted("%.2g", static_cast<double>(cells) * 0.05) + " of them would be marked clear by chance" +
+         (comparison.means.empty() ? "" : "; the geometric mean is the one figure for a machine as a whole");
 }
 
 // What can be said of a throughput ratio, by the rules of a ratio of times.
@@ -629,6 +661,9 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
   comparison.machines = std::move(machines);
   addMeans(comparison, times);
 
+  if (const std::string chance = chanceNote(comparison); !chance.empty()) {
+    comparison.notes.push_back(chance);
+  }
   if (fewForComfort) {
     comparison.notes.push_back("intervals from fewer than " + std::to_string(comfortableRuns) +
                                " runs a side are wide: a small difference needs more runs");

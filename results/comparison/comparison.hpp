@@ -162,6 +162,8 @@ struct Comparison {
   std::vector<Difference> differences;
   std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
+  // The reader named the base: rankings are to it rather than to each method's fastest.
+  bool rankToBase = false;
 };
 
 // Whether a machine of the comparison ran several copies at once.

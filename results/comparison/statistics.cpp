@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace plimbench::results {
 namespace {
@@ -34,11 +35,16 @@ std::vector<std::int64_t> flattened(std::span<const RunTimes> runs) {
 }
 
 // A side's runs made ready for resampling: its times sorted, and each run as the places of its
-// times among them. The median of drawn runs is then found by counting places, without sorting
-// times again: the bootstrap's inner loop.
+// times among them, all runs' places in one row. The median of drawn runs is then found by
+// counting places, without sorting times again: the bootstrap's inner loop, which allocates
+// nothing.
 struct Ranked {
   std::vector<std::int64_t> sorted;
-  std::vector<std::vector<std::uint32_t>> places;  // by run; empty for a run without a time
+  std::vector<std::uint32_t> places;  // run r's are places[starts[r]] up to places[starts[r + 1]]
+  std::vector<std::size_t> starts;    // one more than the runs
+  // Every run has one time, and there are fewer than 16: the counts of a draw fit the four-bit
+  // lanes of one word (see medianOfDrawn).
+  bool packable = false;
 };
 
 Ranked ranked(std::span<const RunTimes> runs) {
@@ -50,63 +56,114 @@ Ranked ranked(std::span<const RunTimes> runs) {
   }
   std::sort(times.begin(), times.end());
   Ranked result;
-  result.places.resize(runs.size());
+  result.starts.assign(runs.size() + 1, 0);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    result.starts[r + 1] = result.starts[r] + runs[r].size();
+  }
+  result.places.resize(times.size());
+  std::vector<std::size_t> next(result.starts.begin(), result.starts.end() - 1);
   for (std::size_t place = 0; place < times.size(); ++place) {
     result.sorted.push_back(times[place].first);
-    result.places[times[place].second.first].push_back(static_cast<std::uint32_t>(place));
+    result.places[next[times[place].second.first]++] = static_cast<std::uint32_t>(place);
   }
+  result.packable = runs.size() < 16 &&
+                    std::all_of(runs.begin(), runs.end(), [](const RunTimes& run) { return run.size() == 1; });
   return result;
 }
 
-// The median of the times of the `drawn` runs; NaN where none of them has a time.
+// How many of the 16 four-bit lanes of `lanes` hold at most `most` (below 16): each lane spread
+// to a byte of its own, where adding 127 - most sets the byte's top bit exactly where the lane
+// holds more, without a carry into the next byte.
+std::size_t lanesUpTo(std::uint64_t lanes, std::uint64_t most) {
+  constexpr std::uint64_t low = 0x0F0F0F0F0F0F0F0FU;
+  constexpr std::uint64_t tops = 0x8080808080808080U;
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  const std::uint64_t add = (127 - most) * ones;
+  const std::uint64_t above = ((((lanes & low) + add) & tops) >> 7U) + (((((lanes >> 4U) & low) + add) & tops) >> 7U);
+  return 16 - static_cast<std::size_t>((above * ones) >> 56U);
+}
+
+// The median of the times of the `drawn` runs; NaN where none of them has a time. `counts` is
+// room for one count per time of the side.
 double medianOfDrawn(const Ranked& side, std::span<const std::size_t> drawn, std::vector<std::uint32_t>& counts) {
+  if (side.packable && drawn.size() == side.starts.size() - 1) {
+    // Lane p of `packed` counts the draws of place p; multiplied by 0x1111..., lane p holds the
+    // draws at places 0 to p, which never carries over, as there are at most 15 draws in all. The
+    // lanes past the last place hold every draw, more than either position, and count for none.
+    std::uint64_t packed = 0;
+    for (const std::size_t run : drawn) {
+      packed += std::uint64_t{1} << (4U * side.places[run]);
+    }
+    const std::uint64_t seenUpTo = packed * 0x1111111111111111U;
+    const std::uint64_t lower = (drawn.size() - 1) / 2;
+    const std::uint64_t upper = drawn.size() / 2;
+    const std::size_t lowPlace = lanesUpTo(seenUpTo, lower);
+    const std::size_t highPlace = lanesUpTo(seenUpTo, upper);
+    return (static_cast<double>(side.sorted[lowPlace]) + static_cast<double>(side.sorted[highPlace])) / 2;
+  }
   counts.assign(side.sorted.size(), 0);
   std::size_t total = 0;
   for (const std::size_t run : drawn) {
-    for (const std::uint32_t place : side.places[run]) {
-      ++counts[place];
+    const std::size_t end = side.starts[run + 1];
+    for (std::size_t at = side.starts[run]; at < end; ++at) {
+      ++counts[side.places[at]];
     }
-    total += side.places[run].size();
+    total += end - side.starts[run];
   }
   if (total == 0) {
     return std::nan("");
   }
-  // The times at positions (total - 1) / 2 and total / 2 of the drawn times, sorted.
+  // The times at positions (total - 1) / 2 and total / 2 of the drawn times, sorted: each is the
+  // time at the place where the drawn count first passes that position. Counted without a branch,
+  // since the draws are random and a branch on them would be mispredicted half the time.
   const std::size_t lower = (total - 1) / 2;
   const std::size_t upper = total / 2;
   std::size_t seen = 0;
-  std::optional<std::int64_t> low;
-  for (std::size_t place = 0; place < counts.size(); ++place) {
-    seen += counts[place];
-    if (!low && seen > lower) {
-      low = side.sorted[place];
-    }
-    if (seen > upper) {
-      return (static_cast<double>(*low) + static_cast<double>(side.sorted[place])) / 2;
-    }
+  std::size_t lowPlace = 0;
+  std::size_t highPlace = 0;
+  for (const std::uint32_t count : counts) {
+    seen += count;
+    lowPlace += seen <= lower ? 1U : 0U;
+    highPlace += seen <= upper ? 1U : 0U;
   }
-  return std::nan("");
+  return (static_cast<double>(side.sorted[lowPlace]) + static_cast<double>(side.sorted[highPlace])) / 2;
 }
 
 void draw(std::size_t runs, Random& random, std::vector<std::size_t>& drawn) {
-  drawn.clear();
-  for (std::size_t i = 0; i < runs; ++i) {
-    drawn.push_back(random.below(runs));
+  drawn.resize(runs);
+  for (std::size_t& run : drawn) {
+    run = random.below(runs);
   }
 }
 
+// The `rank`-th smallest of `values` (from 1) by `before`, kept in a heap of `rank` values: for
+// values in random order few enter it, so this reads each value about once and moves nothing.
+template <typename Before>
+double nthOf(std::span<const double> values, std::size_t rank, Before before, std::vector<double>& heap) {
+  heap.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank));
+  std::make_heap(heap.begin(), heap.end(), before);
+  for (std::size_t i = rank; i < values.size(); ++i) {
+    if (before(values[i], heap.front())) {
+      std::pop_heap(heap.begin(), heap.end(), before);
+      heap.back() = values[i];
+      std::push_heap(heap.begin(), heap.end(), before);
+    }
+  }
+  return heap.front();
+}
+
 // The percentile interval of `resampled`, absent where a ratio in it is not a positive number.
-std::optional<Interval> percentileInterval(std::vector<double> resampled) {
+std::optional<Interval> percentileInterval(std::span<const double> resampled) {
   if (resampled.size() != resampleCount ||
       !std::all_of(resampled.begin(), resampled.end(), [](double r) { return std::isfinite(r) && r > 0; })) {
     return std::nullopt;
   }
-  // The 250th and the 9751st of the sorted ratios, without sorting them all.
-  const auto low = resampled.begin() + static_cast<std::ptrdiff_t>(tail - 1);
-  std::nth_element(resampled.begin(), low, resampled.end());
-  const auto high = resampled.begin() + static_cast<std::ptrdiff_t>(resampleCount - tail);
-  std::nth_element(low + 1, high, resampled.end());
-  return Interval{*low, *high};
+  // The 250th and the 9751st of the sorted ratios (the 250th from the top), without sorting them.
+  std::vector<double> heap;
+  heap.reserve(tail);
+  const double low = nthOf(resampled, tail, std::less<>(), heap);
+  const double high = nthOf(resampled, tail, std::greater<>(), heap);
+  return Interval{low, high};
 }
 
 std::uint64_t seedOf(std::uint64_t stream) { return seed ^ (stream * 0x9e3779b97f4a7c15U); }
@@ -301,7 +358,7 @@ std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std:
   medians.reserve(resampleCount);
   for (std::size_t i = 0; i < resampleCount; ++i) {
     for (std::int64_t& time : sample) time = times[random.below(times.size())];
-    medians.push_back(median(sample));
+    medians.push_back(medianInPlace(sample));
   }
   std::sort(medians.begin(), medians.end());
   constexpr std::size_t outside = resampleCount / 40;  // 2.5% below the interval and 2.5% above

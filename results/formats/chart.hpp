@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "results/comparison/comparison.hpp"
+#include "results/comparison/ranking.hpp"
 
 namespace plimbench::results {
 
@@ -34,6 +35,12 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
 
 // The ratio chart's title when none is given: "ratio of B to A", "ratios of B and C to A".
 std::string ratioChartTitle(const Comparison& comparison);
+
+// One method's ranking as horizontal bars, fastest at the top: each machine's geometric mean
+// over the reference's on a log scale, a bar from 1 to it and one over its 95% interval, its
+// name with its rank before it. 800 pixels wide and taller by 16 a machine, so that a hundred
+// machines stay readable. Machines without a geometric mean are left out.
+Chart rankingChartScript(const Comparison& comparison, const MethodRanking& ranking, Picture picture);
 
 // The gnuplot script that draws the throughput of `comparison` in the same frame: passes per hour
 // against matrix order on a log scale, one series per machine and method, the median (the copies

@@ -71,6 +71,8 @@ Drawing drawChart(const std::string& script) {
   platform::PLIM_processOutcome outcome = platform::runProcess(request);
   if (outcome.startError) {
     drawing.failure = "gnuplot (" + *gnuplot + ") could not be started: " + *outcome.startError;
+  } else if (outcome.statusError) {
+    drawing.failure = "gnuplot ended, but " + *outcome.statusError;
   } else if (outcome.endedBySignal || outcome.exitStatus != 0) {
     drawing.failure = "gnuplot failed: " + firstLine(outcome.standardError);
   } else if (outcome.standardOutput.empty()) {

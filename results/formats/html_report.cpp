@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
 #include "results/formats/figures.hpp"
 #include "results/formats/gnuplot.hpp"
@@ -39,6 +40,11 @@ figure { margin: 1rem 0; }
 figure svg { width: 100%; max-width: 800px; height: auto; display: block; }
 figcaption { color: var(--soft); font-size: .9rem; }
 .nochart { border: 1px dashed var(--line); padding: .75rem; }
+.verdict { font-size: 1.05rem; margin: .5rem 0 1rem; padding: .5rem .75rem; border-left: 4px solid #0072B2; background: #f6f8fa; }
+.verdict p { margin: .2rem 0; }
+figure.ranking svg { max-width: 900px; }
+details summary { cursor: pointer; }
+td details ul { margin: .25rem 0; padding-left: 1.25rem; min-width: 20rem; max-width: 60rem; white-space: normal; }
 @media (max-width: 600px) { body { padding: .5rem; font-size: 14px; } th, td { padding: .15rem .35rem; } }
 @media print {
   body { max-width: none; padding: 0; font-size: 10pt; }
@@ -57,17 +63,23 @@ std::string headOf(const std::string& title, const std::string& version) {
   return head + element("title", title) + "\n<style>" + style + "</style>\n</head>\n<body>\n";
 }
 
-// Each recording: its name, runs (how many failed), date and file; then its failed runs, what
-// the runs took of the machine and its own warnings, beside it rather than at the foot.
-std::string recordingsOf(const Comparison& comparison, const std::string& version) {
-  std::string text = "<ul class=\"recordings\">\n";
+// The machine's CPU as its facts name it, "-" where not recorded.
+std::string cpuOf(const Comparison& comparison, std::size_t m) {
+  for (const MachineFact& fact : comparison.facts) {
+    if (fact.key == "cpu") return fact.values[m];
+  }
+  return "-";
+}
+
+// The recordings as a table to scan: name, runs, date, CPU and how many warnings, the warnings
+// themselves with the failed runs and what the runs took folded under each, open on a click.
+std::string recordingsOf(const Comparison& comparison) {
+  std::string text = "<h2 id=\"recordings\">Recordings</h2>\n<div class=\"scroll\"><table id=\"recordings-table\">\n"
+                     "<thead><tr><th>machine</th><th>runs</th><th>recorded</th><th>CPU</th><th>file</th><th>warnings</th>"
+                     "</tr></thead>\n<tbody>\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const NamedResult& machine = comparison.machines[m];
     const MachineRuns& runs = comparison.runs[m];
-    text += "<li>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
-            ": " + htmlEscaped(runsText(runs)) + ", recorded " +
-            htmlEscaped(machine.result.recordedAt.value_or("at a time not recorded")) + " " +
-            element("span class=\"soft\"", "(" + machine.source + ")");
     std::vector<std::string> lines;
     if (const std::string failed = failedRunsText(runs); !failed.empty()) {
       lines.push_back(failed);
@@ -75,21 +87,68 @@ std::string recordingsOf(const Comparison& comparison, const std::string& versio
     if (runs.resources) {
       lines.push_back("runs: " + resourceText(*runs.resources));
     }
-    if (!lines.empty() || !machine.result.warnings.empty()) {
-      text += "\n<ul>";
-      for (const std::string& line : lines) {
-        text += element("li", line);
-      }
-      for (const std::string& warning : machine.result.warnings) {
-        text += element("li class=\"note\"", "warning: " + warning);
-      }
-      text += "</ul>";
+    const std::size_t warnings = machine.result.warnings.size();
+    std::string folded;
+    if (!lines.empty() || warnings > 0) {
+      folded = "<details><summary>" + (warnings == 0 ? std::string("none; the runs") : std::to_string(warnings) +
+                                                                                       (warnings == 1 ? " warning" : " warnings")) +
+               "</summary><ul>";
+      for (const std::string& line : lines) folded += element("li", line);
+      for (const std::string& warning : machine.result.warnings) folded += element("li class=\"note\"", warning);
+      folded += "</ul></details>";
+    } else {
+      folded = "none";
     }
-    text += "</li>\n";
+    text += "<tr><td>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
+            "</td>" + element("td", runsText(runs)) + element("td", machine.result.recordedAt.value_or("-")) +
+            element("td", cpuOf(comparison, m)) + element("td class=\"soft\"", machine.source) +
+            "<td" + (warnings > 0 ? " class=\"note\"" : "") + ">" + folded + "</td></tr>\n";
   }
-  text += "</ul>\n";
-  if (!version.empty()) {
-    text += "<p class=\"soft\">Page made by plimbench " + htmlEscaped(version) + ".</p>\n";
+  return text + "</tbody></table></div>\n";
+}
+
+// The verdict, the page's first block.
+std::string verdictBlock(const Answer& answer) {
+  if (answer.verdict.empty()) return "";
+  std::string text = "<section class=\"verdict\" id=\"verdict\">\n";
+  for (const std::string& line : answer.verdict) text += element("p", line) + "\n";
+  return text + "</section>\n";
+}
+
+// Each method's ranking: its chart where gnuplot drew one, and its figures.
+std::string rankingsOf(const Comparison& comparison, const Answer& answer, const Page& page) {
+  if (answer.rankings.empty()) return "";
+  std::string text = "<h2 id=\"ranking\">Ranking</h2>\n";
+  for (std::size_t c = 0; c < page.rankingCharts.size(); ++c) {
+    const std::string svg = inlineSvg(page.rankingCharts[c].svg, "ranking" + std::to_string(c + 1) + "-");
+    if (!svg.empty()) {
+      text += "<figure class=\"ranking\">" + svg + "\n" + element("figcaption", page.rankingCharts[c].caption) + "</figure>\n";
+    }
+  }
+  for (const MethodRanking& ranking : answer.rankings) {
+    const std::string method(methodName(ranking.method));
+    const std::string& reference = comparison.machines[ranking.reference].name;
+    text += "<div class=\"scroll\"><table class=\"ranking\" id=\"ranking-" + method + "\">\n" +
+            element("caption", method + ": each machine's median over " + reference + "'s (" +
+                                   (ranking.toFastest ? "the fastest" : "the base") + "), and their geometric mean over " +
+                                   (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
+                                   "; machines that share a rank cannot be told apart") +
+            "<thead><tr><th>rank</th><th>machine</th>";
+    for (const std::int32_t order : ranking.orders) text += element("th", std::to_string(order));
+    text += "<th>mean</th><th>95% interval</th></tr></thead>\n<tbody>\n";
+    for (const Standing& standing : ranking.standings) {
+      text += "<tr>" + element("td", rankText(standing, "–")) + element("td", comparison.machines[standing.machine].name);
+      for (const auto& ratio : standing.orderRatios) {
+        text += ratio ? "<td class=\"n\" title=\"" + exactRatio(*ratio) + "\">" + ratioText(*ratio) + "</td>" : "<td class=\"n\">-</td>";
+      }
+      text += standing.ratio ? "<td class=\"n\">" + ratioText(*standing.ratio) + "</td>" : "<td class=\"n\">-</td>";
+      std::string interval = standing.machine == ranking.reference ? (ranking.toFastest ? "fastest" : "base")
+                             : !standing.ratio                     ? "no geometric mean"
+                             : standing.interval ? ratioText(standing.interval->low) + ".." + ratioText(standing.interval->high)
+                                                 : "too few runs";
+      text += element("td class=\"n\"", interval) + "</tr>\n";
+    }
+    text += "</tbody></table></div>\n";
   }
   return text;
 }
@@ -113,10 +172,9 @@ std::string ratioCells(const std::optional<Ratio>& ratio, const Verdict& verdict
   if (!ratio) {
     return "<td class=\"n\">-</td>" + element("td class=\"note\"", gap) + "<td></td>";
   }
-  std::string cells = "<td class=\"n\" title=\"" + exactRatio(ratio->value) + "\">" + ratioText(ratio->value) + "x</td>";
+  std::string cells = "<td class=\"n\" title=\"" + exactRatio(*ratio) + "\">" + ratioText(*ratio) + "x</td>";
   if (ratio->interval) {
-    cells += "<td class=\"n\" title=\"" + exactRatio(ratio->interval->low) + ".." + exactRatio(ratio->interval->high) +
-             "\">" + ratioText(ratio->interval->low) + ".." + ratioText(ratio->interval->high) + "</td>";
+    cells += "<td class=\"n\" title=\"" + exactInterval(*ratio, "..") + "\">" + intervalText(*ratio, "..") + "</td>";
   } else {
     cells += element("td class=\"note\"", gap);
   }
@@ -249,6 +307,7 @@ std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult&
   settings("memory cap (bytes)", [](const Settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
   settings("time limit per run (ms)", [](const Settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
   settings("copies at once", [](const Settings& s) { return std::to_string(s.copies); });
+  settings("huge pages in the runs", [](const Settings& s) { return std::string(s.hugePages == false ? "switched off" : "as built"); });
   settings("runs", [](const Settings& s) {
     return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
                             std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
@@ -256,6 +315,53 @@ std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult&
                       : std::to_string(s.runs);
   });
   return facts;
+}
+
+// Past three machines: a row per machine with the facts that differ as columns, and the facts
+// that are the same for all said once.
+std::string factsByMachineOf(const Comparison& comparison,
+                             const std::vector<std::vector<std::pair<std::string, std::string>>>& buildFacts) {
+  const auto& machines = comparison.machines;
+  struct Column {
+    std::string fact;
+    std::vector<std::string> values;
+  };
+  std::vector<Column> differing;
+  std::string same;
+  const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
+    if (differs) {
+      differing.push_back({fact, values});
+    } else if (std::any_of(values.begin(), values.end(), [](const std::string& v) { return v != "-"; })) {
+      same += (same.empty() ? "" : "; ") + fact + ": " + values.front();
+    }
+  };
+  for (const MachineFact& fact : comparison.facts) {
+    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
+      add(fact.fact, fact.values, fact.differs);
+    }
+  }
+  // The file differs by its nature and is in the recordings' table.
+  for (std::size_t f = 1; f < buildFacts.front().size(); ++f) {
+    std::vector<std::string> values;
+    std::set<std::string> recorded;
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      values.push_back(buildFacts[m][f].second);
+      if (values.back() != "-") recorded.insert(values.back());
+    }
+    add(buildFacts.front()[f].first, values, recorded.size() > 1);
+  }
+  std::string text = "<h2 id=\"machines\">Machines and builds</h2>\n";
+  if (!same.empty()) text += element("p", "The same on every machine: " + same + ".") + "\n";
+  if (differing.empty()) return text;
+  text += "<div class=\"scroll\"><table id=\"facts\">\n<thead><tr><th>machine</th>";
+  for (const Column& column : differing) text += element("th", column.fact);
+  text += "</tr></thead>\n<tbody>\n";
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    text += "<tr>" + element("th", machines[m].name);
+    for (const Column& column : differing) text += element("td", column.values[m]);
+    text += "</tr>\n";
+  }
+  return text + "</tbody></table></div>\n";
 }
 
 // The machines' facts and then the builds' and settings', side by side, the differing first and
@@ -291,6 +397,7 @@ std::string factsTableOf(const Comparison& comparison) {
     }
     add(facts.front()[f].first, values, f > 0 && recorded.size() > 1);
   }
+  if (machines.size() > 3) return factsByMachineOf(comparison, facts);
   std::string head = "<tr><th>fact</th>";
   for (const NamedResult& machine : machines) {
     head += element("th", machine.name);
@@ -308,6 +415,107 @@ std::string listOf(const char* id, const char* heading, const std::vector<std::s
     text += element("li", line) + "\n";
   }
   return text + "</ul>\n";
+}
+
+std::string lowered(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+// A name without its namespace prefix: "xlink:href" is an href, "svg:script" a script.
+std::string_view localName(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether the tag that starts at `svg[at]` (just past its '<') and its attributes run and fetch
+// nothing; `at` is left past its '>'.
+bool inertTag(std::string_view svg, std::size_t& at) {
+  const auto nameEnd = [&](std::size_t from) {
+    while (from < svg.size() && !isBlank(svg[from]) && svg[from] != '>' && svg[from] != '/' && svg[from] != '=') ++from;
+    return from;
+  };
+  std::size_t end = nameEnd(at);
+  const std::string element = lowered(localName(svg.substr(at, end - at)));
+  // Elements that run a script, show another document, fetch a picture, a frame or a plug-in, or
+  // hold a style that could import one.
+  for (const std::string_view unsafe :
+       {"script", "foreignobject", "image", "iframe", "embed", "object", "audio", "video", "style"}) {
+    if (element == unsafe) return false;
+  }
+  at = end;
+  while (at < svg.size() && svg[at] != '>') {
+    if (isBlank(svg[at]) || svg[at] == '/') {
+      ++at;
+      continue;
+    }
+    end = nameEnd(at);
+    if (end == at) return false;  // an '=' where a name belongs: not a tag to trust
+    const std::string attribute = lowered(localName(svg.substr(at, end - at)));
+    at = end;
+    while (at < svg.size() && isBlank(svg[at])) ++at;
+    std::string_view value;
+    if (at < svg.size() && svg[at] == '=') {
+      ++at;
+      while (at < svg.size() && isBlank(svg[at])) ++at;
+      if (at < svg.size() && (svg[at] == '"' || svg[at] == '\'')) {
+        const std::size_t close = svg.find(svg[at], at + 1);
+        if (close == std::string_view::npos) return false;
+        value = svg.substr(at + 1, close - at - 1);
+        at = close + 1;
+      } else {
+        const std::size_t from = at;
+        while (at < svg.size() && !isBlank(svg[at]) && svg[at] != '>') ++at;
+        value = svg.substr(from, at - from);
+      }
+    }
+    // An event handler runs a script; a reference to anything but a place in the picture fetches
+    // or runs one; so does a url() in a style that leads elsewhere.
+    if (attribute.rfind("on", 0) == 0) return false;
+    if ((attribute == "href" || attribute == "src") && (value.empty() || value.front() != '#')) return false;
+    const std::string lowerValue = lowered(value);
+    for (std::size_t url = lowerValue.find("url("); url != std::string::npos; url = lowerValue.find("url(", url + 4)) {
+      std::size_t inside = url + 4;
+      while (inside < lowerValue.size() && (isBlank(lowerValue[inside]) || lowerValue[inside] == '\'' || lowerValue[inside] == '"')) ++inside;
+      if (inside >= lowerValue.size() || lowerValue[inside] != '#') return false;
+    }
+  }
+  if (at >= svg.size()) return false;
+  ++at;
+  return true;
+}
+
+// Whether `svg` runs and fetches nothing, judged by its elements and attributes, never its text:
+// a machine named like a link is a name.
+bool inert(std::string_view svg) {
+  std::size_t at = 0;
+  while ((at = svg.find('<', at)) != std::string_view::npos) {
+    ++at;
+    if (svg.compare(at, 3, "!--") == 0) {
+      const std::size_t end = svg.find("-->", at + 3);
+      if (end == std::string_view::npos) return false;
+      at = end + 3;
+    } else if (svg.compare(at, 8, "![CDATA[") == 0) {
+      const std::size_t end = svg.find("]]>", at + 8);
+      if (end == std::string_view::npos) return false;
+      at = end + 3;
+    } else if (at < svg.size() && (svg[at] == '/' || svg[at] == '?' || svg[at] == '!')) {
+      // An end tag, a processing instruction or a declaration: nothing that runs.
+      if (at < svg.size() && svg[at] == '!' && lowered(svg.substr(at, 8)) == "!doctype") {
+        // A document type can declare entities that fetch: none belongs inside a page.
+        return false;
+      }
+      const std::size_t end = svg.find('>', at);
+      if (end == std::string_view::npos) return false;
+      at = end + 1;
+    } else if (!inertTag(svg, at)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -335,12 +543,8 @@ std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
   }
   std::string text(svg.substr(start));
   // The page promises to run and fetch nothing: a picture that would is left out.
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  for (const std::string_view unsafe : {"<script", "<foreignobject", "<iframe", "<image", "javascript:", "href=\"http", "href='http"}) {
-    if (lower.find(unsafe) != std::string::npos) {
-      return "";
-    }
+  if (!inert(text)) {
+    return "";
   }
   for (const std::string_view declaration :
        {" xmlns=\"http://www.w3.org/2000/svg\"", " xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "<title>Gnuplot</title>"}) {
@@ -370,6 +574,7 @@ std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
 }
 
 std::string pageTitle(const Comparison& comparison) {
+  if (comparison.machines.size() > 3) return "plimbench: " + std::to_string(comparison.machines.size()) + " machines";
   std::string title = "plimbench: ";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     title += (m == 0 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
@@ -380,13 +585,19 @@ std::string pageTitle(const Comparison& comparison) {
 std::string writePage(const Comparison& comparison, const Page& page) {
   const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
   std::string text = headOf(title, page.version);
-  text += "<header>" + element("h1", title) + "\n" + recordingsOf(comparison, page.version) + "</header>\n<main>\n";
+  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  text += "<header>" + element("h1", title) + "\n" + verdictBlock(answer) + "</header>\n<main>\n";
+  text += rankingsOf(comparison, answer, page);
   text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
+  text += recordingsOf(comparison);
   text += listOf("notes", "Notes", comparison.notes);
   text += meansOf(comparison);
   text += throughputOf(comparison);
   text += chartsOf(page);
   text += factsTableOf(comparison);
+  if (!page.version.empty()) {
+    text += "<p class=\"soft\">Page made by plimbench " + htmlEscaped(page.version) + ".</p>\n";
+  }
   return text + "</main>\n</body>\n</html>\n";
 }
 
@@ -409,6 +620,19 @@ void drawPageCharts(const Comparison& comparison, Page& page) {
     make("Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
          "no interval, ringed: fewer runs than the machine has.",
          [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
+  }
+  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  for (const MethodRanking& ranking : answer.rankings) {
+    const Chart chart = rankingChartScript(comparison, ranking, Picture::svg);
+    Drawing drawing = drawChart(chart.script);
+    if (drawing.failure) {
+      page.chartFailures.push_back(*drawing.failure);
+      return;
+    }
+    page.rankingCharts.push_back({std::string(methodName(ranking.method)) + ": each machine's geometric mean over " +
+                                      comparison.machines[ranking.reference].name + "'s on a log scale, fastest at the top, "
+                                      "with a bar over its 95% interval; the rank of its group before its name.",
+                                  std::move(drawing.picture)});
   }
   for (Made& one : made) {
     page.chartWarnings.insert(page.chartWarnings.end(), one.chart.warnings.begin(), one.chart.warnings.end());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "results/comparison/copies.hpp"
+#include "results/comparison/ranking.hpp"
 #include "results/formats/figures.hpp"
 #include "results/formats/html_report.hpp"
 
@@ -117,6 +118,137 @@ class Columns {
   std::vector<std::vector<std::string>> rows_;
 };
 
+
+// The widest a text report's lines are, at any number of machines.
+constexpr std::size_t textWidth = 100;
+// Names in the ranking's rows are cut to this many columns, so that its orders keep their room.
+constexpr std::size_t rankedNameWidth = 24;
+
+// `line` broken at blanks into lines of at most textWidth columns (a word longer than that
+// stands alone), the lines after the first indented by `indent` blanks.
+std::string wrapped(const std::string& line, std::size_t indent) {
+  std::string text;
+  std::string current;
+  std::size_t width = 0;
+  bool lineStart = true;
+  for (std::size_t from = 0; from <= line.size();) {
+    std::size_t to = line.find(' ', from);
+    if (to == std::string::npos) to = line.size();
+    const std::string word = line.substr(from, to - from);
+    const std::size_t wordWidth = displayWidth(word);
+    if (!lineStart && width + 1 + wordWidth > textWidth) {
+      text += current + "\n";
+      current = std::string(indent, ' ');
+      width = indent;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      current += ' ';
+      ++width;
+    }
+    current += word;
+    width += wordWidth;
+    lineStart = false;
+    from = to + 1;
+  }
+  return text + current + "\n";
+}
+
+// `text` cut to `columns` on a terminal, "..." in place of its middle, so that names that differ
+// at their end stay apart.
+std::string cutText(const std::string& text, std::size_t columns) {
+  if (displayWidth(text) <= columns) return text;
+  std::vector<std::pair<std::string, std::size_t>> points;  // each code point's bytes and columns
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const std::optional<char32_t> point = nextCodePoint(text, at);
+    points.emplace_back(text.substr(start, at - start), point ? codePointWidth(*point) : 1);
+  }
+  const std::size_t room = columns - 3;
+  std::string head;
+  std::size_t width = 0;
+  std::size_t first = 0;
+  for (; first < points.size() && width + points[first].second <= (room + 1) / 2; ++first) {
+    head += points[first].first;
+    width += points[first].second;
+  }
+  std::string tail;
+  for (std::size_t last = points.size(); last > first && width + points[last - 1].second <= room; --last) {
+    tail = points[last - 1].first + tail;
+    width += points[last - 1].second;
+  }
+  return head + "..." + tail;
+}
+
+std::size_t widestLine(const std::string& text) {
+  std::size_t widest = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    widest = std::max(widest, displayWidth(std::string_view(text).substr(from, to - from)));
+    from = to + 1;
+  }
+  return widest;
+}
+
+std::string rankingHead(const Comparison& comparison, const MethodRanking& ranking) {
+  const std::string reference = comparison.machines[ranking.reference].name;
+  return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
+         (ranking.toFastest ? "the fastest" : "the base") + ") per order, and their geometric mean over " +
+         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
+         "; machines that share a rank cannot be told apart";
+}
+
+std::string intervalOf(const Standing& standing, const MethodRanking& ranking, const char* between) {
+  if (standing.machine == ranking.reference) return ranking.toFastest ? "fastest" : "base";
+  if (!standing.ratio) return "no geometric mean";
+  return standing.interval ? ratioText(standing.interval->low) + between + ratioText(standing.interval->high) : "too few runs";
+}
+
+// One method's ranking as text, its orders the last ones that keep it within textWidth.
+std::string rankingTable(const Comparison& comparison, const MethodRanking& ranking, bool cutNames) {
+  std::size_t firstShown = 0;
+  std::string table;
+  for (;;) {
+    std::vector<bool> right{false, false};
+    for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) right.push_back(true);
+    right.insert(right.end(), {true, false});
+    Columns columns(right);
+    std::vector<std::string> head{"rank", "machine"};
+    for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) head.push_back(std::to_string(ranking.orders[o]));
+    head.insert(head.end(), {"mean", "95% interval"});
+    columns.add(head);
+    for (const Standing& standing : ranking.standings) {
+      const std::string& name = comparison.machines[standing.machine].name;
+      std::vector<std::string> row{rankText(standing), cutNames ? cutText(plainText(name), rankedNameWidth) : name};
+      for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) {
+        row.push_back(standing.orderRatios[o] ? ratioText(*standing.orderRatios[o]) : "-");
+      }
+      row.push_back(standing.ratio ? ratioText(*standing.ratio) : "-");
+      row.push_back(intervalOf(standing, ranking, ".."));
+      columns.add(row);
+    }
+    table = columns.text();
+    if (!cutNames || widestLine(table) <= textWidth || firstShown + 1 >= ranking.orders.size()) break;
+    ++firstShown;
+  }
+  if (firstShown > 0) {
+    table += "  (orders before " + std::to_string(ranking.orders[firstShown]) + " left out for the width: see --format csv, json or html)\n";
+  }
+  return table;
+}
+
+// The verdict and, from three machines on, the rankings: what a text report opens with.
+std::string answerText(const Comparison& comparison, const Answer& answer) {
+  std::string text;
+  for (const std::string& line : answer.verdict) text += wrapped(plainText(line), 2);
+  const bool many = comparison.machines.size() > 3;
+  for (const MethodRanking& ranking : answer.rankings) {
+    text += "\n" + wrapped(plainText(rankingHead(comparison, ranking)) + ":", 2) + rankingTable(comparison, ranking, many);
+  }
+  return text.empty() ? text : text + "\n";
+}
+
 std::string spreadText(const Summary& summary, const char* between) {
   return std::to_string(summary.least) + between + std::to_string(summary.most);
 }
@@ -134,7 +266,7 @@ std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size
 // The interval of a ratio, or the reason it has none.
 std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
   if (ratio && ratio->interval) {
-    return ratioText(ratio->interval->low) + between + ratioText(ratio->interval->high);
+    return results::intervalText(*ratio, between);
   }
   return verdict.gap == Gap::noTime || verdict.gap == Gap::baseNoTime ? "" : gapText(verdict);
 }
@@ -204,9 +336,58 @@ std::vector<const MachineFact*> shownFacts(const Comparison& comparison) {
   return facts;
 }
 
+// From four machines on: the answer, then what the runs took, the facts and what differs, each
+// machine's line within textWidth; the cells in full are in the other formats.
+std::string manyMachinesText(const Comparison& comparison, const Answer& answer) {
+  const auto& machines = comparison.machines;
+  std::string text = answerText(comparison, answer);
+  text += wrapped(plainText("Inputs: " + std::to_string(machines.size()) + " machines, " + machines[0].name +
+                            " the base; every cell's figures: --format csv, json or html."), 2);
+  if (const auto lines = runLines(comparison); !lines.empty()) {
+    text += "\nRuns:\n";
+    for (const auto& [m, line] : lines) text += wrapped(plainText("  " + machines[m].name + ": " + line), 4);
+  }
+  if (const auto facts = shownFacts(comparison); !facts.empty()) {
+    std::string same;
+    for (const MachineFact* fact : facts) {
+      if (!fact->differs) same += (same.empty() ? "" : "; ") + fact->fact + " " + fact->values[0];
+    }
+    if (!same.empty()) text += "\n" + wrapped(plainText("The same on every machine: " + same), 2);
+    bool any = false;
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      std::string line;
+      for (const MachineFact* fact : facts) {
+        if (fact->differs) line += (line.empty() ? "" : "; ") + fact->fact + " " + fact->values[m];
+      }
+      if (line.empty()) continue;
+      if (!any) text += "\nMachines, the facts that differ:\n";
+      any = true;
+      text += wrapped(plainText("  " + machines[m].name + ": " + line), 4);
+    }
+  }
+  if (!comparison.differences.empty()) {
+    text += "\nBuilds and settings that differ:\n";
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      std::string line;
+      for (const Difference& difference : comparison.differences) {
+        line += (line.empty() ? "" : "; ") + difference.fact + " " + difference.values[m];
+      }
+      text += wrapped(plainText("  " + machines[m].name + ": " + line), 4);
+    }
+  }
+  for (const auto& [title, lines] : {std::pair{"Notes", &comparison.notes}, std::pair{"Warnings", &comparison.warnings}}) {
+    if (lines->empty()) continue;
+    text += std::string("\n") + title + ":\n";
+    for (const std::string& line : *lines) text += wrapped(plainText("  " + line), 4);
+  }
+  return text;
+}
+
 std::string textReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
-  std::string text;
+  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  if (machines.size() > 3) return manyMachinesText(comparison, answer);
+  std::string text = answerText(comparison, answer);
   for (std::size_t m = 0; m < machines.size(); ++m) {
     text += plainText(std::string(m == 0 ? "base   " : "other  ") + machines[m].name + ": " + runsText(comparison.runs[m]) +
                       " (" + machines[m].source + ")") +
@@ -235,7 +416,7 @@ std::string textReport(const Comparison& comparison) {
       }
       const auto& ratio = cell.ratios[m];
       const Verdict& verdict = cell.verdicts[m];
-      row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
+      row.push_back(ratio ? ratioText(*ratio) + "x" : "-");
       row.push_back(intervalText(ratio, verdict, ".."));
       std::string mark = unclear(ratio, verdict) ? "~" : "";
       if (ratio && verdict.tooShort) {
@@ -256,7 +437,7 @@ std::string textReport(const Comparison& comparison) {
     text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n";
     Columns means({false, false, true, true, false, false});
     for (const MeanRatio& mean : comparison.means) {
-      means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio.value) + "x",
+      means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio) + "x",
                  intervalText(mean.ratio, mean.verdict, ".."), unclear(mean.ratio, mean.verdict) ? "~" : "",
                  meanOrdersText(mean)});
     }
@@ -360,6 +541,24 @@ std::vector<const MachineFact*> factsInPlace(const Comparison& comparison) {
   return facts;
 }
 
+// The machine's place in the method's ranking as CSV fields, empty without a ranking.
+std::string rankingFields(const Comparison& comparison, const Answer& answer, std::size_t m, Method method) {
+  for (const MethodRanking& ranking : answer.rankings) {
+    if (ranking.method != method) continue;
+    for (const Standing& standing : ranking.standings) {
+      if (standing.machine != m) continue;
+      const bool ranked = standing.groupFirst > 0;
+      return "," + (ranked ? rankText(standing) : "") + "," + (ranked ? std::to_string(standing.groupFirst) : "") + "," +
+             (ranked ? std::to_string(standing.groupLast) : "") + "," +
+             (standing.ratio ? exactRatio(*standing.ratio) : "") + "," +
+             (standing.interval ? exactRatio(standing.interval->low) : "") + "," +
+             (standing.interval ? exactRatio(standing.interval->high) : "") + "," +
+             csvField(comparison.machines[ranking.reference].name);
+    }
+  }
+  return ",,,,,,,";
+}
+
 std::string csvReport(const Comparison& comparison) {
   std::string text = "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
                      "no_interval,failed_runs";
@@ -370,7 +569,8 @@ std::string csvReport(const Comparison& comparison) {
   for (const MachineFact* fact : facts) {
     text += "," + fact->key;
   }
-  text += "\n";
+  text += ",rank,rank_first,rank_last,ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to\n";
+  const Answer answer = answerOf(comparison, comparison.rankToBase);
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const MachineRuns& runs = comparison.runs[m];
     std::string machine = "," + std::to_string(runs.failed.size());
@@ -392,14 +592,14 @@ std::string csvReport(const Comparison& comparison) {
         text += summary ? milliseconds(summary->median) + "," + std::to_string(summary->least) + "," +
                               std::to_string(summary->most)
                         : std::string(",,");
-        text += "," + (ratio ? exactRatio(ratio->value) : "");
-        text += "," + (interval ? exactRatio(ratio->interval->low) : "");
-        text += "," + (interval ? exactRatio(ratio->interval->high) : "");
+        text += "," + (ratio ? exactRatio(*ratio) : "");
+        text += "," + (interval ? exactRatio(ratio->interval->low, ratioDecimals(*ratio, 4)) : "");
+        text += "," + (interval ? exactRatio(ratio->interval->high, ratioDecimals(*ratio, 4)) : "");
         text += "," + std::to_string(runs.runs);
         text += "," + std::string(interval ? (verdict.clear ? "true" : "false") : "");
         text += "," + std::string(m > 0 && ratio ? (verdict.tooShort ? "true" : "false") : "");
         text += "," + csvField(m > 0 ? gapText(verdict) : "");
-        text += machine + "\n";
+        text += machine + rankingFields(comparison, answer, m, method) + "\n";
       }
     }
   }
@@ -430,9 +630,32 @@ std::string throughputMarkdown(const Comparison& comparison) {
   return text + "\n" + throughput.legend + ".\n";
 }
 
+// The verdict and the rankings in Markdown: what the post opens with.
+std::string answerMarkdown(const Comparison& comparison, const Answer& answer) {
+  std::string text;
+  for (const std::string& line : answer.verdict) text += "**" + markdownText(line) + "**\n\n";
+  for (const MethodRanking& ranking : answer.rankings) {
+    text += markdownText(rankingHead(comparison, ranking)) + ":\n\n| rank | machine |";
+    std::string rule = "| :--- | :--- |";
+    for (const std::int32_t order : ranking.orders) {
+      text += " " + std::to_string(order) + " |";
+      rule += " ---: |";
+    }
+    text += " mean | 95% interval |\n" + rule + " ---: | ---: |\n";
+    for (const Standing& standing : ranking.standings) {
+      text += "| " + rankText(standing, "–") + " | " + markdownText(comparison.machines[standing.machine].name) + " |";
+      for (const auto& ratio : standing.orderRatios) text += " " + (ratio ? ratioText(*ratio) : std::string("–")) + " |";
+      text += " " + (standing.ratio ? ratioText(*standing.ratio) : std::string("–")) + " | " +
+              intervalOf(standing, ranking, "–") + " |\n";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 std::string markdownReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
-  std::string text;
+  std::string text = answerMarkdown(comparison, answerOf(comparison, comparison.rankToBase));
   std::string head = "| order | method |";
   std::string rule = "| ---: | :--- |";
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -460,7 +683,7 @@ std::string markdownReport(const Comparison& comparison) {
       const auto& ratio = cell.ratios[m];
       const Verdict& verdict = cell.verdicts[m];
       const std::string interval = intervalText(ratio, verdict, "–");
-      row += (ratio ? " " + ratioText(ratio->value) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
+      row += (ratio ? " " + ratioText(*ratio) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
              (interval.empty() ? "" : " " + interval) + " |";
     }
     text += row + "\n";
@@ -471,7 +694,7 @@ std::string markdownReport(const Comparison& comparison) {
     for (const MeanRatio& mean : comparison.means) {
       const std::string interval = intervalText(mean.ratio, mean.verdict, "–");
       text += "- " + markdownText(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
-              ratioText(mean.ratio.value) + markdownMarks(mean.ratio, mean.verdict) +
+              ratioText(mean.ratio) + markdownMarks(mean.ratio, mean.verdict) +
               (mean.ratio.interval ? " (95% interval " + interval + ")" : " (" + interval + ")") + " over " +
               meanOrdersText(mean) + "\n";
     }
@@ -634,8 +857,46 @@ std::string jsonReport(const Comparison& comparison) {
   for (const Difference& difference : comparison.differences) {
     differences.push_back(Json{{"fact", difference.fact}, {"values", difference.values}});
   }
+  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  Json verdicts = Json::array();
+  for (const VerdictLine& line : answer.lines) {
+    const auto mean = std::find_if(comparison.means.begin(), comparison.means.end(), [&](const MeanRatio& m) {
+      return m.machine == line.machine && m.method == line.method;
+    });
+    Json entry{{"machine", machines[line.machine].name}, {"method", methodName(line.method)}, {"sentence", line.sentence}};
+    if (mean != comparison.means.end()) {
+      entry["faster"] = mean->ratio.value < 1;
+      entry.update(ratioJson(mean->ratio, mean->verdict, false));
+      entry.erase("too_short");
+      entry["orders"] = mean->orders;
+    }
+    verdicts.push_back(std::move(entry));
+  }
+  Json rankings = Json::array();
+  for (const MethodRanking& ranking : answer.rankings) {
+    Json standings = Json::array();
+    for (const Standing& standing : ranking.standings) {
+      Json orderRatios = Json::array();
+      for (const auto& ratio : standing.orderRatios) orderRatios.push_back(ratio ? Json(*ratio) : Json(nullptr));
+      standings.push_back(Json{{"machine", machines[standing.machine].name},
+                               {"rank", rankText(standing)},
+                               {"rank_first", standing.groupFirst == 0 ? Json(nullptr) : Json(standing.groupFirst)},
+                               {"rank_last", standing.groupLast == 0 ? Json(nullptr) : Json(standing.groupLast)},
+                               {"ratio", standing.ratio ? Json(*standing.ratio) : Json(nullptr)},
+                               {"ratio_low", standing.interval ? Json(standing.interval->low) : Json(nullptr)},
+                               {"ratio_high", standing.interval ? Json(standing.interval->high) : Json(nullptr)},
+                               {"order_ratios", std::move(orderRatios)}});
+    }
+    rankings.push_back(Json{{"method", methodName(ranking.method)},
+                            {"reference", machines[ranking.reference].name},
+                            {"reference_is", ranking.toFastest ? "fastest" : "base"},
+                            {"orders", ranking.orders},
+                            {"machines", std::move(standings)}});
+  }
   const Json report{{"format", "plimbench-comparison"},
                     {"version", 2},
+                    {"summary", Json{{"verdict", answer.verdict}, {"verdicts", std::move(verdicts)}}},
+                    {"ranking", std::move(rankings)},
                     {"base", machines[0].name},
                     {"machines", std::move(inputs)},
                     {"rows", std::move(rows)},

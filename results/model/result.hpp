@@ -109,6 +109,9 @@ struct Settings {
   std::int32_t copies = 1;
   // Set for --runs auto.
   std::optional<RunsRule> runsRule;
+  // --huge-pages: the program ran with transparent huge pages as built (true) or switched off
+  // for it (false); absent where not chosen, which is as built.
+  std::optional<bool> hugePages;
 };
 
 inline constexpr const char* resultFormat = "plimbench-result";

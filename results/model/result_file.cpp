@@ -79,7 +79,8 @@ Json settingsJson(const Settings& settings) {
               {"runs", settings.runs},
               {"timeout_ms", orNull(settings.timeoutMs)},
               {"copies", settings.copies},
-              {"runs_rule", settings.runsRule ? runsRuleJson(*settings.runsRule) : Json(nullptr)}};
+              {"runs_rule", settings.runsRule ? runsRuleJson(*settings.runsRule) : Json(nullptr)},
+              {"huge_pages", settings.hugePages ? Json(*settings.hugePages ? "on" : "off") : Json(nullptr)}};
 }
 
 Json resourcesJson(const Resources& resources) {
@@ -305,6 +306,11 @@ Settings readSettings(const Field& field) {
     if (settings.copies < 1) copies->refuse("should be 1 or more");
   }
   if (const auto rule = field.optionalMember("runs_rule")) settings.runsRule = readRunsRule(*rule);
+  if (const auto huge = field.optionalMember("huge_pages")) {
+    const std::string setting = huge->text();
+    if (setting != "on" && setting != "off") huge->refuse("should be \"on\" or \"off\"");
+    settings.hugePages = setting == "on";
+  }
   return settings;
 }
 

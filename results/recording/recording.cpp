@@ -10,9 +10,11 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/process.hpp"
+#include "results/comparison/comparison.hpp"
 #include "results/model/times.hpp"
 #include "results/model/saved_run.hpp"
 #include "results/comparison/statistics.hpp"
@@ -65,24 +67,35 @@ std::string systemCause(const Resources& used) {
                  "virtual machine whose host takes memory back): compare a recording with huge pages off";
 }
 
-// The warnings of one run's resources.
-void resourceWarnings(const std::string& name, const Resources& used, std::vector<std::string>& warnings) {
+// Why a run spent its system time, as a kind that runs can share.
+std::string systemKind(const Resources& used) {
+  const std::uint64_t faults = used.minorFaults + used.majorFaults;
+  if (faults == 0) return "system";
+  if (used.majorFaults > 0 && used.majorFaults * 100 >= faults) return "system-major";
+  if (1000 * used.systemSeconds / static_cast<double>(faults) < slowFaultMs) return "system-small";
+  return "system-slow";
+}
+
+// The warnings of one run's resources, as findings that groupedWarnings puts together.
+void resourceWarnings(std::size_t run, const std::string& name, const Resources& used, std::vector<RunFinding>& findings) {
   if (used.wallSeconds < resourceFloorSeconds) return;
   const double processor = used.userSeconds + used.systemSeconds;
   if (used.wallSeconds > processor * (1 + waitLimit)) {
-    warnings.push_back(name + " waited for a CPU: " + seconds(used.wallSeconds) + " of wall time against " +
-                       seconds(processor) + " on a CPU, " + percent(used.wallSeconds / processor - 1) +
-                       " more; other programs or the host took the CPU from it: close them, run fewer copies than "
-                       "CPUs, or record on a quieter machine");
+    findings.push_back({"wait", run, name, used.wallSeconds / processor - 1,
+                        name + " waited for a CPU: " + seconds(used.wallSeconds) + " of wall time against " +
+                            seconds(processor) + " on a CPU, " + percent(used.wallSeconds / processor - 1) +
+                            " more; other programs or the host took the CPU from it: close them, run fewer copies than "
+                            "CPUs, or record on a quieter machine"});
   }
   if (used.systemSeconds > systemLimit * used.wallSeconds) {
-    warnings.push_back("the system spent " + percent(used.systemSeconds / used.wallSeconds) + " of " + name + " (" +
-                       seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used));
+    findings.push_back({systemKind(used), run, name, used.systemSeconds / used.wallSeconds,
+                        "the system spent " + percent(used.systemSeconds / used.wallSeconds) + " of " + name + " (" +
+                            seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used)});
   }
 }
 
-// Steal is the machine's, the same for every copy of a run: one warning a run, of its most.
-void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warnings) {
+// Steal is the machine's, the same for every copy of a run: one finding a run, of its most.
+void stealWarnings(const std::vector<Run>& runs, std::vector<RunFinding>& findings) {
   for (std::size_t index = 0; index < runs.size(); ++index) {
     std::optional<double> most;
     for (const Copy& copy : runs[index].copies) {
@@ -91,10 +104,11 @@ void stealWarnings(const std::vector<Run>& runs, std::vector<std::string>& warni
       most = std::max(most.value_or(0.0), *used->stealShare);
     }
     if (!most || *most <= stealLimit) continue;
-    warnings.push_back("the host took " + percent(*most) + " of the machine's time during run " +
-                       std::to_string(index + 1) +
-                       " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
-                       "dedicated CPUs");
+    findings.push_back({"steal", index + 1, "run " + std::to_string(index + 1), *most,
+                        "the host took " + percent(*most) + " of the machine's time during run " +
+                            std::to_string(index + 1) +
+                            " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
+                            "dedicated CPUs"});
   }
 }
 
@@ -169,7 +183,7 @@ std::optional<std::int32_t> orderUnderWay(std::string_view console) {
 
 std::uint64_t memoryNeedEstimate(std::int32_t order) {
   constexpr std::uint64_t mib = std::uint64_t{1} << 20U;
-  constexpr std::uint64_t firstSlabs = 2 * 32 * mib;
+  constexpr std::uint64_t firstSlabs = 2 * 64 * (std::uint64_t{1} << 10U);
   constexpr std::uint64_t peakAt22 = 211 * mib;
   constexpr std::int32_t measured = 22;
   std::uint64_t need = peakAt22;
@@ -232,6 +246,94 @@ std::string defaultResultName(std::string_view name, std::string_view date,
   return file;
 }
 
+// "3", "3 and 5", "1, 3 and 5", "3 to 7 and 9": stretches of three or more joined by "to".
+std::string numbersText(std::vector<std::int32_t> numbers) {
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (j - i >= 2) {
+      parts.push_back(std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
+    } else {
+      for (std::size_t k = i; k <= j; ++k) parts.push_back(std::to_string(numbers[k]));
+    }
+    i = j + 1;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return text;
+}
+
+std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings) {
+  std::vector<std::string> kinds;
+  for (const RunFinding& finding : findings) {
+    if (std::find(kinds.begin(), kinds.end(), finding.kind) == kinds.end()) kinds.push_back(finding.kind);
+  }
+  std::vector<std::string> warnings;
+  for (const std::string& kind : kinds) {
+    std::vector<const RunFinding*> group;
+    for (const RunFinding& finding : findings) {
+      if (finding.kind == kind) group.push_back(&finding);
+    }
+    if (group.size() == 1) {
+      warnings.push_back(group.front()->alone);
+      continue;
+    }
+    double least = group.front()->figure;
+    double most = least;
+    std::vector<std::int32_t> numbers;
+    bool numbered = true;
+    std::vector<std::string> labels;
+    for (const RunFinding* finding : group) {
+      least = std::min(least, finding->figure);
+      most = std::max(most, finding->figure);
+      labels.push_back(finding->label);
+      numbers.push_back(static_cast<std::int32_t>(finding->run));
+      // Runs named by their copies, or orders, are listed by name.
+      numbered = numbered && finding->run > 0 && finding->label == "run " + std::to_string(finding->run);
+    }
+    std::string which;
+    if (numbered) {
+      which = "runs " + numbersText(numbers);
+    } else {
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        which += (i == 0 ? "" : i + 1 == labels.size() ? " and " : kind == "spread" ? ", " : "; ") + labels[i];
+      }
+    }
+    const std::string range = percent(least) == percent(most) ? percent(least) : percent(least) + " to " + percent(most);
+    if (kind == "wait") {
+      warnings.push_back(which + " waited for a CPU: " + range +
+                         " more wall time than CPU time; other programs or the host took the CPU from them: close them, run "
+                         "fewer copies than CPUs, or record on a quieter machine");
+    } else if (kind == "steal") {
+      warnings.push_back("the host took " + range + " of the machine's time during " + which +
+                         " (steal): other guests used its CPUs; record when the host is quieter, or on a machine with "
+                         "dedicated CPUs");
+    } else if (kind == "spread") {
+      warnings.push_back("at order " + which + " the runs spread by " + range +
+                         " of their median, more than 5%: the machine was busy or changed its speed between runs");
+    } else {
+      const std::string cause =
+          kind == "system-major" ? "providing memory, many of its page faults major (read from disk or swap): the machine "
+                                   "is short of memory; free memory or record a lower order"
+          : kind == "system-small"
+              ? "providing memory in small pages, one fault each: huge pages make the faults fewer (a build with huge "
+                "pages, or the system's huge-page mode)"
+          : kind == "system-slow"
+              ? "providing memory at a slow page fault each: first touches of memory cost this much where the system "
+                "gives memory slowly (huge pages on a virtual machine whose host takes memory back): compare a "
+                "recording with huge pages off"
+              : "not in page faults: look for what else the system did for them, such as context switches";
+      warnings.push_back("the system spent " + range + " of " + which + " " + cause);
+    }
+  }
+  return warnings;
+}
+
 std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
   std::vector<std::string> warnings;
   std::size_t most = 1;
@@ -249,6 +351,7 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
       }
     }
   }
+  std::vector<RunFinding> spreads;
   for (const auto& [key, times] : timesOf(runs)) {
     if (times.size() < 2) continue;
     const Summary summary = summarise(times);
@@ -261,19 +364,23 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
                   "order %d, %s: the %zu runs spread by %lld ms, more than 5%% of their median of %.1f ms",
                   static_cast<int>(key.first), std::string(methodName(key.second)).c_str(), summary.count,
                   static_cast<long long>(summary.most - summary.least), summary.median);
-    warnings.emplace_back(text.data());
+    spreads.push_back({"spread", 0, std::to_string(key.first) + " " + std::string(methodName(key.second)),
+                       spread / summary.median, text.data()});
   }
+  for (std::string& warning : groupedWarnings(spreads)) warnings.push_back(std::move(warning));
+  std::vector<RunFinding> findings;
   for (std::size_t index = 0; index < runs.size(); ++index) {
     // A run that failed or was ended says nothing of the machine: a program that hangs is off a
     // CPU without waiting for one.
     if (!counts(runs[index])) continue;
     for (std::size_t copy = 0; copy < runs[index].copies.size(); ++copy) {
       if (const auto& used = runs[index].copies[copy].resources) {
-        resourceWarnings(runName(index, copy, copies), *used, warnings);
+        resourceWarnings(index + 1, runName(index, copy, copies), *used, findings);
       }
     }
   }
-  stealWarnings(runs, warnings);
+  stealWarnings(runs, findings);
+  for (std::string& warning : groupedWarnings(findings)) warnings.push_back(std::move(warning));
   if (std::optional<std::string> warning = firstRunWarning(runs)) warnings.push_back(std::move(*warning));
   return warnings;
 }
@@ -281,8 +388,17 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
 std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count) {
   std::vector<std::size_t> order;
   if (count == 0) return order;
-  const std::size_t first = static_cast<std::size_t>(round) % count;
-  for (std::size_t k = 0; k < count; ++k) order.push_back((first + k) % count);
+  // The rows of a balanced Latin square: 0, 1, n-1, 2, n-2, ... shifted by the row. For an odd
+  // count no square of count rows has each program after each other once, so the rows are then
+  // taken forwards and backwards in turn, over twice as many rounds.
+  const auto at = static_cast<std::size_t>(round) % (count % 2 == 0 ? count : 2 * count);
+  const std::size_t shift = at % count;
+  for (std::size_t place = 0; place < count; ++place) {
+    const std::size_t step = (place + 1) / 2;
+    const std::size_t base = place % 2 == 1 ? step : (count - step) % count;
+    order.push_back((base + shift) % count);
+  }
+  if (at >= count) std::reverse(order.begin(), order.end());
   return order;
 }
 
@@ -291,28 +407,42 @@ std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs) {
   std::copy_if(runs.begin(), runs.end(), std::back_inserter(counting), [](const Run& run) { return counts(run); });
   if (counting.size() < 2) return std::nullopt;
   std::optional<Imprecision> worst;
+  std::set<std::int32_t> unjudged;
+  bool judged = false;
   for (const auto& [key, times] : timesOf(counting)) {
     // Only what every counting run reached: a run that stopped early says nothing of the rest.
     if (times.size() != counting.size()) continue;
+    const double middle = median(times);
+    if (middle < shortMs) {
+      unjudged.insert(key.first);
+      continue;
+    }
     const auto stream = static_cast<std::uint64_t>(key.first) * 2 + (key.second == Method::plim ? 0U : 1U);
     const std::optional<Interval> interval = medianInterval(times, stream);
     if (!interval) return std::nullopt;
-    const double middle = median(times);
-    const double far = std::max(middle - interval->low, interval->high - middle);
-    double share = 0;
-    if (middle > 0) {
-      share = far / middle;
-    } else if (far > 0 || interval->low != 0) {
-      share = std::numeric_limits<double>::infinity();
-    }
-    if (!worst || share > worst->share) worst = Imprecision{share, key.first};
+    const double share = std::max(middle - interval->low, interval->high - middle) / middle;
+    if (!worst || share > worst->share) worst = Imprecision{share, key.first, {}};
+    judged = true;
   }
-  if (!worst) worst = Imprecision{std::numeric_limits<double>::infinity(), 0};
+  // No order every run reached is no sign of precision.
+  if (!judged && unjudged.empty()) return Imprecision{std::numeric_limits<double>::infinity(), 0, {}};
+  if (!worst) worst = Imprecision{};
+  // An order judged for one method is judged; the other's short median does not undo that.
+  worst->unjudged.assign(unjudged.begin(), unjudged.end());
   return worst;
 }
 
+std::string unjudgedText(const std::vector<std::int32_t>& orders) {
+  if (orders.empty()) return "";
+  return (orders.size() == 1 ? "order " : "orders ") + ordersText(orders) + " not judged: " +
+         (orders.size() == 1 ? "a median" : "medians") + " under 100 ms, too short to time that precisely in whole milliseconds";
+}
+
 std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
-                                       bool precise) {
+                                       const std::vector<std::optional<Imprecision>>& programs) {
+  const bool precise = std::all_of(programs.begin(), programs.end(), [&](const std::optional<Imprecision>& worst) {
+    return worst && worst->share <= rule.precision;
+  });
   if (rounds >= autoFirstRuns && precise) return "precise";
   if (rounds >= rule.maxRuns) return "runs";
   if (elapsedMs >= rule.maxTimeMs) return "time";
@@ -352,7 +482,9 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
   if (capBytes >= need) return std::nullopt;
   std::array<char, 32> needText{};
   std::snprintf(needText.data(), needText.size(), "%.2f GB", static_cast<double>(need) / 1e9);
-  return "the first order, " + std::to_string(firstOrder) + ", needs about " + needText.data() + "; the cap is " +
+  // A small first order's need would read as "0.00 GB".
+  const std::string needWords = need < 10'000'000 ? sizeWords(need) : needText.data();
+  return "the first order, " + std::to_string(firstOrder) + ", needs about " + needWords + "; the cap is " +
          sizeWords(capBytes);
 }
 
@@ -381,6 +513,22 @@ std::vector<std::string> recordingFailures(const Result& result, std::int32_t fi
     failures.push_back(std::move(none));
   }
   return failures;
+}
+
+std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan, std::size_t program) {
+  const Settings& settings = plan.settings;
+  const auto copies = static_cast<std::size_t>(std::max(settings.copies, 1));
+  std::vector<platform::PLIM_processRequest> requests(copies);
+  for (std::size_t copy = 0; copy < copies; ++copy) {
+    platform::PLIM_processRequest& request = requests[copy];
+    request.command = {plan.programs[program].path};
+    request.input = programInput(settings.answer);
+    request.memoryCapBytes = settings.memoryCapBytes;
+    request.withoutHugePages = plan.programs[program].hugePages == false;
+    if (settings.timeoutMs) request.timeout = std::chrono::milliseconds(*settings.timeoutMs);
+    if (copies > 1 && copy < plan.cpus.size()) request.cpu = plan.cpus[copy];
+  }
+  return requests;
 }
 
 namespace {
@@ -421,6 +569,10 @@ Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settin
   if (outcome.timedOut) {
     copy.ending = Ending::timedOut;
     copy.exitStatus = -1;
+  } else if (outcome.statusError) {
+    // A copy whose ending is unknown is never taken for one that ended normally.
+    copy.ending = Ending::failed;
+    copy.exitStatus = -1;
   } else if (outcome.endedBySignal) {
     // The signal itself, not a shell's 128 + n: the status means nothing then.
     copy.ending = Ending::failed;
@@ -430,7 +582,9 @@ Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settin
     copy.exitStatus = outcome.exitStatus;
     copy.ending = runEnding(outcome.exitStatus, false, settings.memoryCapBytes.has_value());
   }
-  if (!counts(copy)) {
+  if (outcome.statusError && !outcome.timedOut) {
+    copy.failure = "ended, but " + *outcome.statusError;
+  } else if (!counts(copy)) {
     copy.failure = failureReason(copy, outcome.standardError, settings.timeoutMs);
   }
   std::optional<std::string> noTable;
@@ -463,14 +617,9 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
   if (progress) progress({program, round, firstOrder});
   std::string seen;
   std::optional<std::int32_t> shown = firstOrder;
-  std::vector<platform::PLIM_processRequest> requests(copies);
+  std::vector<platform::PLIM_processRequest> requests = runRequests(plan, program);
   for (std::size_t copy = 0; copy < copies; ++copy) {
     platform::PLIM_processRequest& request = requests[copy];
-    request.command = {plan.programs[program].path};
-    request.input = programInput(settings.answer);
-    request.memoryCapBytes = settings.memoryCapBytes;
-    if (settings.timeoutMs) request.timeout = std::chrono::milliseconds(*settings.timeoutMs);
-    if (copies > 1 && copy < plan.cpus.size()) request.cpu = plan.cpus[copy];
     // The first copy stands for all in the progress: they measure the same orders.
     if (progress && copy == 0) {
       request.onStandardOutput = [&seen, &shown, &progress, program, round](std::string_view piece) {
@@ -507,20 +656,20 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
 std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<ProgramRecord> records(plan.programs.size());
-  for (ProgramRecord& record : records) record.result.settings = plan.settings;
+  for (std::size_t program = 0; program < records.size(); ++program) {
+    records[program].result.settings = plan.settings;
+    records[program].result.settings->hugePages = plan.programs[program].hugePages;
+  }
   const std::optional<RunsRule>& rule = plan.settings.runsRule;
   std::optional<std::string> stoppedBy;
   bool interrupted = false;
   std::int32_t rounds = 0;
   while (!interrupted) {
     if (rule) {
-      bool precise = true;
-      for (const ProgramRecord& record : records) {
-        const std::optional<Imprecision> worst = leastPrecise(record.result.runs);
-        precise = precise && worst && worst->share <= rule->precision;
-      }
+      std::vector<std::optional<Imprecision>> worst;
+      for (const ProgramRecord& record : records) worst.push_back(leastPrecise(record.result.runs));
       const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-      stoppedBy = autoRunsEnd(*rule, rounds, elapsed.count(), precise);
+      stoppedBy = autoRunsEnd(*rule, rounds, elapsed.count(), worst);
       if (stoppedBy) break;
     } else if (rounds >= plan.settings.runs) {
       break;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.hpp"
 #include "results/model/result.hpp"
 
 namespace plimbench::results {
@@ -17,6 +18,9 @@ namespace plimbench::results {
 struct RecordedProgram {
   std::string path;
   std::int32_t firstOrder = 0;
+  // --huge-pages for this program: as built (true) or switched off (false); absent when not
+  // chosen. Its result's settings carry it.
+  std::optional<bool> hugePages;
 };
 
 // A recording: every program run with the same settings, in turns, round by round. With
@@ -62,7 +66,7 @@ std::optional<double> parsePrecision(std::string_view text);
 // About how much memory a PLIM pass of `order` takes at its peak, in bytes: 211 MiB at order 22
 // (the peak that bench/plimbench_pass_memory measures for the tree's own allocation layer, the
 // default build: 24 bytes a node and 4 a cached value, with 2^(n+1) nodes and 2^n values), twice
-// that for each further order and half for each order less, but never below the two 32 MiB slabs
+// that for each further order and half for each order less, but never below the two 64 KiB slabs
 // (one of nodes, one of values) that every pass maps first and the program's memory ceiling
 // counts whole. The platform allocator's build needs nearly twice as much; this is a floor, for
 // telling a cap or a number of copies that cannot work, not a promise that more will.
@@ -94,6 +98,9 @@ std::string defaultResultName(std::string_view name, std::string_view date,
 //   with at least firstRunOthers later runs, and not for medians under spreadFloorMs.
 // With copies, a copy is named with its run ("run 2, copy 1") and a run is timed by its slowest
 // copy.
+//
+// A cause found in several runs (or orders) is said once, with the runs it concerns and the range
+// of its figures: "runs 3 to 5 waited for a CPU: 32% to 72% more wall time than CPU time; ...".
 inline constexpr double spreadLimit = 0.05;
 inline constexpr double spreadFloorMs = 100;
 inline constexpr double resourceFloorSeconds = 1.0;
@@ -103,30 +110,52 @@ inline constexpr double systemLimit = 0.10;
 inline constexpr std::size_t firstRunOthers = 4;
 std::vector<std::string> runWarnings(const std::vector<Run>& runs);
 
-// The programs of round `round` (from 0) in the order they run: the round starts with program
-// round mod `count` and goes on in turn, so that each program is as often first, when a
-// machine's slower phase is likeliest to fall on a round's start, as any other.
+// One cause found in one run (or at one order), before the runs of one cause are put together.
+struct RunFinding {
+  std::string kind;   // the cause: "wait", "steal", "spread", "system-small", ...
+  std::size_t run = 0;  // from 1; 0 for a finding of an order
+  std::string label;  // "run 3", "run 2, copy 1", or "22 PLIM" for an order
+  double figure = 0;  // the share it is measured by: 0.32 for 32% more wall time
+  std::string alone;  // the warning where it is the only one of its cause
+};
+
+// One warning per cause, in the order the causes were first found: a cause of one finding as
+// that finding says it alone, of several with their runs ("runs 3 to 5", consecutive runs
+// joined) and the least and most of their figures.
+std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings);
+
+// The programs of round `round` (from 0) in the order they run: the rows of a balanced Latin
+// square, so that each program is as often first (when a machine's slower phase is likeliest to
+// fall on a round's start) as any other, and each follows each other as often as any other
+// (what one leaves in the caches and the memory meets the next), over `count` rounds where the
+// count is even and over 2 × `count` where it is odd, which no fewer rounds can balance.
 std::vector<std::size_t> roundOrder(std::int32_t round, std::size_t count);
 
 // How far the least precise median of `runs` is from its 95% interval's far end, as a share of
-// the median, over every order and method that every counting run reached; nullopt when no run
-// counts or an interval cannot be had (a single run). A median of 0 ms counts as precise only
-// when every time is 0.
+// the median, over every order and method that every counting run reached and whose median is
+// shortMs or more; nullopt when no run counts or an interval cannot be had (a single run). A
+// shorter median is not judged: one step of the whole-millisecond clock is more than 1% of it, so
+// no number of runs makes it precise. Where no order can be judged, the share is 0.
 struct Imprecision {
   double share = 0;
   std::int32_t order = 0;
+  std::vector<std::int32_t> unjudged;  // the orders left out as too short, ascending
 };
 std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs);
+
+// "orders 18 to 21 not judged: medians under 100 ms, too short to time that precisely in whole
+// milliseconds"; "" for none.
+std::string unjudgedText(const std::vector<std::int32_t>& orders);
 
 // --runs auto: the first rounds made before the precision is looked at.
 inline constexpr std::int32_t autoFirstRuns = 5;
 
 // What ends a recording by `rule` after `rounds` rounds, `elapsedMs` after its start, where
-// `precise` says whether every program's medians are within the rule's precision: "precise",
-// "runs" or "time"; nullopt while it goes on. Precision counts only after autoFirstRuns rounds;
-// the limits count from the first.
+// `programs` holds each program's least precise median: "precise" where every one is within the
+// rule's precision (a share equal to it is within), "runs" or "time"; nullopt while it goes on.
+// Precision counts only after autoFirstRuns rounds; the limits count from the first.
 std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
-                                       bool precise);
+                                       const std::vector<std::optional<Imprecision>>& programs);
 
 // Why a copy failed, in words, as the recording keeps it: a start error, or what failureText
 // says of its ending (with the time limit's length), with the last line the program wrote to
@@ -146,6 +175,10 @@ std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32
 // where one was set). Empty for a recording that succeeded, and for one without runs (stopped
 // before its first run finished: see anythingToWrite).
 std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder);
+
+// What one run of `program` starts: a request per copy, each with the answer as its input, the
+// memory cap, the timeout, and its copy's CPU where there are several; no progress.
+std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan, std::size_t program);
 
 // Runs the programs as planned and gives one result per program, in the plan's order, with its
 // runs, settings (the runs made, and the end of an automatic count) and the warnings of its

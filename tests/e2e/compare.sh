@@ -18,11 +18,12 @@ run_tool() {
 
 # case | run on standard input | arguments | start of the first line of standard output
 cases=(
-  "text|-|$files/pool.json $files/platform.json|base   pool: 5 runs ($files/pool.json)"
+  "text|-|$files/pool.json $files/platform.json|platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23"
+  "base|-|--base platform $files/pool.json $files/platform.json|pool is clearly faster: 0.82x platform's time"
   "csv|-|--format csv $files/pool.json $files/machine_a|machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,"
-  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|Base: one\\_method. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference"
+  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|**machine\\_a takes the same time as one\\_method: 1.00x one\\_method's time (no interval: 1 run: too few for an interval)"
   "json|-|--format json $files/pool.json $files/platform.json|{"
-  "stdin|one_method|$runs/terminal_capture.txt -|base   terminal_capture: 1 run ($runs/terminal_capture.txt)"
+  "stdin|one_method|$runs/terminal_capture.txt -|standard input takes the same time as terminal_capture: 1.00x terminal_capture's time (no interval:"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name stdin_run argument_list first <<<"$case"
@@ -35,7 +36,7 @@ for case in "${cases[@]}"; do
 done
 # Standard input's run is named so, and compared.
 name=stdin
-grep -q '^   22  PLIM' "$work/out" && grep -q '^other  standard input: 1 run (standard input)$' "$work/out" \
+grep -q '^base   terminal_capture: 1 run' "$work/out" && grep -q '^   22  PLIM' "$work/out" && grep -q '^other  standard input: 1 run (standard input)$' "$work/out" \
   || fail "$(cat "$work/out")"
 
 # arguments                                                 text that standard error must hold
@@ -52,6 +53,7 @@ refusals=(
   "$runs/one_method.txt $runs                                 $runs/empty.txt: empty: neither a result file nor a saved run"
   "$files/pool.json $files/newer_version.json                 $files/newer_version.json: version 4 is newer than this plimbench reads (version 3)"
   "$files/pool.json $files/bad_order.json                     $files/bad_order.json: runs[0].table[0].order: should be a whole number"
+  "--base nobody $files/pool.json $files/platform.json        --base nobody: no input of that name"
 )
 for refusal in "${refusals[@]}"; do
   read -r -a arguments <<<"${refusal%%  *}"
@@ -65,7 +67,7 @@ done
 
 name=help
 run_tool --help
-[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] BASE OTHER..." ]] \
+[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE OTHER..." ]] \
   || fail "status $status: $(head -n 1 "$work/out")"
 name=version
 run_tool --version

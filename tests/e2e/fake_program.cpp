@@ -6,7 +6,9 @@
 //   times=T1,T2,...  the time of run k (counted in the state file) is T(k mod count), in ms
 //   state=PATH       a file that counts the runs; without it every run is the first
 //   started=PATH     a line with the process id is added to this file at the start
-//   end=normal|fail|abort|hang   status 0, status 1, SIGABRT, or wait until killed
+//   end=normal|fail|abort|segv|hang   status 0, status 1, SIGABRT, SIGSEGV, or wait until killed
+//   hold=PATH        after its table, reads the named pipe PATH to its end before it ends: the
+//                    test decides when the run is over
 //   from=N           runs before the Nth (from 0) end normally whatever `end` says
 #include <chrono>
 #include <csignal>
@@ -74,12 +76,17 @@ int main() {
   std::printf("10x10 | %9ld | \n", times[static_cast<std::size_t>(run) % times.size()]);
   std::fflush(stdout);
 
+  if (!fake["hold"].empty()) {
+    std::ifstream hold(fake["hold"]);
+    const std::string told{std::istreambuf_iterator<char>(hold), std::istreambuf_iterator<char>()};
+  }
   const std::string& end = run >= std::atol(fake["from"].c_str()) ? fake["end"] : std::string();
   if (end == "fail") {
     std::cerr << "fake: told to fail\n";
     return 1;
   }
   if (end == "abort") std::raise(SIGABRT);
+  if (end == "segv") std::raise(SIGSEGV);
   if (end == "hang") {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }

@@ -59,6 +59,15 @@ if [[ $mode == browser ]]; then
   grep -qF 'The charts need gnuplot' "$work/bare.html" && ! grep -q '<svg' "$work/bare.html" \
     || fail "no line in place of the charts"
   grep -qF '<table id="cells">' "$work/bare.html" || fail "no table without gnuplot"
+  # A name that reads like a link or a script's address is text in the charts, which stay.
+  name=link_name
+  jq --arg name 'see href="http://example.com" javascript: note' '.machine.name = $name' "$files/platform.json" \
+    >"$work/link.json"
+  status=0
+  "$tool" --format html -o "$work/link.html" "$files/pool.json" "$work/link.json" 2>"$work/err" || status=$?
+  [[ $status -eq 0 ]] || fail "status $status: $(cat "$work/err")"
+  [[ $(grep -c '<svg' "$work/link.html") -eq 2 ]] && ! grep -qF 'A chart was left out' "$work/link.html" \
+    || fail "a machine named like a link loses its charts: $(grep -F 'nochart' "$work/link.html")"
 else
   [[ $svgs -eq 2 ]] || grep -qF 'The charts need gnuplot' "$page" || fail "neither charts nor the reason for none"
   echo "page ok as text (a program under an emulator; the browser checks run natively)"

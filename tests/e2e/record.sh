@@ -94,7 +94,7 @@ if [[ $target_system == windows ]]; then huge_pages=false; else huge_pages=true;
 # Each check: a jq expression over the file that must give true, and what it means.
 checks=(
   '.format == "plimbench-result" and .version == 3|format and version'
-  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3, "timeout_ms": null, "copies": 1, "runs_rule": null}|settings'
+  '.settings == {"answer": 0, "memory_cap_bytes": null, "runs": 3, "timeout_ms": null, "copies": 1, "runs_rule": null, "huge_pages": null}|settings'
   '(.runs | length) == 3|three runs'
   'all(.runs[]; (.copies | length) == 1)|one copy a run'
   'all(.runs[].copies[]; .exit_status == 0 and .ending == "normal")|every run ended normally'
@@ -150,8 +150,8 @@ fi
 
 # --- A run that the memory cap ends --------------------------------------------------------------
 if [[ $cap_acts == 1 ]]; then
-  # 96 MiB leave the program some passes of the memo tree, not those from order 20 on, which
-  # need more than the tree's two first slabs. With a limit of 1 minute only memory ends it.
+  # 96 MiB leave the program some passes of the memo tree, not those from order 21 on, whose
+  # slabs map some 164 MiB. With a limit of 1 minute only memory ends it.
   status=0
   "$record" --runs 1 --answer 1 --memory-cap 96M --program "$program" -o "$work/cap.json" \
     >"$work/out" 2>"$work/err" || status=$?

@@ -5,7 +5,8 @@
 # - more copies than the memory available holds at the first order: refused with status 2 and
 #   the figures, before any run and without a file;
 # - one copy ending at its cap while the other finishes: recorded as such;
-# - --copies all under `taskset -c 0`: one copy.
+# - --copies all under `taskset -c 0`: one copy; without it, the usable CPUs of the machine's facts;
+# - --baseline: one copy of the same build on this machine taken, anything else refused.
 # The fake program carries the real program's build facts after its last command, where the shell
 # never reads, so that plimbench-record takes it for a build of plimbench.
 # The result file holds each run's copies in `copies`, each with its CPU `cpu`, and the settings'
@@ -39,10 +40,11 @@ grep -q 'Copies at once' "$work/out" || fail "no throughput in the summary: $(ca
 ((failed == 0)) || { jq -c 'del(.runs[].copies[].console)' "$work/two.json"; exit 1; }
 
 # --- More copies than the memory holds ----------------------------------------------------------
-# Each copy of the first order needs at least 64 MiB: enough copies for twice what is available,
-# where --copies takes that many (up to 1024).
+# Each copy of the first order needs at least 128 KiB (the tree's two first slabs): enough copies
+# for twice what is available, where --copies takes that many (up to 1024; only a machine with
+# less than 64 MiB available is refused so many copies of the program from order 10).
 available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
-many=$((available_mib * 2 / 64 + 1))
+many=$((available_mib * 2 * 8 + 1))
 if ((many <= 1024)); then
   status=0
   "$record" --runs 1 --copies "$many" --answer 0 --program "$program" -o "$work/many.json" >"$work/out" 2>"$work/err" \
@@ -97,5 +99,38 @@ name="--copies all on one CPU"
 [[ $(jq '.settings.copies == 1 and (.runs | length) == 1' "$work/all.json") == true ]] \
   || fail "not one copy: $(jq -c '.settings' "$work/all.json")"
 
+# --- Every CPU the recording may use: as many as the machine's facts count, within a quota ------
+name="--copies all"
+status=0
+"$record" --runs 1 --copies all --answer 0 --program "$program" -o "$work/every.json" >"$work/out" 2>"$work/err" || status=$?
+((status == 0)) || fail "status $status: $(cat "$work/err")"
+[[ $(jq '.settings.copies == .machine.usable_cpus' "$work/every.json") == true ]] ||
+  fail "not the usable CPUs: $(jq -c '[.settings.copies, .machine.usable_cpus, .machine.cpu_quota]' "$work/every.json")"
+
+# --- The baseline: one copy of the same build on this machine, or refused before any run ---------
+# The one-copy recording above is the baseline; changed copies of it are not.
+jq '.build.compiler = "another compiler"' "$work/all.json" >"$work/other-build.json"
+jq '.machine.cpu_model = "Another CPU"' "$work/all.json" >"$work/other-machine.json"
+# baseline | status | what standard error or the summary says
+cases=(
+  "all|0|the time of one alone; throughput"
+  "two|2|--baseline $work/two.json: no baseline for this recording: it was recorded with 2 copies at once, not one"
+  "other-build|2|it is of another build: the compiler is another compiler there,"
+  "other-machine|2|it was recorded on another machine: the CPU model is Another CPU there,"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r baseline expected says <<<"$entry"
+  name="--baseline $baseline"
+  rm -f "$work/scaled.json"
+  status=0
+  "$record" --runs 1 --copies 2 --answer 0 --baseline "$work/$baseline.json" --program "$program" -o "$work/scaled.json" \
+    >"$work/out" 2>"$work/err" || status=$?
+  ((status == expected)) || fail "status $status, expected $expected: $(cat "$work/err")"
+  grep -qF -- "$says" "$work/out" "$work/err" || fail "not said: $(cat "$work/out" "$work/err")"
+  if ((expected == 2)); then
+    [[ ! -e $work/scaled.json ]] || fail "a recording was made"
+  fi
+done
+
 ((failed == 0)) || exit 1
-echo "plimbench-record --copies ok: two copies pinned apart, $many copies refused, one copy at its cap beside one that ended, one copy on one CPU"
+echo "plimbench-record --copies ok: two copies pinned apart, $many copies refused, one copy at its cap beside one that ended, one copy on one CPU, all usable CPUs, baselines checked"

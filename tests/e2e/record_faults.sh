@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# plimbench-record when things go wrong: a result file kept whole under a file size limit, an
-# output folder that is missing (refused before any run), SIGINT and SIGTERM to plimbench-record
-# alone (the program ended with it, the finished runs written and marked interrupted, status
-# 130 and 143), plimbench-record killed outright (its program dies with it), a hanging program
-# ended by --timeout, a program that raises SIGABRT or fails, and a memory cap below what the
-# first order needs: status 1 with the reason, after the file is written.
+# plimbench-record when things go wrong: a result that cannot be written where asked (a file size
+# limit, its folder removed during the runs) kept whole elsewhere and named, an output folder
+# that is missing (refused before any run), too few open files for the copies, SIGHUP, SIGINT and
+# SIGTERM to plimbench-record alone (the program ended with it, the finished runs written and
+# marked interrupted, status 129, 130 and 143; no file when none had finished; the result marked
+# while the page is drawn), plimbench-record killed outright (its program dies with it), a hanging
+# program ended by --timeout, a program that raises SIGABRT or fails, one that crashes under a
+# recorder started with SIGCHLD ignored, and a memory cap below what the first order needs:
+# status 1 with the reason, after the file is written.
 # Usage: record_faults.sh RECORD PROGRAM_OF_ORDER_10 FAKE_PROGRAM
 source "$(dirname "$0")/lib.sh" || exit 1
 record=$1
@@ -38,17 +41,82 @@ wait_gone() {
   done
 }
 
-# --- A file size limit: the old file stays as it was, status 1 -------------------------------------
+# --- A file size limit: the old file stays as it was, the result goes elsewhere, status 1 ----------
+# Neither the target nor the temporary folder takes the file; standard output, a pipe, does; and
+# where it is a file under the same limit, the runs are lost and that is said.
 name="prlimit --fsize"
+mkdir "$work/tmp"
 record --runs 2 --program "$fake" -o "$work/keep.json"
 ((status == 0)) || { echo "$name: first recording: status $status"; cat "$work/err"; exit 1; }
 cp "$work/keep.json" "$work/keep-before.json"
+for stdout in pipe file; do
+  name="prlimit --fsize, standard output a $stdout"
+  # Standard error through a pipe, which the size limit leaves whole.
+  status=0
+  if [[ $stdout == pipe ]]; then
+    # Standard output on to the outer pipe, standard error to the inner one; pipefail gives the
+    # group the status of plimbench-record.
+    { TMPDIR=$work/tmp prlimit --fsize=800 "$record" --runs 2 --program "$fake" -o "$work/keep.json" \
+      2>&1 1>&3 | cat >"$work/err"; } 3>&1 | cat >"$work/out" || status=${PIPESTATUS[0]}
+  else
+    TMPDIR=$work/tmp prlimit --fsize=800 "$record" --runs 2 --program "$fake" -o "$work/keep.json" \
+      2>&1 >"$work/out" | cat >"$work/err" || status=${PIPESTATUS[0]}
+  fi
+  ((status == 1)) || fail "status $status, expected 1: $(cat "$work/err")"
+  cmp -s "$work/keep.json" "$work/keep-before.json" || fail "keep.json changed"
+  grep -qF "the result could not be written to $work/keep.json (cannot write it whole: File too large)" "$work/err" ||
+    fail "no reason: $(cat "$work/err")"
+  grep -qF "nor to $work/tmp/keep.json (cannot write it whole: File too large)" "$work/err" ||
+    fail "the temporary folder not tried: $(cat "$work/err")"
+  [[ $(find "$work" -name '.keep.json.*' | wc -l) -eq 0 ]] || fail "a partial file was left"
+  if [[ $stdout == pipe ]]; then
+    grep -qF "it is written to standard output instead" "$work/err" || fail "not said: $(cat "$work/err")"
+    sed -n '1,/^}$/p' "$work/out" >"$work/from-stdout.json"
+    expect '(.runs | length) == 2 and all(.runs[]; (.copies | length) == 1 and .copies[0].ending == "normal")' "$work/from-stdout.json"
+  else
+    grep -qF "nor to standard output: its runs are lost" "$work/err" || fail "not said: $(cat "$work/err")"
+  fi
+done
+((failed == 0)) || exit 1
+
+# --- The folder removed while the runs go on: the result in the temporary folder, named ------------
+name="folder removed"
+mkdir "$work/going"
+mkfifo "$work/hold"
+rm -f "$work/going.started"
+TMPDIR=$work/tmp PLIMBENCH_FAKE="hold=$work/hold;started=$work/going.started" \
+  "$record" --runs 1 --program "$fake" -o "$work/going/r.json" >"$work/out" 2>"$work/err" &
+recorder=$!
+# The folder is checked before the run, which waits for the pipe until it is gone.
+wait_for_lines "$work/going.started" 1
+rm -r "$work/going"
+echo >"$work/hold"
 status=0
-prlimit --fsize=800 "$record" --runs 2 --program "$fake" -o "$work/keep.json" >"$work/out" 2>"$work/err" || status=$?
+wait "$recorder" || status=$?
 ((status == 1)) || fail "status $status, expected 1: $(cat "$work/err")"
-cmp -s "$work/keep.json" "$work/keep-before.json" || fail "keep.json changed"
-grep -q 'the result could not be written to .*keep.json' "$work/err" || fail "no message: $(cat "$work/err")"
-[[ $(find "$work" -maxdepth 1 -name '.keep.json.*' | wc -l) -eq 0 ]] || fail "a partial file was left"
+grep -qF "the result could not be written to $work/going/r.json (cannot make the file: No such file or directory)" \
+  "$work/err" || fail "no reason: $(cat "$work/err")"
+grep -qF "it is written to $work/tmp/r.json instead" "$work/err" || fail "not named: $(cat "$work/err")"
+expect '(.runs | length) == 1 and (.runs[0].copies | length) == 1 and .runs[0].copies[0].ending == "normal"' "$work/tmp/r.json"
+grep -qF "1 run written to $work/tmp/r.json" "$work/err" || fail "no closing line: $(cat "$work/err")"
+((failed == 0)) || exit 1
+
+# --- Too few open files for the copies: refused with the figures, or the soft limit raised ---------
+name="prlimit --nofile=40"
+rm -f "$work/nofile.started"
+status=0
+PLIMBENCH_FAKE="started=$work/nofile.started" prlimit --nofile=40 "$record" --copies 12 --runs 1 --program "$fake" \
+  -o "$work/nofile.json" >"$work/out" 2>"$work/err" || status=$?
+((status == 2)) || fail "status $status, expected 2: $(cat "$work/err")"
+grep -qE 'cannot run 12 copies at once: 12 programs at once need [0-9]+ open files \(5 each, 4 more while one starts, and the [0-9]+ open already\); the limit of open files is 40 and cannot be raised above 40 \(ulimit -Hn\); nothing was run' \
+  "$work/err" || fail "no figures: $(cat "$work/err")"
+[[ ! -e $work/nofile.started && ! -e $work/nofile.json ]] || fail "a program was run or a file written"
+name="prlimit --nofile=40:4096"
+status=0
+prlimit --nofile=40:4096 "$record" --copies 7 --runs 1 --program "$fake" -o "$work/nofile.json" >"$work/out" \
+  2>"$work/err" || status=$?
+((status == 0)) || fail "status $status, expected 0: $(cat "$work/err")"
+expect '(.runs | length) == 1 and (.runs[0].copies | length) == 7 and all(.runs[0].copies[]; .ending == "normal")' "$work/nofile.json"
 ((failed == 0)) || exit 1
 
 # --- An output folder that is not there: refused before the first run --------------------------------
@@ -62,7 +130,7 @@ grep -q 'does not exist; nothing was run' "$work/err" || fail "no message: $(cat
 # --- SIGINT and SIGTERM to plimbench-record alone -----------------------------------------------------
 # Job control gives plimbench-record a process group of its own, which the test then finds empty.
 set -m
-for entry in INT:130 TERM:143; do
+for entry in HUP:129 INT:130 TERM:143; do
   signal=${entry%:*}
   expected=${entry#*:}
   name="SIG$signal"
@@ -83,6 +151,46 @@ for entry in INT:130 TERM:143; do
   grep -q "stopped by SIG$signal; the runs that finished are written" "$work/err" || fail "not said: $(cat "$work/err")"
   grep -q '2 runs written to .*, marked interrupted' "$work/err" || fail "not said: $(cat "$work/err")"
 done
+((failed == 0)) || exit 1
+
+# --- Stopped before the first run finished: no file, and said so -----------------------------------
+for entry in INT:130 TERM:143; do
+  signal=${entry%:*}
+  expected=${entry#*:}
+  name="SIG$signal before the first run"
+  rm -f "$work/early.started"
+  PLIMBENCH_FAKE="end=hang;started=$work/early.started" \
+    "$record" --runs 3 --program "$fake" -o "$work/early.json" >"$work/out" 2>"$work/err" &
+  recorder=$!
+  wait_for_lines "$work/early.started" 1
+  kill -s "$signal" "$recorder"
+  status=0
+  wait "$recorder" || status=$?
+  ((status == expected)) || fail "status $status, expected $expected: $(cat "$work/err")"
+  [[ ! -e $work/early.json ]] || fail "a file of no runs was written"
+  grep -qF "stopped by SIG$signal before any run finished; no result written" "$work/err" || fail "not said: $(cat "$work/err")"
+done
+((failed == 0)) || exit 1
+
+# --- A stop while the page's chart is drawn: the result marked interrupted, no page -----------------
+# A gnuplot of the test's that says it started, then waits for a pipe no one writes to.
+name="SIGTERM while --html draws"
+mkdir "$work/drawing"
+mkfifo "$work/drawing/never"
+printf '#!/bin/sh\necho started >>"%s"\nexec cat "%s"\n' "$work/drawing/started" "$work/drawing/never" \
+  >"$work/drawing/gnuplot"
+chmod +x "$work/drawing/gnuplot"
+PATH="$work/drawing:$PATH" "$record" --runs 2 --html --program "$fake" -o "$work/page.json" >"$work/out" 2>"$work/err" &
+recorder=$!
+wait_for_lines "$work/drawing/started" 1
+kill -s TERM "$recorder"
+status=0
+wait "$recorder" || status=$?
+((status == 143)) || fail "status $status, expected 143: $(cat "$work/err")"
+expect '.interrupted == true and (.runs | length) == 2 and all(.runs[]; (.copies | length) == 1 and .copies[0].ending == "normal")' "$work/page.json"
+[[ ! -e $work/page.html ]] || fail "a page without its chart was written"
+grep -q '2 runs written to .*page.json, marked interrupted' "$work/err" || fail "not said: $(cat "$work/err")"
+grep -qF "no page written" "$work/err" || fail "not said: $(cat "$work/err")"
 ((failed == 0)) || exit 1
 
 # --- plimbench-record killed outright: its program dies with it ------------------------------------
@@ -129,11 +237,22 @@ for entry in "${cases[@]}"; do
 done
 ((failed == 0)) || exit 1
 
+# --- Started with SIGCHLD ignored, as a parent may leave it: a crash is still a failed run ----------
+name="SIGCHLD ignored"
+status=0
+PLIMBENCH_FAKE="end=segv" perl -e '$SIG{CHLD} = "IGNORE"; exec @ARGV or exit 127' \
+  "$record" --runs 1 --program "$fake" -o "$work/segv.json" >"$work/out" 2>"$work/err" || status=$?
+((status == 1)) || fail "status $status, expected 1: $(cat "$work/err")"
+expect '(.runs[0].copies | length) == 1 and (.runs[0].copies[0] | .ending == "failed" and .signal == {"number": 11, "name": "SIGSEGV"} and .exit_status == -1)' \
+  "$work/segv.json"
+grep -qF "failed: run 1 ended by signal 11 (SIGSEGV)" "$work/err" || fail "not said: $(cat "$work/err")"
+((failed == 0)) || exit 1
+
 # --- A memory cap below what the first order needs ------------------------------------------------
 # cap | what standard error says
 cases=(
-  "32M|the first order, 10, needs about 0.07 GB; the cap is 32 MiB"
-  "1K|the first order, 10, needs about 0.07 GB; the cap is 1 KiB"
+  "64K|the first order, 10, needs about 128 KiB; the cap is 64 KiB"
+  "1K|the first order, 10, needs about 128 KiB; the cap is 1 KiB"
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r cap says <<<"$entry"
@@ -147,4 +266,4 @@ for entry in "${cases[@]}"; do
     >/dev/null || fail "the warning is not in the file"
 done
 ((failed == 0)) || exit 1
-echo "plimbench-record faults ok: file kept under a size limit, stops, kills, time limit, signals and caps"
+echo "plimbench-record faults ok: file kept or put elsewhere, open files, stops (also before a run and while drawing), kills, time limit, signals (SIGCHLD ignored too) and caps"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # plimbench-record with several programs and with --runs auto: programs in turns with each round
 # rotated (told by a stand-in program whose time is the number of runs before it, so the result
-# files show the order), the real program of order 10 in turns with itself, runs until precise on
+# files show the order), the real program of order 10 in turns with itself (also with huge pages
+# as built against switched off, the one fact its two results differ in), runs until precise on
 # a stable stand-in and up to --max-runs on a noisy one; and the facts of a recording: its time
 # and recorder, the resources of every run, the load before and after, every warning of standard
 # error in the file, and the default file name that never overwrites.
@@ -95,6 +96,30 @@ while IFS= read -r line; do
 done < <(grep 'warning: ' "$work/err" || true)
 ((failed == 0)) || { cat "$work/err"; exit 1; }
 
+# --- One program with itself, huge pages as built and switched off: the one fact that differs ---
+mkdir "$work/huge"
+name="huge pages on and off"
+record --runs 1 --program "$program" --name on --huge-pages on --program "$program" --name off --huge-pages off \
+  -o "$work/huge"
+((status == 0)) || { echo "$name: status $status"; cat "$work/err"; exit 1; }
+expect '.settings.huge_pages == "on" and (.runs[0].copies | length) == 1 and .runs[0].copies[0].ending == "normal"' "$work/huge/on.json"
+expect '.settings.huge_pages == "off" and (.runs[0].copies | length) == 1 and .runs[0].copies[0].ending == "normal"' "$work/huge/off.json"
+jq -e -s '(.[0].settings | del(.huge_pages)) == (.[1].settings | del(.huge_pages)) and .[0].build == .[1].build' \
+  "$work/huge/on.json" "$work/huge/off.json" >/dev/null || fail "the two results differ in more than huge pages"
+"$(dirname "$record")/plimbench-compare" "$work/huge/on.json" "$work/huge/off.json" >"$work/compared" \
+  || fail "the comparison failed"
+grep -q '^  huge pages in the runs  *on: as built; off: switched off$' "$work/compared" \
+  || fail "the comparison does not show the setting: $(cat "$work/compared")"
+# One setting for every program, or one each; nothing else.
+record --runs 1 --program "$program" --name a --program "$program" --name b --huge-pages off -o "$work/huge"
+((status == 0)) && expect '.settings.huge_pages == "off"' "$work/huge/a.json" || fail "one setting for all: status $status"
+for arguments in "--huge-pages on --huge-pages off --huge-pages on" "--huge-pages maybe"; do
+  # shellcheck disable=SC2086  # the arguments are words on purpose
+  record --runs 1 --program "$program" --name a --program "$program" --name b $arguments -o "$work/huge"
+  ((status == 2)) || fail "$arguments: status $status, expected 2"
+done
+((failed == 0)) || exit 1
+
 # --- Runs until precise ---------------------------------------------------------------------------
 name="--runs auto on a stable program"
 PLIMBENCH_FAKE="times=1000" record --runs auto --program "$fake" -o "$work/stable.json"
@@ -102,7 +127,17 @@ PLIMBENCH_FAKE="times=1000" record --runs auto --program "$fake" -o "$work/stabl
 expect '(.runs | length) == 5 and .settings.runs == 5' "$work/stable.json"
 expect '.settings.runs_rule == {"precision": 0.02, "max_runs": 30, "max_time_ms": 600000, "stopped_by": "precise"}' \
   "$work/stable.json"
-grep -q '5 runs each: every median is within ±2% (95% interval)' "$work/err" || fail "no word of precision: $(cat "$work/err")"
+grep -q '5 runs each: every median of 100 ms or more is within ±2% (95% interval)$' "$work/err" \
+  || fail "no word of precision: $(cat "$work/err")"
+
+# Medians of a few milliseconds can never be timed to 2% in whole milliseconds: they are not
+# judged, and the recording stops after its first runs instead of at its limits.
+name="--runs auto on a short order"
+PLIMBENCH_FAKE="times=3,5,4,9,2,7;state=$work/short.count" record --runs auto --max-runs 12 --program "$fake" -o "$work/short.json"
+((status == 0)) || { echo "$name: status $status"; cat "$work/err"; exit 1; }
+expect '(.runs | length) == 5 and .settings.runs_rule.stopped_by == "precise"' "$work/short.json"
+grep -q '5 runs each: every median of 100 ms or more is within ±2% (95% interval); order 10 not judged: a median under 100 ms' \
+  "$work/err" || fail "no word of the order not judged: $(cat "$work/err")"
 
 # Times that spread by half never reach 1%: the runs stop at their limit.
 name="--runs auto on a noisy program"

@@ -2,10 +2,11 @@
 # In a real memory cgroup of 128 MiB made for the test, a run from order 10 writes a line for
 # every order whose pass fits, then its own check refuses the first that does not: status 3 and
 # the fixed message, never the kernel's out-of-memory kill (status 137). A container's margin
-# is an eighth of its limit, 16 MiB here. With the tree's allocation layer, the tree of order 21
-# takes four 32 MiB slabs (some 104 MiB touched), granted one by one, and that of order 22 would
-# take seven; on the platform allocator, the pass check grants order 20 (some 97 MiB) and
-# refuses order 21 (192 MiB).
+# is an eighth of its limit, 16 MiB here. With the tree's allocation layer, slabs are granted
+# one by one as the pass grows: that of order 20 takes some 52 MiB, while order 21 (some 104 MiB
+# touched) asks for its last slabs of nodes and values when about 100 MiB are in use, beyond the
+# 112 MiB the margin leaves; on the platform allocator, the pass check grants order 20 (some
+# 97 MiB) and refuses order 21 (192 MiB).
 # Needs root and a memory controller in which a cgroup can be made (v1, or v2 with the controller
 # enabled for children); skips with the reason otherwise.
 # Usage: small_container.sh PROBE LAST_ORDER_THAT_FITS

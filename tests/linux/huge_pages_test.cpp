@@ -1,4 +1,5 @@
-// Tests of the huge pages' Linux half: the size the kernel reports, and advice it takes.
+// Tests of the huge pages' Linux half: the size the kernel reports, advice it takes, and the
+// process's switch.
 #include "platform/huge_pages.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+#include <string>
 
 #include <sys/mman.h>
 
@@ -39,6 +41,32 @@ TEST(HugePages, AdviceOnAMappingOfWholeHugePagesIsTaken) {
   // Not on a page boundary: refused, and nothing else happens.
   EXPECT_FALSE(adviseHugePages(aligned + 1, page - 4096));
   ::munmap(mapping, 2 * page);
+}
+
+// The switch as /proc/self/status shows it (Linux 6.0 on; older kernels only keep it).
+std::optional<int> thpEnabled() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    int value = 0;
+    if (key == "THP_enabled:" && status >> value) return value;
+  }
+  return std::nullopt;
+}
+
+TEST(HugePages, TheProcessSwitchTurnsThemOffAndOnAgain) {
+  ASSERT_FALSE(hugePageSwitchMissing()) << *hugePageSwitchMissing();
+  const struct {
+    bool on;
+    int shown;
+  } cases[] = {{false, 0}, {true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.on ? "on" : "off");
+    ASSERT_TRUE(switchHugePages(c.on));
+    if (const std::optional<int> shown = thpEnabled()) {
+      EXPECT_EQ(*shown, c.shown);
+    }
+  }
 }
 
 }  // namespace

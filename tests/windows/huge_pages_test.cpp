@@ -1,4 +1,4 @@
-// Tests of the huge pages' Windows half: none, and advice that changes nothing.
+// Tests of the huge pages' Windows half: none, advice that changes nothing, and no switch.
 #include "platform/huge_pages.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,12 @@ TEST(HugePages, NoneAreOfferedAndAdviceIsDeclined) {
   std::vector<char> block(1 << 20, 'x');
   EXPECT_FALSE(adviseHugePages(block.data(), block.size()));
   EXPECT_EQ(block.front(), 'x');
+}
+
+TEST(HugePages, NoSwitchForAProcesssHugePages) {
+  EXPECT_TRUE(hugePageSwitchMissing());
+  EXPECT_FALSE(switchHugePages(false));
+  EXPECT_TRUE(switchHugePages(true)) << "on, as the system gives them, is how it stays";
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// Tests of the answer a comparison opens with: the verdict's sentences and the ranking's order
+// and groups, against machines whose speeds are known.
+#include "results/comparison/ranking.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/made_up_results.hpp"
+
+namespace plimbench::results {
+namespace {
+
+Comparison compareSpeeds(const std::vector<double>& speeds, int runs = 10) {
+  std::vector<NamedResult> machines;
+  for (std::size_t m = 0; m < speeds.size(); ++m) {
+    const std::string name = "m" + std::to_string(m + 1);
+    machines.push_back({name, name + ".json", test::madeUpResult(name, speeds[m], runs, 3, static_cast<int>(m))});
+  }
+  return compareMachines(std::move(machines));
+}
+
+TEST(Verdict, SaysWhichWayHowMuchAndHowSure) {
+  struct Case {
+    const char* name;
+    std::vector<double> speeds;
+    int runs;
+    std::vector<std::string> verdict;
+  };
+  const Case cases[] = {
+      {"clearly faster", {1, 0.64}, 10,
+       {"PLIM: m2 is clearly faster: 0.64x m1's time (95% interval 0.63..0.65), orders 22 to 24",
+        "Laplace: m2 is clearly faster: 0.64x m1's time (95% interval 0.63..0.65), orders 22 to 24"}},
+      {"clearly slower", {1, 1.21}, 10,
+       {"PLIM: m2 is clearly slower: 1.21x m1's time (95% interval 1.20..1.22), orders 22 to 24",
+        "Laplace: m2 is clearly slower: 1.21x m1's time (95% interval 1.20..1.22), orders 22 to 24"}},
+      {"the same", {1, 1}, 10,
+       {"PLIM: m2 takes the same time as m1: 1.00x m1's time (95% interval 0.99..1.01), not a clear difference, "
+        "orders 22 to 24",
+        "Laplace: m2 takes the same time as m1: 1.00x m1's time (95% interval 0.99..1.01), not a clear difference, "
+        "orders 22 to 24"}},
+      {"too few runs", {1, 1.5}, 3,
+       {"PLIM: m2 is slower: 1.50x m1's time (no interval: 3 runs: too few for an interval), orders 22 to 24",
+        "Laplace: m2 is slower: 1.50x m1's time (no interval: 3 runs: too few for an interval), orders 22 to 24"}},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = answerOf(compareSpeeds(c.speeds, c.runs));
+    EXPECT_EQ(answer.verdict, c.verdict) << c.name;
+    EXPECT_TRUE(answer.rankings.empty()) << c.name;
+  }
+}
+
+// Each standing as "RANK NAME RATIO", the ratio to two places.
+std::vector<std::string> standingsText(const Comparison& comparison, const MethodRanking& ranking) {
+  std::vector<std::string> lines;
+  for (const Standing& standing : ranking.standings) {
+    char ratio[32];
+    std::snprintf(ratio, sizeof ratio, "%.2f", standing.ratio.value_or(0));
+    lines.push_back(rankText(standing) + " " + comparison.machines[standing.machine].name + " " + ratio);
+  }
+  return lines;
+}
+
+TEST(Ranking, OrdersAndGroupsByKnownSpeeds) {
+  struct Case {
+    const char* name;
+    std::vector<double> speeds;
+    bool toBase;
+    std::vector<std::string> standings;
+  };
+  const Case cases[] = {
+      {"three apart", {1.2, 1, 1.5}, false, {"1 m2 1.00", "2 m1 1.20", "3 m3 1.50"}},
+      {"to the base", {1.2, 1, 1.5}, true, {"1 m2 0.83", "2 m1 1.00", "3 m3 1.25"}},
+      {"two alike first", {1.3, 1, 1}, false, {"1-2 m2 1.00", "1-2 m3 1.00", "3 m1 1.30"}},
+      {"alike at both ends", {1, 2, 1, 2}, false, {"1-2 m1 1.00", "1-2 m3 1.00", "3-4 m2 2.00", "3-4 m4 2.00"}},
+  };
+  for (const Case& c : cases) {
+    Comparison comparison = compareSpeeds(c.speeds);
+    const Answer answer = answerOf(comparison, c.toBase);
+    ASSERT_EQ(answer.rankings.size(), 2U) << c.name;
+    for (const MethodRanking& ranking : answer.rankings) {
+      EXPECT_EQ(standingsText(comparison, ranking), c.standings) << c.name << ", " << methodName(ranking.method);
+      EXPECT_EQ(ranking.toFastest, !c.toBase) << c.name;
+      EXPECT_EQ(ranking.orders, (std::vector<std::int32_t>{22, 23, 24})) << c.name;
+    }
+  }
+}
+
+// Fifty machines in ten speeds 10% apart, five of each, in a shuffled order: the ranking finds the
+// speeds' order and exactly their groups.
+TEST(Ranking, FiftyMachines) {
+  std::vector<double> speeds;
+  for (int m = 0; m < 50; ++m) speeds.push_back(1 + 0.1 * ((m * 7) % 10));
+  Comparison comparison = compareSpeeds(speeds);
+  const Answer answer = answerOf(comparison);
+  ASSERT_EQ(answer.rankings.size(), 2U);
+  for (const MethodRanking& ranking : answer.rankings) {
+    ASSERT_EQ(ranking.standings.size(), 50U);
+    for (std::size_t place = 0; place < 50; ++place) {
+      const Standing& standing = ranking.standings[place];
+      const double speed = speeds[standing.machine];
+      const auto group = static_cast<std::size_t>(std::lround((speed - 1) * 10));
+      EXPECT_EQ(group, place / 5) << "place " << place << ": speed " << speed;
+      EXPECT_EQ(standing.groupFirst, group * 5 + 1) << "place " << place;
+      EXPECT_EQ(standing.groupLast, group * 5 + 5) << "place " << place;
+      ASSERT_TRUE(standing.ratio) << "place " << place;
+      EXPECT_NEAR(*standing.ratio, speed, 0.005) << "place " << place;
+      if (standing.machine != ranking.reference) {
+        ASSERT_TRUE(standing.interval) << "place " << place;
+        EXPECT_LE(standing.interval->low, *standing.ratio);
+        EXPECT_GE(standing.interval->high, *standing.ratio);
+      }
+    }
+    EXPECT_EQ(ranking.standings.front().machine, ranking.reference);
+  }
+  ASSERT_EQ(answer.verdict.size(), 2U);
+  EXPECT_EQ(answer.verdict[0].rfind("PLIM: m1 is fastest, with 4 more that cannot be told apart from it; ", 0), 0U)
+      << answer.verdict[0];
+  EXPECT_NE(answer.verdict[0].find(" is slowest at 1.90x its time (95% interval "), std::string::npos) << answer.verdict[0];
+}
+
+// A machine with too few runs for an interval cannot be told apart from its neighbours: they
+// share its group, however far apart the others are.
+TEST(Ranking, TooFewRunsJoinsItsNeighbours) {
+  std::vector<NamedResult> machines;
+  for (const double speed : {1.0, 1.5}) {
+    const std::string name = "m" + std::to_string(machines.size() + 1);
+    machines.push_back({name, name, test::madeUpResult(name, speed, 10, 3)});
+  }
+  machines.push_back({"m3", "m3", test::madeUpResult("m3", 1.2, 3, 3)});
+  Comparison comparison = compareMachines(std::move(machines));
+  const Answer answer = answerOf(comparison);
+  ASSERT_FALSE(answer.rankings.empty());
+  EXPECT_EQ(standingsText(comparison, answer.rankings[0]), (std::vector<std::string>{"1-3 m1 1.00", "1-3 m3 1.20", "1-3 m2 1.50"}));
+  EXPECT_FALSE(answer.rankings[0].standings[1].interval);
+}
+
+}  // namespace
+}  // namespace plimbench::results
