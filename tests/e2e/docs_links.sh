@@ -40,6 +40,7 @@ for guide in "$source_dir"/docs/*.md; do
 done
 
 checked=0
+declare -A known_anchors  # each Markdown file's anchors, worked out once
 for file in "${files[@]}"; do
   name=${file#"$source_dir"/}
   folder=$(dirname "$file")
@@ -66,7 +67,8 @@ for file in "${files[@]}"; do
       complain "$name:$line: $target: an anchor into something that is not a Markdown file"
       continue
     fi
-    anchors "$destination" | grep -qxF -- "$fragment" \
+    [[ -v "known_anchors[$destination]" ]] || known_anchors[$destination]=$(anchors "$destination")
+    grep -qxF -- "$fragment" <<<"${known_anchors[$destination]}" \
       || complain "$name:$line: $target: no heading of ${destination#"$source_dir"/} has the anchor #$fragment"
   done < <(prose "$file" | grep -noE '\]\([^)[:space:]]+([[:space:]]+"[^"]*")?\)' | sed -E 's/^([0-9]+):\]\(/\1:/; s/\)$//')
 done
