@@ -55,6 +55,15 @@ std::optional<int> thpEnabled() {
 }
 
 TEST(HugePages, TheProcessSwitchTurnsThemOffAndOnAgain) {
+#ifdef PLIMBENCH_TEST_UNDER_EMULATOR
+  // qemu-user answers the switch's prctl with EINVAL: then it must be said missing, and setting
+  // it must fail rather than pass for done.
+  if (hugePageSwitchMissing()) {
+    EXPECT_FALSE(switchHugePages(false));
+    EXPECT_FALSE(switchHugePages(true));
+    return;
+  }
+#endif
   ASSERT_FALSE(hugePageSwitchMissing()) << *hugePageSwitchMissing();
   const struct {
     bool on;
