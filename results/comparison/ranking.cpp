@@ -47,8 +47,11 @@ Quotient quotientOf(const LogMean& other, const LogMean& reference) {
   const double log = other.value - reference.value;
   Quotient quotient{std::exp(log), std::nullopt};
   if (other.reach && reference.reach) {
-    const double down = std::hypot(other.reach->first, reference.reach->second);
-    const double up = std::hypot(other.reach->second, reference.reach->first);
+    // Half-widths on the log scale are small: the plain root needs no guard against overflow,
+    // and unlike std::hypot it asks for no newer C library on 64-bit ARM.
+    const auto root = [](double a, double b) { return std::sqrt(a * a + b * b); };
+    const double down = root(other.reach->first, reference.reach->second);
+    const double up = root(other.reach->second, reference.reach->first);
     quotient.interval = Interval{std::exp(log - down), std::exp(log + up)};
   }
   return quotient;
