@@ -62,7 +62,7 @@ for refusal in "${refusals[@]}"; do
   run_tool "${arguments[@]}" </dev/null
   [[ $status -eq 2 ]] || fail "exit status $status, expected 2"
   [[ ! -s $work/out ]] || fail "wrote to standard output although it refused: $(head -c 200 "$work/out")"
-  tr -d '\r' <"$work/err" | grep -qF -- "plimbench-compare: $want_message" || fail "standard error lacks '$want_message': $(cat "$work/err")"
+  tr -d '\r' <"$work/err" | grep -F -- "plimbench-compare: $want_message" >/dev/null || fail "standard error lacks '$want_message': $(cat "$work/err")"
 done
 
 name=help

@@ -13,16 +13,17 @@ mkdir "$work/in"
 inputs=("$work"/in/*.json)
 
 name=text
-"$tool" "${inputs[@]}" >"$work/text" 2>"$work/err" || fail "status $?: $(cat "$work/err")"
-widest=$(tr -d '\r' <"$work/text" | awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }')
+"$tool" "${inputs[@]}" >"$work/raw" 2>"$work/err" || fail "status $?: $(cat "$work/err")"
+# Without the carriage returns of a Windows program, whose blank line would not end the ranking.
+# Stripped into a file, not a pipe: a reader that stops early would leave tr to die of SIGPIPE.
+tr -d '\r' <"$work/raw" >"$work/text"
+widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$work/text")
 [[ $widest -le 100 ]] || fail "the text is $widest columns wide: $(awk 'length($0) > 100' "$work/text" | head -n 3)"
 head -n 1 "$work/text" | grep -qE '^PLIM: m[0-9]+ is fastest, with 4 more that cannot be told apart from it; m[0-9]+ is slowest' \
   || fail "the text does not open with the verdict: $(head -n 2 "$work/text")"
 # The ranking's rows: ten groups of five in the order of their speeds (m01, m11, ... are fastest).
-# Without the carriage returns of a Windows program, whose blank line would not end the ranking.
-tr -d '\r' <"$work/text" |
-  awk '/^Ranking, PLIM/ { inside = 1; next } inside && /^( |rank)/ { next } inside && NF == 0 { exit } inside { print $1, $2 }' \
-    >"$work/ranks"
+awk '/^Ranking, PLIM/ { inside = 1; next } inside && /^( |rank)/ { next } inside && NF == 0 { exit } inside { print $1, $2 }' \
+  "$work/text" >"$work/ranks"
 expected=$(for k in $(seq 0 49); do printf '%d %d\n' $(((k * 7) % 10)) $((k + 1)); done | sort -n -k1,1 -k2,2 |
   awk '{ g = $1 * 5; printf "%d-%d m%02d\n", g + 1, g + 5, $2 }')
 [[ $(sort -k1,1V -k2 "$work/ranks") == "$(sort -k1,1V -k2 <<<"$expected")" ]] \

@@ -22,7 +22,7 @@ run_in() {
 expect_ended() {
   ((status != 134)) || { fail "aborted (status 134): $(cat "$work/err")"; return; }
   ((status == $1)) || fail "status $status, expected $1: $(cat "$work/err")"
-  [[ -z $2 ]] || tr -d '\r' <"$work/err" | grep -qF -- "$2" || fail "standard error lacks '$2': $(cat "$work/err")"
+  [[ -z $2 ]] || tr -d '\r' <"$work/err" | grep -F -- "$2" >/dev/null || fail "standard error lacks '$2': $(cat "$work/err")"
 }
 
 mkdir "$work/here" "$work/a-folder"
