@@ -102,7 +102,7 @@ TEST(RankingChart, OneBarPerMachineInRankOrder) {
   const Answer answer = answerOf(comparison);
   ASSERT_FALSE(answer.rankings.empty());
   const std::string script = rankingChartScript(comparison, answer.rankings[0], Picture::svg).script;
-  EXPECT_NE(script.find("set terminal svg size 800,184 "), std::string::npos) << script;
+  EXPECT_NE(script.find("set terminal svg size 520,184 "), std::string::npos) << script;
   std::vector<std::string> rows;
   std::istringstream lines(script.substr(script.find("$ranking << EOD\n") + 16));
   for (std::string line; std::getline(lines, line) && line != "EOD";) rows.push_back(line);

@@ -474,7 +474,7 @@ Chart rankingChartScript(const Comparison& comparison, const MethodRanking& rank
   const std::size_t height = 120 + 16 * shown.size();
   std::string& script = chart.script;
   script += picture == Picture::png ? "set terminal pngcairo size 800," + std::to_string(height) + " noenhanced font \",11\"\n"
-                                    : "set terminal svg size 800," + std::to_string(height) +
+                                    : "set terminal svg size 520," + std::to_string(height) +
                                           " noenhanced font \",12\" background rgb \"white\"\n";
   const std::string method(methodName(ranking.method));
   script += "set title " + quoted(method + ": geometric mean over " + comparison.machines[ranking.reference].name + "'s, " +

@@ -42,13 +42,19 @@ figcaption { color: var(--soft); font-size: .9rem; }
 .nochart { border: 1px dashed var(--line); padding: .75rem; }
 .verdict { font-size: 1.05rem; margin: .5rem 0 1rem; padding: .5rem .75rem; border-left: 4px solid #0072B2; background: #f6f8fa; }
 .verdict p { margin: .2rem 0; }
-figure.ranking svg { max-width: 900px; }
+.pair { display: flex; flex-wrap: wrap; gap: 0 1.5rem; align-items: flex-start; margin: 1rem 0; }
+.pair > * { min-width: 0; margin: 0; flex: 1 1 24rem; }
+.pair > figure { flex: 0 1 520px; }
+.tall { max-height: 26rem; overflow: auto; }
+.tall thead th { position: sticky; top: 0; }
+table.ranking td { white-space: nowrap; }
 details summary { cursor: pointer; }
 td details ul { margin: .25rem 0; padding-left: 1.25rem; min-width: 20rem; max-width: 60rem; white-space: normal; }
 @media (max-width: 600px) { body { padding: .5rem; font-size: 14px; } th, td { padding: .15rem .35rem; } }
 @media print {
   body { max-width: none; padding: 0; font-size: 10pt; }
-  .scroll { overflow: visible; }
+  .scroll, .tall { overflow: visible; max-height: none; }
+  .tall thead th { position: static; }
   table, figure, tr { break-inside: avoid; }
   tr.differs td, tr.differs th, th { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
@@ -119,16 +125,21 @@ std::string verdictBlock(const Answer& answer) {
 std::string rankingsOf(const Comparison& comparison, const Answer& answer, const Page& page) {
   if (answer.rankings.empty()) return "";
   std::string text = "<h2 id=\"ranking\">Ranking</h2>\n";
-  for (std::size_t c = 0; c < page.rankingCharts.size(); ++c) {
-    const std::string svg = inlineSvg(page.rankingCharts[c].svg, "ranking" + std::to_string(c + 1) + "-");
-    if (!svg.empty()) {
-      text += "<figure class=\"ranking\">" + svg + "\n" + element("figcaption", page.rankingCharts[c].caption) + "</figure>\n";
+  for (std::size_t r = 0; r < answer.rankings.size(); ++r) {
+    const MethodRanking& ranking = answer.rankings[r];
+    // The chart beside its table, each in a box that scrolls on its own, so that however many
+    // machines there are the first screen shows both; on a narrow screen they stack.
+    text += "<div class=\"pair\">";
+    if (r < page.rankingCharts.size()) {
+      const std::string svg = inlineSvg(page.rankingCharts[r].svg, "ranking" + std::to_string(r + 1) + "-");
+      if (!svg.empty()) {
+        text += "<figure class=\"ranking\"><div class=\"tall\">" + svg + "</div>\n" +
+                element("figcaption", page.rankingCharts[r].caption) + "</figure>\n";
+      }
     }
-  }
-  for (const MethodRanking& ranking : answer.rankings) {
     const std::string method(methodName(ranking.method));
     const std::string& reference = comparison.machines[ranking.reference].name;
-    text += "<div class=\"scroll\"><table class=\"ranking\" id=\"ranking-" + method + "\">\n" +
+    text += "<div class=\"scroll tall\"><table class=\"ranking\" id=\"ranking-" + method + "\">\n" +
             element("caption", method + ": each machine's median over " + reference + "'s (" +
                                    (ranking.toFastest ? "the fastest" : "the base") + "), and their geometric mean over " +
                                    (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
@@ -148,7 +159,7 @@ std::string rankingsOf(const Comparison& comparison, const Answer& answer, const
                                                  : "too few runs";
       text += element("td class=\"n\"", interval) + "</tr>\n";
     }
-    text += "</tbody></table></div>\n";
+    text += "</tbody></table></div></div>\n";
   }
   return text;
 }

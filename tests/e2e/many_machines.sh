@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fifty made-up machines of ten known speeds: the text opens with the verdict and the ranking
-# within 100 columns, and, in headless Chromium at 1280x800, the page opens with the verdict and
-# the ranking chart, its machines in the ranking's order, and nothing is wider than the screen
-# outside a table that scrolls on its own. Mode "text" (under an emulator) skips the browser.
+# within 100 columns, and, in headless Chromium at 1280x800, the page opens with the verdict, the
+# ranking chart and the ranking table's first rows, the chart's machines in the ranking's order,
+# and nothing is wider than the screen outside a box that scrolls on its own. Mode "text" (under an emulator) skips the browser.
 source "$(dirname "$0")/lib.sh" || exit 1
 tool=$1
 made_up=$2
@@ -66,6 +66,8 @@ const verdict = document.getElementById("verdict").getBoundingClientRect();
 const chart = document.querySelector("figure.ranking svg").getBoundingClientRect();
 lines.push("verdict " + Math.round(verdict.top) + " " + Math.round(verdict.bottom));
 lines.push("chart " + Math.round(chart.top) + " " + Math.round(chart.bottom));
+const row = document.querySelector("table.ranking tbody tr").getBoundingClientRect();
+lines.push("row " + Math.round(row.top) + " " + Math.round(row.bottom));
 const shown = [];
 for (const t of document.querySelector("figure.ranking").querySelectorAll("text")) {
   const m = t.textContent.match(/^\S+ +(m[0-9]+)$/);
@@ -90,6 +92,8 @@ read -r _ top bottom < <(grep -oE 'verdict [0-9-]+ [0-9-]+' <<<"$out") || true
 [[ -n $top && $bottom -le 800 ]] || fail "the verdict is not in the first screen: ${top:-?} to ${bottom:-?}"
 read -r _ top bottom < <(grep -oE 'chart [0-9-]+ [0-9-]+' <<<"$out") || true
 [[ -n $top && $top -lt 800 ]] || fail "the ranking chart does not start in the first screen: ${top:-?}"
+read -r _ top bottom < <(grep -oE 'row [0-9-]+ [0-9-]+' <<<"$out") || true
+[[ -n $top && $bottom -le 800 ]] || fail "the ranking table's first row is not in the first screen: ${top:-?} to ${bottom:-?}"
 name=chart_order
 shown=$(grep -oE 'names [m0-9 ]*' <<<"$out" | cut -d' ' -f2- | sed 's/ *$//')
 ranked=$(awk '{ print $2 }' "$work/ranks" | tr '\n' ' ' | sed 's/ $//')
