@@ -408,7 +408,7 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
       if (!ratio) {
         continue;
       }
-      ratio->resampled.clear();
+      ratio->resampled = std::vector<double>();
       MeanRatio mean;
       mean.machine = m;
       mean.method = method;
@@ -498,7 +498,7 @@ std::vector<ComparedThroughput> throughputOf(const std::vector<NamedResult>& mac
     }
     if (m == 0) continue;
     for (Scaling& scaling : scalingOf(machines[0].result, machines[m].result)) {
-      if (scaling.throughput) scaling.throughput->resampled.clear();
+      if (scaling.throughput) scaling.throughput->resampled = std::vector<double>();
       scalings[m].emplace(CellKey{scaling.order, scaling.method}, std::move(scaling));
     }
   }
@@ -638,7 +638,7 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
       if (m > 0 && runs && baseRuns) {
         ratio = ratioOfRunMedians(*baseRuns, *runs, streamOf(m, order, method));
         if (ratio) {
-          ratio->resampled.clear();
+          ratio->resampled = std::vector<double>();  // freed: clear() or = {} keep the room of 10000 ratios
         }
       }
       if (m == 0) {
