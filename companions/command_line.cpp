@@ -105,13 +105,17 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
+std::filesystem::path partialBeside(const std::filesystem::path& target) {
+  // In the target's own folder, so that the rename stays on one file system.
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  return folder / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
+}
+
 std::optional<std::string> writeWhole(const std::string& path, std::string_view content) {
   namespace fs = std::filesystem;
   const fs::path target(path);
-  // Hidden, and named apart from any other writer's, in the target's own folder so that the
-  // rename stays on one file system.
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const fs::path partial = folder / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
+  const fs::path partial = partialBeside(target);
+  const fs::path folder = partial.parent_path();
   std::error_code ignored;
   // Whole on the disk before its name can replace the old file: a crash or a power cut never
   // leaves the target empty or in part.

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ void describe(CLI::App& app, const std::string& usage, const std::string& footer
 // Parses the arguments: the status to end with at once (0 after --help or --version, 2 with a
 // message on standard error for wrong arguments), or nothing when the program goes on.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
+
+// A hidden name beside `target`, in its own folder, for a file that is written before it is
+// renamed over the target (or removed): apart from any other writer's.
+std::filesystem::path partialBeside(const std::filesystem::path& target);
 
 // Writes `content` to `path` through a new file beside it, put on the disk and then renamed over
 // it, so that a failed write (a full disk, a file size limit, a target that is a folder) leaves no

@@ -181,20 +181,13 @@ std::optional<std::string> keepResult(const fs::path& target, const std::string&
 // The folder a file goes into; "." for a bare name.
 fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
-// A file in `folder` for writing a result before it is renamed over its target: unlikely to be
-// anyone else's.
-fs::path temporaryBeside(const fs::path& target) {
-  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  return folderOf(target) / ("." + target.filename().string() + ".partial-" + std::to_string(ticks));
-}
-
 // Why nothing could be written into `folder`, if so: it is missing, no folder, or a file cannot
 // be made in it. The check makes and removes a file of its own.
 std::optional<std::string> unwritableFolder(const fs::path& folder) {
   std::error_code error;
   if (!fs::exists(folder, error)) return "the folder " + folder.string() + " does not exist";
   if (!fs::is_directory(folder, error)) return folder.string() + " is no folder";
-  const fs::path probe = temporaryBeside(folder / "probe");
+  const fs::path probe = plimbench::companions::partialBeside(folder / "probe");
   {
     std::ofstream file(probe, std::ios::binary);
     if (!file) return "no file can be made in the folder " + folder.string();
