@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/process.hpp"
+#include "platform/table_layout.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/model/times.hpp"
 #include "results/model/saved_run.hpp"
@@ -598,11 +599,16 @@ Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settin
   } catch (const Refused& refusal) {
     noTable = refusal.what();
   }
-  // A program that ends at its memory end before its first line has no table to give; one that
-  // ends normally without one did not do what it was run for.
+  // A program that ends at its memory end before its first line has no table to give (it writes
+  // the table's head with that line); one that ends normally without one, or whose table is
+  // refused, did not do what it was run for.
   if (noTable && copy.ending == Ending::normal) {
     copy.ending = Ending::failed;
     copy.failure = "ended normally without a table (" + *noTable + ")";
+  } else if (noTable && counts(copy) && copy.console.find(platform::tableHead) != std::string::npos) {
+    copy.ending = Ending::failed;
+    copy.failure = "ended at its memory end (exit status " + std::to_string(copy.exitStatus) +
+                   "), but its table was refused (" + *noTable + ")";
   }
   return copy;
 }
