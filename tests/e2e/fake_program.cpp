@@ -3,13 +3,19 @@
 // ends the way the test asks. Nothing of it takes time, so tests of how many runs a recording
 // makes need not wait for real passes.
 // Set by the environment variable PLIMBENCH_FAKE, entries separated by ';':
-//   times=T1,T2,...  the time of run k (counted in the state file) is T(k mod count), in ms
+//   times=T1,T2,...  the time of run k (counted in the state file) is T(k mod count), in ms;
+//                    a time of `none` writes no table, only the prompt, as the program does when
+//                    memory runs out in its first pass
 //   state=PATH       a file that counts the runs; without it every run is the first
 //   started=PATH     a line with the process id is added to this file at the start
-//   end=normal|fail|abort|segv|hang   status 0, status 1, SIGABRT, SIGSEGV, or wait until killed
+//   end=E1,E2,...    run k ends as E(k mod count) says: normal, fail, abort, segv, hang or memory
+//                    (status 0, status 1, SIGABRT, SIGSEGV, wait until killed, or the program's
+//                    end when memory runs out: its message and status 3)
 //   hold=PATH        after its table, reads the named pipe PATH to its end before it ends: the
 //                    test decides when the run is over
 //   from=N           runs before the Nth (from 0) end normally whatever `end` says
+//   once=PATH        only the process that makes the folder PATH ends as `end` says; any other
+//                    ends normally (of copies started at once, exactly one)
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/compiler.hpp"
@@ -60,33 +67,47 @@ long runsBefore(const std::string& path) {
   return count;
 }
 
+// The entry of `list` (entries separated by ',') for run `run`, counting round the list.
+std::string entryFor(const std::string& list, long run) {
+  std::vector<std::string> entries;
+  std::istringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) entries.push_back(item);
+  if (entries.empty()) return "";
+  return entries[static_cast<std::size_t>(run) % entries.size()];
+}
+
 }  // namespace
 
 int main() {
   std::map<std::string, std::string> fake = settings();
   if (!fake["started"].empty()) std::ofstream(fake["started"], std::ios::app) << ::getpid() << '\n';
-  std::vector<long> times;
-  std::istringstream list(fake["times"].empty() ? "1" : fake["times"]);
-  for (std::string time; std::getline(list, time, ',');) times.push_back(std::stol(time));
   const long run = runsBefore(fake["state"]);
+  const std::string time = entryFor(fake["times"].empty() ? "1" : fake["times"], run);
 
   std::cout << "Zeitgrenze (min) > " << std::flush;
   const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  std::printf("\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n");
-  std::printf("10x10 | %9ld | \n", times[static_cast<std::size_t>(run) % times.size()]);
+  if (time != "none") {
+    std::printf("\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n");
+    std::printf("10x10 | %9lld | \n", std::stoll(time));
+  }
   std::fflush(stdout);
 
   if (!fake["hold"].empty()) {
     std::ifstream hold(fake["hold"]);
     const std::string told{std::istreambuf_iterator<char>(hold), std::istreambuf_iterator<char>()};
   }
-  const std::string& end = run >= std::atol(fake["from"].c_str()) ? fake["end"] : std::string();
+  const bool chosen = fake["once"].empty() || ::mkdir(fake["once"].c_str(), 0700) == 0;
+  const std::string end = run >= std::atol(fake["from"].c_str()) && chosen ? entryFor(fake["end"], run) : std::string();
   if (end == "fail") {
     std::cerr << "fake: told to fail\n";
     return 1;
   }
   if (end == "abort") std::raise(SIGABRT);
   if (end == "segv") std::raise(SIGSEGV);
+  if (end == "memory") {
+    std::cerr << "\nAbnormal program termination\n";
+    return 3;
+  }
   if (end == "hang") {
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
