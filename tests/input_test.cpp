@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace plimbench::results {
 namespace {
@@ -95,6 +98,30 @@ TEST_F(InputFolder, RefusalsNameTheFile) {
   write("a.txt", goodText.str());
   write("b.txt", "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------\n22x22 |      2905 | \n24x24 |     14941 | \n");
   expectRefused({"bad run in a folder", machine, (fs::path(machine) / "b.txt").string() + ": not a plimbench table: line 6 skips from order 22"});
+}
+
+// A folder's runs are taken in the order of their file names, byte by byte (capitals first, no
+// numbers read in them), whatever order the file system lists them in: the files are made in
+// an order that is neither that one nor its reverse. Each run's time is its place in the order.
+TEST_F(InputFolder, TakesAFoldersRunsInTheOrderOfTheirNames) {
+  struct File {
+    const char* name;
+    std::int64_t place;
+  };
+  const File made[] = {{"run9.txt", 5}, {"run10.txt", 3}, {"Run11.txt", 1}, {"run1.txt", 2}, {"run2.txt", 4}};
+  for (const File& file : made) {
+    std::string cell = std::to_string(file.place);
+    cell.insert(0, 9 - cell.size(), ' ');
+    write(file.name, "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------\n22x22 | " + cell +
+                         " | \n");
+  }
+  const NamedResult input = readInput((folder_ / "machine").string());
+  ASSERT_EQ(input.result.runs.size(), std::size(made));
+  for (std::size_t run = 0; run < input.result.runs.size(); ++run) {
+    const std::vector<Row>& table = input.result.runs[run].copies.at(0).table;
+    ASSERT_EQ(table.size(), 1U) << "run " << run + 1;
+    EXPECT_EQ(table[0].plimMs, static_cast<std::int64_t>(run + 1)) << "run " << run + 1;
+  }
 }
 
 // Files as editors and shells write them: a byte-order mark, UTF-16, nothing, or JSON of
