@@ -345,7 +345,7 @@ int recordMain(int argc, char** argv) {
     } catch (const results::Refused& refused) {
       return fail(plimbench::companions::badInputStatus, refused.what());
     }
-    plan.programs.push_back({path, builds.back().firstOrder, std::nullopt});
+    plan.programs.push_back({path, builds.back().firstOrder, std::nullopt, builds.back().methods});
     if (!hugePages.empty()) {
       // One setting stands for every program.
       const std::string& setting = hugePages.size() == 1 ? hugePages[0] : hugePages[plan.programs.size() - 1];

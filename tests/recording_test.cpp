@@ -429,7 +429,7 @@ TEST(RunRequests, EachCopyGetsTheAnswerTheCapTheTimeoutAndItsCpu) {
   // What reaches the process layer, and so the program: a --timeout or --memory-cap that stops
   // here would leave a hanging or growing run unbounded.
   RecordingPlan plan;
-  plan.programs = {{"/bin/a", 22, std::nullopt}, {"/bin/b", 10, false}};
+  plan.programs = {{"/bin/a", 22, std::nullopt, {"plim"}}, {"/bin/b", 10, false, {"plim", "laplace"}}};
   plan.settings.answer = 3;
   plan.cpus = {4, 6};
   struct Case {

@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "platform/process.hpp"
@@ -554,9 +555,32 @@ struct ProgramRecord {
   std::vector<std::string> pinErrors;  // each told once
 };
 
+// Why `table` cannot be one of `program`'s build, nullopt where it can: a result file holds only
+// tables that start at the build's first order and measure the build's methods.
+std::optional<std::string> notOfTheBuild(const std::vector<Row>& table, const RecordedProgram& program) {
+  if (table.front().order != program.firstOrder) {
+    return "its table starts at order " + std::to_string(table.front().order) + ", but its build's first order is " +
+           std::to_string(program.firstOrder);
+  }
+  const auto lacks = [&](const char* method) {
+    return std::find(program.methods.begin(), program.methods.end(), method) == program.methods.end();
+  };
+  for (const Row& row : table) {
+    for (const auto& [ms, method, name] :
+         {std::tuple{row.plimMs, "plim", "PLIM"}, std::tuple{row.laplaceMs, "laplace", "Laplace"}}) {
+      if (ms && lacks(method)) {
+        return "its table measures " + std::string(name) + " at order " + std::to_string(row.order) +
+               ", a method its build lacks";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 // The copy that one process of a run was: its ending from how the process ended, and a failure
-// where the program ended normally but its output holds no table, or a time below 0 ms.
-Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settings) {
+// where the program ended normally but its output holds no table, or a time below 0 ms, or where
+// its table is not of its build.
+Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settings, const RecordedProgram& program) {
   Copy copy;
   copy.cpu = outcome.pinnedCpu;
   if (outcome.resources) copy.resources = resourcesOf(*outcome.resources);
@@ -591,6 +615,13 @@ Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settin
   std::optional<std::string> noTable;
   try {
     const Copy read = readSavedRun(copy.console);
+    if (const std::optional<std::string> other = notOfTheBuild(read.table, program)) {
+      if (counts(copy)) {
+        copy.ending = Ending::failed;
+        copy.failure = *other;
+      }
+      return copy;
+    }
     copy.table = read.table;
     if (counts(copy) && read.failure) {
       copy.ending = Ending::failed;
@@ -651,7 +682,7 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
       record.result.warnings.push_back("copy " + std::to_string(copy + 1) + " of run " + std::to_string(round) +
                                        " could not be pinned to a CPU of its own: " + *outcome.pinError);
     }
-    run.copies.push_back(copyOf(outcome, settings));
+    run.copies.push_back(copyOf(outcome, settings, plan.programs[program]));
   }
   record.result.runs.push_back(std::move(run));
   return true;

@@ -21,6 +21,8 @@ struct RecordedProgram {
   // --huge-pages for this program: as built (true) or switched off (false); absent when not
   // chosen. Its result's settings carry it.
   std::optional<bool> hugePages;
+  // The methods its build measures ("plim", "laplace"), as its build facts list them.
+  std::vector<std::string> methods;
 };
 
 // A recording: every program run with the same settings, in turns, round by round. With
@@ -187,7 +189,9 @@ std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan
 // interrupted. `progress` is told of every run as it starts and of every order as it begins.
 //
 // A copy ends as its process did (runEnding), except that one that ended normally without a
-// table, or one whose table holds a time below 0 ms (the clock went back), failed.
+// table, or one whose table holds a time below 0 ms (the clock went back), failed; so did one
+// whose table is not of its program's build (another first order, a method the build lacks),
+// and that table is not kept.
 std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress);
 
 // Whether a recorded result holds anything to write: a recording stopped before its first run
