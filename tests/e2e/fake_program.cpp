@@ -6,6 +6,10 @@
 //   times=T1,T2,...  the time of run k (counted in the state file) is T(k mod count), in ms;
 //                    a time of `none` writes no table, only the prompt, as the program does when
 //                    memory runs out in its first pass
+//   orders=O1,O2,... the order of run k's line is O(k mod count) (10, the build's first order,
+//                    where not given)
+//   laplace=L1,L2,...  run k's line has a Laplace time of L(k mod count) ms, none for `none`
+//                    (as where not given: the build measures PLIM only)
 //   state=PATH       a file that counts the runs; without it every run is the first
 //   started=PATH     a line with the process id is added to this file at the start
 //   end=E1,E2,...    run k ends as E(k mod count) says: normal, fail, abort, segv, hang or memory
@@ -83,12 +87,16 @@ int main() {
   if (!fake["started"].empty()) std::ofstream(fake["started"], std::ios::app) << ::getpid() << '\n';
   const long run = runsBefore(fake["state"]);
   const std::string time = entryFor(fake["times"].empty() ? "1" : fake["times"], run);
+  const int order = std::stoi(entryFor(fake["orders"].empty() ? "10" : fake["orders"], run));
+  const std::string laplace = entryFor(fake["laplace"].empty() ? "none" : fake["laplace"], run);
 
   std::cout << "Zeitgrenze (min) > " << std::flush;
   const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
   if (time != "none") {
     std::printf("\n\n      |    PLIM   |  Laplace\n------+-----------+----------\n");
-    std::printf("10x10 | %9lld | \n", std::stoll(time));
+    std::printf("%2dx%2d | %9lld | ", order, order, std::stoll(time));
+    if (laplace != "none") std::printf("%9lld", std::stoll(laplace));
+    std::printf("\n");
   }
   std::fflush(stdout);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every kind of result file that plimbench-record writes, read by its siblings: runs that fail
 # with a status or a signal, run over --timeout, end at a memory cap or out of memory (with and
-# without a line), write no table, print a negative, a refused or the largest time, are stopped
-# by SIGINT or SIGTERM after a run finished, and copies of which one fails. Each file is given to
+# without a line), write no table, print a negative, a refused or the largest time, print a
+# table of another build (another first order, a method the build lacks), are stopped by SIGINT
+# or SIGTERM after a run finished, and copies of which one fails. Each file is given to
 # plimbench-compare (text, JSON and CSV) and plimbench-plot beside a good recording: each takes it
 # (status 0), names every copy that failed with the reason the file holds, and counts none of its
 # runs (the machine's counted runs, and each cell's runs, exclude them). A stop before any run
@@ -51,6 +52,9 @@ cases=(
   'huge|times=5,1000000000000,5|--runs 3|-|1|normal;failed;normal|2|2'
   'huge_at_cap|times=5,1000000000000,5;end=normal,memory,normal|--runs 3 --memory-cap 1G|-|1|normal;failed;normal|2|2'
   'largest|times=5,999999999999,5|--runs 3|-|0|normal;normal;normal|3|3'
+  'other_order|orders=10,11,10|--runs 3|-|1|normal;failed;normal|2|2'
+  'other_method|laplace=none,7,none|--runs 3|-|1|normal;failed;normal|2|2'
+  'other_order_failed|orders=11;end=fail|--runs 2|-|1|failed;failed|0|0'
   'sigint_after|end=normal,fail,hang|--runs 5|INT:3|130|normal;failed|1|1'
   'sigterm_after|end=normal,fail,hang|--runs 5|TERM:3|143|normal;failed|1|1'
   'sigint_before|end=hang|--runs 3|INT:1|130|-|0|0'
