@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace plimbench::results {
 namespace {
@@ -135,20 +136,34 @@ void draw(std::size_t runs, Random& random, std::vector<std::size_t>& drawn) {
   }
 }
 
+// The `rank`-th smallest of `values` (from 1) by `before`, kept in a heap of `rank` values: for
+// values in random order few enter it, so this reads each value about once and moves nothing.
+template <typename Before>
+double nthOf(std::span<const double> values, std::size_t rank, Before before, std::vector<double>& heap) {
+  heap.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank));
+  std::make_heap(heap.begin(), heap.end(), before);
+  for (std::size_t i = rank; i < values.size(); ++i) {
+    if (before(values[i], heap.front())) {
+      std::pop_heap(heap.begin(), heap.end(), before);
+      heap.back() = values[i];
+      std::push_heap(heap.begin(), heap.end(), before);
+    }
+  }
+  return heap.front();
+}
+
 // The percentile interval of `resampled`, absent where a ratio in it is not a positive number.
 std::optional<Interval> percentileInterval(std::span<const double> resampled) {
   if (resampled.size() != resampleCount ||
       !std::all_of(resampled.begin(), resampled.end(), [](double r) { return std::isfinite(r) && r > 0; })) {
     return std::nullopt;
   }
-  // The 250th and the 9751st of the sorted ratios, each put in its place without sorting the
-  // rest; the second search needs only the part above the first.
-  std::vector<double> ratios(resampled.begin(), resampled.end());
-  const auto low = ratios.begin() + static_cast<std::ptrdiff_t>(tail - 1);
-  const auto high = ratios.end() - static_cast<std::ptrdiff_t>(tail);
-  std::nth_element(ratios.begin(), low, ratios.end());
-  std::nth_element(low + 1, high, ratios.end());
-  return Interval{*low, *high};
+  // The 250th and the 9751st of the sorted ratios (the 250th from the top), without sorting them.
+  std::vector<double> heap;
+  heap.reserve(tail);
+  const double low = nthOf(resampled, tail, std::less<>(), heap);
+  const double high = nthOf(resampled, tail, std::greater<>(), heap);
+  return Interval{low, high};
 }
 
 std::uint64_t seedOf(std::uint64_t stream) { return seed ^ (stream * 0x9e3779b97f4a7c15U); }
