@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "results/model/machine_facts.hpp"
-#include "results/comparison/statistics.hpp"
+#include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the statistics against values worked out by hand: medians of odd and even counts,
 // ratios whose interval holds 1 and does not, and the geometric mean over orders.
-#include "results/comparison/statistics.hpp"
+#include "results/statistics/statistics.hpp"
 
 #include <gtest/gtest.h>
 

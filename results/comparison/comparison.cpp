@@ -526,25 +526,6 @@ std::vector<ComparedThroughput> throughputOf(const std::vector<NamedResult>& mac
 
 }  // namespace
 
-std::string ordersText(const std::vector<std::int32_t>& orders) {
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < orders.size();) {
-    std::size_t end = i;
-    while (end + 1 < orders.size() && orders[end + 1] == orders[end] + 1) {
-      ++end;
-    }
-    if (end >= i + 2) {
-      parts.push_back(std::to_string(orders[i]) + " to " + std::to_string(orders[end]));
-    } else {
-      for (std::size_t j = i; j <= end; ++j) {
-        parts.push_back(std::to_string(orders[j]));
-      }
-    }
-    i = end + 1;
-  }
-  return joined(parts, ", ");
-}
-
 std::string gapText(const Verdict& verdict) {
   switch (verdict.gap) {
     case Gap::none:

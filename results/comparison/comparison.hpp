@@ -17,13 +17,11 @@
 
 #include "results/model/result.hpp"
 #include "results/model/times.hpp"
+#include "results/model/wording.hpp"
 #include "results/comparison/copies.hpp"
-#include "results/comparison/statistics.hpp"
+#include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
-
-// The orders as a reader takes them in: "22", "22, 24", "10 to 14, 16".
-std::string ordersText(const std::vector<std::int32_t>& orders);
 
 // Why a machine's cell shows no ratio, or a ratio without an interval.
 enum class Gap {

@@ -10,7 +10,7 @@
 
 #include "results/model/result.hpp"
 #include "results/model/times.hpp"
-#include "results/comparison/statistics.hpp"
+#include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
 

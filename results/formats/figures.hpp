@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "results/comparison/statistics.hpp"
+#include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
 

@@ -16,10 +16,10 @@
 
 #include "platform/process.hpp"
 #include "platform/table_layout.hpp"
-#include "results/comparison/comparison.hpp"
 #include "results/model/times.hpp"
 #include "results/model/saved_run.hpp"
-#include "results/comparison/statistics.hpp"
+#include "results/model/wording.hpp"
+#include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -246,28 +246,6 @@ std::string defaultResultName(std::string_view name, std::string_view date,
   std::string file = stem + ".json";
   for (int copy = 2; taken(file); ++copy) file = stem + "-" + std::to_string(copy) + ".json";
   return file;
-}
-
-// "3", "3 and 5", "1, 3 and 5", "3 to 7 and 9": stretches of three or more joined by "to".
-std::string numbersText(std::vector<std::int32_t> numbers) {
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-  std::vector<std::string> parts;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    if (j - i >= 2) {
-      parts.push_back(std::to_string(numbers[i]) + " to " + std::to_string(numbers[j]));
-    } else {
-      for (std::size_t k = i; k <= j; ++k) parts.push_back(std::to_string(numbers[k]));
-    }
-    i = j + 1;
-  }
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  }
-  return text;
 }
 
 std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings) {

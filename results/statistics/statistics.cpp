@@ -1,5 +1,5 @@
 // Medians, ratios and their bootstrap intervals over whole runs.
-#include "results/comparison/statistics.hpp"
+#include "results/statistics/statistics.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,19 @@
+// Numbers as a reader takes them in, said the same way by every room and format: lists of orders
+// and of runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plimbench::results {
+
+// The orders as a reader takes them in: "22", "22, 24", "10 to 14, 16". Stretches of three or
+// more consecutive orders are joined by "to"; the orders are taken in the order given.
+std::string ordersText(const std::vector<std::int32_t>& orders);
+
+// Numbers as a sentence lists them, sorted and each once: "3", "3 and 5", "1, 3 and 5",
+// "3 to 7 and 9", with the same stretches as ordersText.
+std::string numbersText(std::vector<std::int32_t> numbers);
+
+}  // namespace plimbench::results
