@@ -127,7 +127,7 @@ TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
   const auto memory = std::find_if(files.facts.begin(), files.facts.end(), [](const auto& f) { return f.key == "memory_bytes"; });
   ASSERT_NE(memory, files.facts.end());
   EXPECT_FALSE(memory->differs) << "a fact not recorded for one machine does not differ";
-  EXPECT_EQ(memory->values, (std::vector<std::string>{"24.0 GiB", "24.0 GiB", "-"}));
+  EXPECT_EQ(memory->values, (std::vector<std::string>{"24 GiB", "24 GiB", "-"}));
   EXPECT_EQ(memory->exact[0], "25769803776");
   EXPECT_EQ(files.warnings, (std::vector<std::string>{"pool: the CPU frequency governor could not be read",
                                                      "platform: order 23 spreads by 12% of its median"}));

@@ -51,19 +51,8 @@ TEST(CopiesFit, ARefusalGivesTheFigures) {
             "3 copies of the first order, 22, need about 633 MiB together (211 MiB each); the memory available and "
             "any limit of a cgroup or job leave 400 MiB after their margins: run fewer copies, or free memory");
   EXPECT_TRUE(copiesRefusal(copiesFit(8, 3 * GiB / 2, 10 * GiB + GiB / 2), 24)
-                  .starts_with("8 copies of the first order, 24, need about 12 GiB together (1.50 GiB each); the "
-                               "memory available and any limit of a cgroup or job leave 10 GiB after"));
-}
-
-TEST(MemoryText, PicksAUnitAReaderTakesInAtAGlance) {
-  struct Case {
-    std::uint64_t bytes;
-    const char* text;
-  };
-  const Case cases[] = {{0, "0 KiB"},           {512 * 1024, "512 KiB"},    {64 * MiB, "64 MiB"},
-                        {GiB - MiB, "1023 MiB"}, {GiB, "1.00 GiB"},         {3 * GiB / 2, "1.50 GiB"},
-                        {10 * GiB, "10 GiB"},    {24 * GiB, "24 GiB"}};
-  for (const Case& c : cases) EXPECT_EQ(memoryText(c.bytes), c.text) << c.bytes;
+                  .starts_with("8 copies of the first order, 24, need about 12 GiB together (1.5 GiB each); the "
+                               "memory available and any limit of a cgroup or job leave 10.5 GiB after"));
 }
 
 // --- Throughput and scaling, against figures worked out by hand ----------------------------------

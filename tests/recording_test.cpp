@@ -627,12 +627,7 @@ TEST(FailureReason, SaysWhatEndedTheRunAndWhatTheProgramLastSaid) {
 
 TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
-  EXPECT_EQ(sizeWords(64 * MiB), "64 MiB");
-  EXPECT_EQ(sizeWords(1024), "1 KiB");
-  EXPECT_EQ(sizeWords(std::uint64_t{3} << 30U), "3 GiB");
-  EXPECT_EQ(sizeWords(1000), "1000 bytes");
-  EXPECT_EQ(sizeWords(221000000), "0.22 GB");
-  EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 0.22 GB; the cap is 64 MiB");
+  EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 211 MiB; the cap is 64 MiB");
   EXPECT_FALSE(capBelowFirstOrder(212 * MiB, 22));
   EXPECT_EQ(capBelowFirstOrder(64 * 1024, 10), "the first order, 10, needs about 128 KiB; the cap is 64 KiB");
 
@@ -654,7 +649,7 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   capped.settings->memoryCapBytes = 64 * MiB;
   capped.runs = {run(Ending::memoryCap, 3, {})};
   EXPECT_EQ(recordingFailures(capped, 22),
-            std::vector<std::string>{"no run recorded a single time: the first order, 22, needs about 0.22 GB; the cap is 64 MiB"});
+            std::vector<std::string>{"no run recorded a single time: the first order, 22, needs about 211 MiB; the cap is 64 MiB"});
   EXPECT_EQ(recordingFailures(capped, 10),
             std::vector<std::string>{"no run recorded a single time: none finished the first order, 10, under the cap of 64 MiB"});
   capped.settings->memoryCapBytes.reset();

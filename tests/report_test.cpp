@@ -57,7 +57,7 @@ Machines (*: differs):
   CPU             Example CPU                     Example CPU
   architecture    x86_64                          x86_64
   logical CPUs    2                               2
-  memory          24.0 GiB                        24.0 GiB
+  memory          24 GiB                          24 GiB
   page size       4 KiB                           4 KiB
   system          Debian GNU/Linux 12 (bookworm)  Debian GNU/Linux 12 (bookworm)
   kernel          6.1.0-18-amd64                  6.1.0-18-amd64
@@ -139,7 +139,7 @@ Machines (facts in bold differ):
 | CPU | Example CPU | Example CPU |
 | architecture | x86\_64 | x86\_64 |
 | logical CPUs | 2 | 2 |
-| memory | 24.0 GiB | 24.0 GiB |
+| memory | 24 GiB | 24 GiB |
 | page size | 4 KiB | 4 KiB |
 | system | Debian GNU/Linux 12 (bookworm) | Debian GNU/Linux 12 (bookworm) |
 | kernel | 6.1.0-18-amd64 | 6.1.0-18-amd64 |
@@ -429,7 +429,7 @@ TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
   const std::string text = writeReport(comparison, Format::text);
   EXPECT_NE(text.find("other  b: 4 runs, 1 failed (a.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nRuns:\n  b: 1 of 4 runs failed and does not count: run 3 ended by signal 11 (SIGSEGV)\n"
-                      "  b: runs: 96% on a CPU, 11% of it in the system, steal 0%, peak resident 3.0 MiB\n"),
+                      "  b: runs: 96% on a CPU, 11% of it in the system, steal 0%, peak resident 3 MiB\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("1001 ms  1000..1002 (3 of 4)"), std::string::npos) << text;

@@ -144,14 +144,6 @@ struct FactReader {
   bool boolean = false;
 };
 
-std::string sizeText(std::uint64_t bytes) {
-  const auto value = static_cast<double>(bytes);
-  if (bytes >= (1ULL << 30U)) return factPrinted("%.1f GiB", value / static_cast<double>(1ULL << 30U));
-  if (bytes >= (1ULL << 20U)) return factPrinted("%.1f MiB", value / static_cast<double>(1ULL << 20U));
-  if (bytes >= (1ULL << 10U)) return factPrinted("%.0f KiB", value / static_cast<double>(1ULL << 10U));
-  return std::to_string(bytes) + " bytes";
-}
-
 template <typename Field>
 auto textFact(Field field) {
   return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {

@@ -8,13 +8,10 @@
 #include <utility>
 
 #include "platform/memory_ceiling.hpp"
+#include "results/model/wording.hpp"
 
 namespace plimbench::results {
 namespace {
-
-constexpr std::uint64_t kibibyte = 1024;
-constexpr std::uint64_t mebibyte = kibibyte * 1024;
-constexpr std::uint64_t gibibyte = mebibyte * 1024;
 
 std::string copiesFigure(const char* pattern, double value) {
   std::array<char, 64> text{};
@@ -57,18 +54,10 @@ CopiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy) {
   return copiesFit(copies, needPerCopy, platform::memoryRoomNow());
 }
 
-std::string memoryText(std::uint64_t bytes) {
-  const auto value = static_cast<double>(bytes);
-  if (bytes < mebibyte) return copiesFigure("%.0f KiB", value / static_cast<double>(kibibyte));
-  if (bytes < gibibyte) return copiesFigure("%.0f MiB", value / static_cast<double>(mebibyte));
-  if (bytes < 10 * gibibyte) return copiesFigure("%.2f GiB", value / static_cast<double>(gibibyte));
-  return copiesFigure("%.0f GiB", value / static_cast<double>(gibibyte));
-}
-
 std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder) {
   return std::to_string(fit.copies) + " copies of the first order, " + std::to_string(firstOrder) + ", need about " +
-         memoryText(fit.needed) + " together (" + memoryText(fit.needPerCopy) + " each); the memory available " +
-         "and any limit of a cgroup or job leave " + (fit.room ? memoryText(*fit.room) : std::string("no limit")) +
+         sizeText(fit.needed) + " together (" + sizeText(fit.needPerCopy) + " each); the memory available " +
+         "and any limit of a cgroup or job leave " + (fit.room ? sizeText(*fit.room) : std::string("no limit")) +
          " after their margins: run fewer copies, or free memory";
 }
 

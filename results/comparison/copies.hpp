@@ -43,10 +43,6 @@ CopiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy);
 // job leave 400 MiB after their margins: ...".
 std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder);
 
-// A size in the unit a reader takes in at a glance: "512 KiB", "640 MiB", "1.50 GiB" from 1 to
-// 10 GiB, "24 GiB" above.
-std::string memoryText(std::uint64_t bytes);
-
 // --- What they did together -----------------------------------------------------------------
 //
 // A run of K copies holds them all, started at once. At each order and method, a run that counts

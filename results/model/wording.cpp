@@ -2,7 +2,10 @@
 #include "results/model/wording.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdio>
+#include <utility>
 
 namespace plimbench::results {
 namespace {
@@ -41,6 +44,20 @@ std::string numbersText(std::vector<std::int32_t> numbers) {
     text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
   }
   return text;
+}
+
+std::string sizeText(std::uint64_t bytes) {
+  static constexpr std::array<std::pair<const char*, unsigned>, 4> units{
+      {{"TiB", 40}, {"GiB", 30}, {"MiB", 20}, {"KiB", 10}}};
+  for (const auto& [unit, shift] : units) {
+    const std::uint64_t size = std::uint64_t{1} << shift;
+    if (bytes < size) continue;
+    if (bytes % size == 0) return std::to_string(bytes >> shift) + " " + unit;
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%.1f %s", static_cast<double>(bytes) / static_cast<double>(size), unit);
+    return text.data();
+  }
+  return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace plimbench::results

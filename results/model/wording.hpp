@@ -1,5 +1,5 @@
 // Numbers as a reader takes them in, said the same way by every room and format: lists of orders
-// and of runs.
+// and of runs, and sizes in bytes.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,9 @@ std::string ordersText(const std::vector<std::int32_t>& orders);
 // Numbers as a sentence lists them, sorted and each once: "3", "3 and 5", "1, 3 and 5",
 // "3 to 7 and 9", with the same stretches as ordersText.
 std::string numbersText(std::vector<std::int32_t> numbers);
+
+// A size in the largest binary unit it reaches, whole where it is a whole number of that unit and
+// with one decimal otherwise: "1000 bytes", "64 KiB", "211.4 MiB", "1.5 GiB", "24 GiB".
+std::string sizeText(std::uint64_t bytes);
 
 }  // namespace plimbench::results

@@ -445,27 +445,11 @@ std::string failureReason(const Copy& copy, std::string_view standardError,
   return reason;
 }
 
-std::string sizeWords(std::uint64_t bytes) {
-  static constexpr std::array<std::pair<const char*, unsigned>, 4> units{{{"TiB", 40}, {"GiB", 30}, {"MiB", 20}, {"KiB", 10}}};
-  for (const auto& [unit, shift] : units) {
-    const std::uint64_t size = std::uint64_t{1} << shift;
-    if (bytes >= size && bytes % size == 0) return std::to_string(bytes >> shift) + " " + unit;
-  }
-  if (bytes < 1024) return std::to_string(bytes) + " bytes";
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.2f GB", static_cast<double>(bytes) / 1e9);
-  return text.data();
-}
-
 std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32_t firstOrder) {
   const std::uint64_t need = memoryNeedEstimate(firstOrder);
   if (capBytes >= need) return std::nullopt;
-  std::array<char, 32> needText{};
-  std::snprintf(needText.data(), needText.size(), "%.2f GB", static_cast<double>(need) / 1e9);
-  // A small first order's need would read as "0.00 GB".
-  const std::string needWords = need < 10'000'000 ? sizeWords(need) : needText.data();
-  return "the first order, " + std::to_string(firstOrder) + ", needs about " + needWords + "; the cap is " +
-         sizeWords(capBytes);
+  return "the first order, " + std::to_string(firstOrder) + ", needs about " + sizeText(need) + "; the cap is " +
+         sizeText(capBytes);
 }
 
 std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder) {
@@ -488,7 +472,7 @@ std::vector<std::string> recordingFailures(const Result& result, std::int32_t fi
       const std::optional<std::string> below = capBelowFirstOrder(*cap, firstOrder);
       none += below ? ": " + *below
                     : ": none finished the first order, " + std::to_string(firstOrder) + ", under the cap of " +
-                          sizeWords(*cap);
+                          sizeText(*cap);
     }
     failures.push_back(std::move(none));
   }

@@ -165,11 +165,8 @@ std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds
 std::string failureReason(const Copy& copy, std::string_view standardError,
                           std::optional<std::int64_t> timeoutMs, std::string_view startError = {});
 
-// A size for a message: "64 MiB", "1 KiB", "3 GiB" where whole, "0.22 GB" otherwise.
-std::string sizeWords(std::uint64_t bytes);
-
 // The warning for a memory cap below what a program's first order needs ("the first order, 22,
-// needs about 0.22 GB; the cap is 64 MiB"); nullopt where the cap is not below it.
+// needs about 211 MiB; the cap is 64 MiB"); nullopt where the cap is not below it.
 std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32_t firstOrder);
 
 // Why a written recording ends with status 1, one sentence each: every run that failed or ran
