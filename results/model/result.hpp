@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.hpp"
+#include "platform/process.hpp"
 
 namespace plimbench::results {
 
@@ -30,20 +31,9 @@ enum class Ending {
   timedOut,   // ended by the recording at its time limit per run
 };
 
-// What one run took of the machine, as the system counted it for the program's process.
-struct Resources {
-  double wallSeconds = 0;
-  double userSeconds = 0;
-  double systemSeconds = 0;
-  std::uint64_t peakResidentBytes = 0;
-  std::uint64_t minorFaults = 0;
-  std::uint64_t majorFaults = 0;
-  std::uint64_t voluntarySwitches = 0;
-  std::uint64_t involuntarySwitches = 0;
-  // Linux: the share (0 to 1) of all the machine's processor time that its host took over the
-  // run (steal); absent where the system does not count it.
-  std::optional<double> stealShare;
-};
+// What one run took of the machine, as the system counted it for the program's process: the
+// platform's own figures (platform/process.hpp), so that each is declared once.
+using Resources = platform::PLIM_resourceUse;
 
 // One copy of the program in a run: how it ended, its table, and what it took of the machine.
 struct Copy {

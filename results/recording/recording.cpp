@@ -497,20 +497,6 @@ std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan
 
 namespace {
 
-Resources resourcesOf(const platform::PLIM_resourceUse& use) {
-  Resources resources;
-  resources.wallSeconds = use.wallSeconds;
-  resources.userSeconds = use.userSeconds;
-  resources.systemSeconds = use.systemSeconds;
-  resources.peakResidentBytes = use.peakResidentBytes;
-  resources.minorFaults = use.minorFaults;
-  resources.majorFaults = use.majorFaults;
-  resources.voluntarySwitches = use.voluntarySwitches;
-  resources.involuntarySwitches = use.involuntarySwitches;
-  resources.stealShare = use.stealShare;
-  return resources;
-}
-
 // One program's share of a recording while it goes on.
 struct ProgramRecord {
   Result result;
@@ -545,7 +531,7 @@ std::optional<std::string> notOfTheBuild(const std::vector<Row>& table, const Re
 Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settings, const RecordedProgram& program) {
   Copy copy;
   copy.cpu = outcome.pinnedCpu;
-  if (outcome.resources) copy.resources = resourcesOf(*outcome.resources);
+  copy.resources = outcome.resources;
   if (outcome.startError) {
     copy.ending = Ending::failed;
     copy.exitStatus = -1;
