@@ -65,10 +65,28 @@ std::string number(double value) {
   return text;
 }
 
-// The picture goes to standard output: no file name reaches gnuplot.
-std::string terminalOf(Picture picture) {
-  return picture == Picture::png ? "set terminal pngcairo size 800,500 noenhanced font \",11\"\n"
-                                      : "set terminal svg size 800,500 noenhanced font \",13\" background rgb \"white\"\n";
+// The picture goes to standard output: no file name reaches gnuplot. A PNG is 800 pixels wide
+// and an SVG `svgWidth`, where the page puts it, in the page's font at `svgFont` points; both are
+// `height` high.
+std::string terminalOf(Picture picture, std::size_t height = 500, std::size_t svgWidth = 800, int svgFont = 13) {
+  const std::string high = std::to_string(height) + " noenhanced font ";
+  return picture == Picture::png ? "set terminal pngcairo size 800," + high + "\",11\"\n"
+                                 : "set terminal svg size " + std::to_string(svgWidth) + "," + high + "\"," +
+                                       std::to_string(svgFont) + "\" background rgb \"white\"\n";
+}
+
+// The opening of a chart of the matrix orders across and `yLabel`'s figures up on a log scale,
+// with the grid lines `grid` names.
+std::string orderChartOpening(Picture picture, const std::string& title, const std::string& yLabel,
+                              const char* grid) {
+  return terminalOf(picture) + "set title " + quoted(title) + "\n" + "set xlabel 'matrix order'\n" +
+         "set ylabel " + quoted(yLabel) + "\n" + "set logscale y\n" + "set grid " + grid + "\n" +
+         "set pointsize 1.5\n" + "set errorbars 1.5\n";
+}
+
+// A data block of gnuplot's named `name` ("$S1"), of `lines`, each ending in a line end.
+std::string dataBlock(const std::string& name, const std::string& lines) {
+  return name + " << EOD\n" + lines + "EOD\n";
 }
 
 // How far series `s` of `count` is drawn to the side of its order, so that equal values and
@@ -79,6 +97,15 @@ double shiftOf(std::size_t s, std::size_t count) {
 }
 
 std::string shifted(double shift) { return "($1" + std::string(shift < 0 ? "" : "+") + number(shift) + ")"; }
+
+// The plot's part for series `s` of `count` of points with bars, from block $S<s+1>: order,
+// median, the bar's low and high end. Its line, colour and shape are the series' own.
+std::string barSeriesPlot(std::size_t s, std::size_t count, const std::string& title) {
+  return std::string(s == 0 ? "plot " : ", \\\n     ") + "$S" + std::to_string(s + 1) + " using " +
+         shifted(shiftOf(s, count)) + ":2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
+         colours[s % colours.size()] + "\" pointtype " + std::to_string(shapes[s % shapes.size()]) + " title " +
+         quoted(title);
+}
 
 struct Point {
   std::int32_t order;
@@ -176,26 +203,19 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
   const double bottom = low / margin;
 
   std::string& script = chart.script;
-  script += terminalOf(picture);
-  script += "set title " + quoted(title) + "\n";
-  script += "set xlabel 'matrix order'\n";
-  script += "set ylabel 'time (log scale): median, bar from least to most'\n";
-  script += "set logscale y\n";
-  script += "set grid xtics ytics mytics\n";
-  script += "set pointsize 1.5\n";
-  script += "set errorbars 1.5\n";
+  script += orderChartOpening(picture, title, "time (log scale): median, bar from least to most", "xtics ytics mytics");
   for (std::size_t s = 0; s < series.size(); ++s) {
-    script += "$S" + std::to_string(s + 1) + " << EOD\n";
+    std::string lines;
     for (const auto& point : series[s].points) {
       if (!point) {
-        script += "\n";
+        lines += "\n";
         continue;
       }
       // A bar that reaches 0 ms or below ends at the foot of the axis.
-      script += std::to_string(point->order) + " " + number(point->median) + " " +
-                number(point->least > 0 ? point->least : bottom) + " " + number(point->most) + "\n";
+      lines += std::to_string(point->order) + " " + number(point->median) + " " +
+               number(point->least > 0 ? point->least : bottom) + " " + number(point->most) + "\n";
     }
-    script += "EOD\n";
+    script += dataBlock("$S" + std::to_string(s + 1), lines);
   }
   script += "set yrange [" + number(bottom) + ":" + number(high * margin) + "]\n";
   script += "set ytics (" + tics + ")\n";
@@ -206,13 +226,7 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
   // Beside the frame once there are several machines, where long labels hide no point.
   script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
                                            : "set key top left box\n";
-  for (std::size_t s = 0; s < series.size(); ++s) {
-    script += (s == 0 ? "plot " : ", \\\n     ");
-    script += "$S" + std::to_string(s + 1) + " using " + shifted(shiftOf(s, series.size())) +
-              ":2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
-              colours[s % colours.size()] + "\" pointtype " + std::to_string(shapes[s % shapes.size()]) + " title " +
-              quoted(series[s].title);
-  }
+  for (std::size_t s = 0; s < series.size(); ++s) script += barSeriesPlot(s, series.size(), series[s].title);
   script += "\n";
   return chart;
 }
@@ -252,27 +266,14 @@ Chart throughputChartScript(const Comparison& comparison, const std::string& tit
   }
   if (series.empty()) throw Refused("no order with a time above 0 ms: no throughput to draw");
 
-  std::string data;
-  std::string plot;
-  const double apart = series.size() > 1 ? std::min(seriesShift, 2 * widestShift / static_cast<double>(series.size() - 1)) : 0;
-  for (std::size_t s = 0; s < series.size(); ++s) {
-    data += "$S" + std::to_string(s + 1) + " << EOD\n" + series[s].second + "EOD\n";
-    const double shift = (static_cast<double>(s) - static_cast<double>(series.size() - 1) / 2) * apart;
-    plot += (s == 0 ? "plot " : ", \\\n     ");
-    plot += "$S" + std::to_string(s + 1) + " using ($1" + (shift < 0 ? "" : "+") + number(shift) +
-            "):2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" + colours[s % colours.size()] + "\" pointtype " +
-            std::to_string(shapes[s % shapes.size()]) + " title " + quoted(series[s].first);
-  }
   std::string& script = chart.script;
-  script += terminalOf(picture);
-  script += "set title " + quoted(title) + "\n";
-  script += "set xlabel 'matrix order'\n";
-  script += "set ylabel 'passes per hour (log scale): median, bar from least to most'\n";
-  script += "set logscale y\n";
-  script += "set grid xtics ytics mytics\n";
-  script += "set pointsize 1.5\n";
-  script += "set errorbars 1.5\n";
-  script += data;
+  script += orderChartOpening(picture, title, "passes per hour (log scale): median, bar from least to most",
+                              "xtics ytics mytics");
+  std::string plot;
+  for (std::size_t s = 0; s < series.size(); ++s) {
+    script += dataBlock("$S" + std::to_string(s + 1), series[s].second);
+    plot += barSeriesPlot(s, series.size(), series[s].first);
+  }
   script += "set offsets 0, 0, graph 0.05, graph 0.05\n";
   script += "set xrange [" + number(*firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
   if (lastOrder - *firstOrder < 16) script += "set xtics 1\n";
@@ -396,14 +397,9 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
   }
 
   std::string& script = chart.script;
-  script += terminalOf(picture);
-  script += "set title " + quoted(title) + "\n";
-  script += "set xlabel 'matrix order'\n";
-  script += "set ylabel " + quoted("median over " + comparison.machines.front().name + "'s (log scale), bar: 95% interval") + "\n";
-  script += "set logscale y\n";
-  script += "set grid xtics ytics\n";
-  script += "set pointsize 1.5\n";
-  script += "set errorbars 1.5\n";
+  script += orderChartOpening(picture, title,
+                              "median over " + comparison.machines.front().name + "'s (log scale), bar: 95% interval",
+                              "xtics ytics");
   script += "set yrange [" + number(bottom) + ":" + number(top) + "]\n";
   script += "set ytics (" + tics + ")\n";
   script += "set xrange [" + number(firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
@@ -418,15 +414,15 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
     const std::string block = "$R" + std::to_string(s + 1);
     const std::string colour = std::string(" linecolor rgb \"") + colours[s % colours.size()] + "\"";
     const auto [filled, hollow] = filledAndHollow[s % filledAndHollow.size()];
-    script += block + " << EOD\n";
     // Columns: order, ratio, interval's low and high (the ratio where it has none), hollow, ringed.
+    std::string lines;
     for (const RatioPoint& point : series[s].points) {
-      script += std::to_string(point.order) + " " + number(point.value) + " " +
-                number(point.interval ? point.interval->low : point.value) + " " +
-                number(point.interval ? point.interval->high : point.value) + " " + (point.interval ? "0" : "1") + " " +
-                (point.fewerRuns ? "1" : "0") + "\n";
+      lines += std::to_string(point.order) + " " + number(point.value) + " " +
+               number(point.interval ? point.interval->low : point.value) + " " +
+               number(point.interval ? point.interval->high : point.value) + " " + (point.interval ? "0" : "1") + " " +
+               (point.fewerRuns ? "1" : "0") + "\n";
     }
-    script += "EOD\n";
+    script += dataBlock(block, lines);
     // A part is drawn only where it has points: gnuplot warns of a series with none. The series'
     // title goes with its line, which every series has.
     const auto has = [&](auto&& test) { return std::any_of(series[s].points.begin(), series[s].points.end(), test); };
@@ -473,9 +469,7 @@ Chart rankingChartScript(const Comparison& comparison, const MethodRanking& rank
   const double right = std::max(most * 1.1, left * 1.5);
   const std::size_t height = 120 + 16 * shown.size();
   std::string& script = chart.script;
-  script += picture == Picture::png ? "set terminal pngcairo size 800," + std::to_string(height) + " noenhanced font \",11\"\n"
-                                    : "set terminal svg size 520," + std::to_string(height) +
-                                          " noenhanced font \",12\" background rgb \"white\"\n";
+  script += terminalOf(picture, height, 520, 12);
   const std::string method(methodName(ranking.method));
   script += "set title " + quoted(method + ": geometric mean over " + comparison.machines[ranking.reference].name + "'s, " +
                                   (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders)) + "\n";
@@ -484,7 +478,7 @@ Chart rankingChartScript(const Comparison& comparison, const MethodRanking& rank
   script += "set yrange [" + number(static_cast<double>(shown.size()) + 0.5) + ":0.5]\n";
   script += "set ytics out nomirror scale 0\nset grid xtics\nset key off\nset lmargin 24\n";
   script += "set style fill solid 0.5 noborder\nset arrow from 1, graph 0 to 1, graph 1 nohead dt 2 lc rgb '#57606a'\n";
-  script += "$ranking << EOD\n";
+  std::string lines;
   for (std::size_t place = 0; place < shown.size(); ++place) {
     const Standing& standing = *shown[place];
     // A label in the data block's double quotes: no quote, no line end of the name gets in.
@@ -500,10 +494,10 @@ Chart rankingChartScript(const Comparison& comparison, const MethodRanking& rank
     }
     const double low = standing.interval ? standing.interval->low : *standing.ratio;
     const double high = standing.interval ? standing.interval->high : *standing.ratio;
-    script += number(static_cast<double>(place + 1)) + " " + number(*standing.ratio) + " " + number(low) + " " + number(high) +
-              " \"" + label + "\"\n";
+    lines += number(static_cast<double>(place + 1)) + " " + number(*standing.ratio) + " " + number(low) + " " + number(high) +
+             " \"" + label + "\"\n";
   }
-  script += "EOD\n";
+  script += dataBlock("$ranking", lines);
   // The bars from 1 to the ratio, then the intervals, then the names as the y axis' tics.
   script += "plot $ranking using (sqrt($2)):1:(1 < $2 ? 1 : $2):(1 < $2 ? $2 : 1):($1-0.35):($1+0.35) with boxxyerror "
             "lc rgb '#0072B2', \\\n"

@@ -36,6 +36,15 @@ std::optional<std::string> differs(const char* fact, const T& there, const T& he
   return std::string(fact) + " is " + said(there) + " there, " + said(here) + " here";
 }
 
+// The first of `facts` that differs, absent where none does.
+template <std::size_t count>
+std::optional<std::string> firstDifference(const std::array<std::optional<std::string>, count>& facts) {
+  for (const std::optional<std::string>& fact : facts) {
+    if (fact) return fact;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> baselineMismatch(const Result& baseline, const Build& build, const Machine& machine) {
@@ -53,9 +62,7 @@ std::optional<std::string> baselineMismatch(const Result& baseline, const Build&
       differs("the methods", was.methods, build.methods),
       differs("the allocator", was.allocator, build.allocator),
       differs("huge pages", was.hugePages, build.hugePages)};
-  for (const std::optional<std::string>& fact : buildFacts) {
-    if (fact) return "it is of another build: " + *fact;
-  }
+  if (const std::optional<std::string> fact = firstDifference(buildFacts)) return "it is of another build: " + *fact;
   const Machine& on = baseline.machine;
   const std::array<std::optional<std::string>, 7> machineFacts{
       differs("the architecture", on.architecture, machine.architecture),
@@ -65,8 +72,8 @@ std::optional<std::string> baselineMismatch(const Result& baseline, const Build&
       differs("the L1 data cache (bytes)", on.l1dCacheBytes, machine.l1dCacheBytes),
       differs("the L2 cache (bytes)", on.l2CacheBytes, machine.l2CacheBytes),
       differs("the L3 cache (bytes)", on.l3CacheBytes, machine.l3CacheBytes)};
-  for (const std::optional<std::string>& fact : machineFacts) {
-    if (fact) return "it was recorded on another machine: " + *fact;
+  if (const std::optional<std::string> fact = firstDifference(machineFacts)) {
+    return "it was recorded on another machine: " + *fact;
   }
   return std::nullopt;
 }

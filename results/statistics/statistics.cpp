@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace plimbench::results {
 namespace {
@@ -183,6 +184,21 @@ std::vector<RunTimes> withTimes(std::span<const RunTimes> runs) {
   return kept;
 }
 
+// Both sides' medians over all their runs' times, base first; absent where a side has no time or
+// a median of 0 ms or less, which gives no ratio.
+std::optional<std::pair<double, double>> positiveMedians(const std::vector<RunTimes>& base,
+                                                         const std::vector<RunTimes>& other) {
+  if (base.empty() || other.empty()) {
+    return std::nullopt;
+  }
+  const double baseMedian = median(flattened(base));
+  const double otherMedian = median(flattened(other));
+  if (baseMedian <= 0 || otherMedian <= 0) {
+    return std::nullopt;
+  }
+  return std::pair{baseMedian, otherMedian};
+}
+
 // The runs of one machine at one order of a geometric mean: its times at that order by run.
 std::vector<RunTimes> atOrder(const RunsByOrder& runs, std::size_t order) {
   std::vector<RunTimes> times;
@@ -201,16 +217,23 @@ std::vector<Ranked> rankedByOrder(const RunsByOrder& runs, std::size_t orders) {
   return byOrder;
 }
 
+// What a resample draws with: the generator, and room for the runs drawn and their counts that
+// every resample reuses.
+struct Draws {
+  Random random;
+  std::vector<std::size_t> drawn;
+  std::vector<std::uint32_t> counts;
+};
+
 // One resample of a machine for a geometric mean: as many whole runs drawn as it has, and each
 // order's median over the drawn runs that reach it, into `medians`. Where no drawn run reaches an
 // order, the runs are drawn again; false where that goes on and on.
-bool drawMedians(const std::vector<Ranked>& byOrder, std::size_t runs, Random& random,
-                 std::vector<std::size_t>& drawn, std::vector<std::uint32_t>& counts, std::vector<double>& medians) {
+bool drawMedians(const std::vector<Ranked>& byOrder, std::size_t runs, Draws& draws, std::vector<double>& medians) {
   for (int attempt = 0; attempt < redraws; ++attempt) {
-    draw(runs, random, drawn);
+    draw(runs, draws.random, draws.drawn);
     medians.clear();
     for (const Ranked& order : byOrder) {
-      const double median = medianOfDrawn(order, drawn, counts);
+      const double median = medianOfDrawn(order, draws.drawn, draws.counts);
       if (std::isnan(median)) {
         break;
       }
@@ -221,6 +244,23 @@ bool drawMedians(const std::vector<Ranked>& byOrder, std::size_t runs, Random& r
     }
   }
   return false;
+}
+
+// The bootstrap of `ratio`: resampleCount resampled ratios, each what `resample` draws with the
+// generator of `stream`, and their percentile interval. `resample` gives nullopt where a resample
+// cannot be had, which leaves the ratio without an interval.
+template <typename Resample>
+void bootstrap(Ratio& ratio, std::uint64_t stream, Resample resample) {
+  Draws draws{Random(seedOf(stream)), {}, {}};
+  ratio.resampled.reserve(resampleCount);
+  for (std::size_t i = 0; i < resampleCount; ++i) {
+    const std::optional<double> resampled = resample(draws);
+    if (!resampled) {
+      return;
+    }
+    ratio.resampled.push_back(*resampled);
+  }
+  ratio.interval = percentileInterval(ratio.resampled);
 }
 
 }  // namespace
@@ -259,32 +299,23 @@ std::optional<Ratio> ratioOfRunMedians(std::span<const RunTimes> base, std::span
                                             std::uint64_t stream) {
   const std::vector<RunTimes> baseRuns = withTimes(base);
   const std::vector<RunTimes> otherRuns = withTimes(other);
-  if (baseRuns.empty() || otherRuns.empty()) {
+  const auto medians = positiveMedians(baseRuns, otherRuns);
+  if (!medians) {
     return std::nullopt;
   }
-  const double baseMedian = median(flattened(baseRuns));
-  const double otherMedian = median(flattened(otherRuns));
-  if (baseMedian <= 0 || otherMedian <= 0) {
-    return std::nullopt;
-  }
-  Ratio ratio{otherMedian / baseMedian, std::nullopt, {}};
+  Ratio ratio{medians->second / medians->first, std::nullopt, {}};
   if (baseRuns.size() < minimumRuns || otherRuns.size() < minimumRuns) {
     return ratio;
   }
-  Random random(seedOf(stream));
   const Ranked baseRanked = ranked(baseRuns);
   const Ranked otherRanked = ranked(otherRuns);
-  std::vector<std::size_t> drawn;
-  std::vector<std::uint32_t> counts;
-  ratio.resampled.reserve(resampleCount);
-  for (std::size_t i = 0; i < resampleCount; ++i) {
-    draw(baseRuns.size(), random, drawn);
-    const double resampledBase = medianOfDrawn(baseRanked, drawn, counts);
-    draw(otherRuns.size(), random, drawn);
-    const double resampledOther = medianOfDrawn(otherRanked, drawn, counts);
-    ratio.resampled.push_back(resampledBase > 0 ? resampledOther / resampledBase : -1.0);
-  }
-  ratio.interval = percentileInterval(ratio.resampled);
+  bootstrap(ratio, stream, [&](Draws& draws) -> std::optional<double> {
+    draw(baseRuns.size(), draws.random, draws.drawn);
+    const double resampledBase = medianOfDrawn(baseRanked, draws.drawn, draws.counts);
+    draw(otherRuns.size(), draws.random, draws.drawn);
+    const double resampledOther = medianOfDrawn(otherRanked, draws.drawn, draws.counts);
+    return resampledBase > 0 ? resampledOther / resampledBase : -1.0;
+  });
   return ratio;
 }
 
@@ -308,15 +339,11 @@ std::optional<Ratio> geometricMean(const RunsByOrder& base, const RunsByOrder& o
   for (std::size_t order = 0; order < orders; ++order) {
     const std::vector<RunTimes> baseRuns = withTimes(atOrder(base, order));
     const std::vector<RunTimes> otherRuns = withTimes(atOrder(other, order));
-    if (baseRuns.empty() || otherRuns.empty()) {
+    const auto medians = positiveMedians(baseRuns, otherRuns);
+    if (!medians) {
       return std::nullopt;
     }
-    const double baseMedian = median(flattened(baseRuns));
-    const double otherMedian = median(flattened(otherRuns));
-    if (baseMedian <= 0 || otherMedian <= 0) {
-      return std::nullopt;
-    }
-    logSum += std::log(otherMedian / baseMedian);
+    logSum += std::log(medians->second / medians->first);
     interval = interval && baseRuns.size() >= minimumRuns && otherRuns.size() >= minimumRuns;
   }
   const auto count = static_cast<double>(orders);
@@ -324,18 +351,14 @@ std::optional<Ratio> geometricMean(const RunsByOrder& base, const RunsByOrder& o
   if (!interval) {
     return mean;
   }
-  Random random(seedOf(stream));
   const std::vector<Ranked> baseByOrder = rankedByOrder(base, orders);
   const std::vector<Ranked> otherByOrder = rankedByOrder(other, orders);
-  std::vector<std::size_t> drawn;
-  std::vector<std::uint32_t> counts;
   std::vector<double> baseMedians;
   std::vector<double> otherMedians;
-  mean.resampled.reserve(resampleCount);
-  for (std::size_t i = 0; i < resampleCount; ++i) {
-    if (!drawMedians(baseByOrder, base.size(), random, drawn, counts, baseMedians) ||
-        !drawMedians(otherByOrder, other.size(), random, drawn, counts, otherMedians)) {
-      return mean;
+  bootstrap(mean, stream, [&](Draws& draws) -> std::optional<double> {
+    if (!drawMedians(baseByOrder, base.size(), draws, baseMedians) ||
+        !drawMedians(otherByOrder, other.size(), draws, otherMedians)) {
+      return std::nullopt;
     }
     double resampledSum = 0;
     bool positive = true;
@@ -343,9 +366,8 @@ std::optional<Ratio> geometricMean(const RunsByOrder& base, const RunsByOrder& o
       positive = positive && baseMedians[order] > 0 && otherMedians[order] > 0;
       resampledSum += positive ? std::log(otherMedians[order] / baseMedians[order]) : 0;
     }
-    mean.resampled.push_back(positive ? std::exp(resampledSum / count) : -1.0);
-  }
-  mean.interval = percentileInterval(mean.resampled);
+    return positive ? std::exp(resampledSum / count) : -1.0;
+  });
   return mean;
 }
 
