@@ -25,9 +25,13 @@
 #include "results/model/input.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/model/machine_facts.hpp"
+#include "results/recording/arguments.hpp"
 #include "results/recording/baseline.hpp"
+#include "results/recording/memory_need.hpp"
 #include "results/recording/progress.hpp"
 #include "results/recording/recording.hpp"
+#include "results/recording/run_warnings.hpp"
+#include "results/recording/stop_rule.hpp"
 #include "results/formats/report.hpp"
 #include "results/model/result_file.hpp"
 

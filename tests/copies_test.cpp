@@ -14,6 +14,7 @@
 #include "results/formats/chart.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/formats/report.hpp"
+#include "results/recording/memory_need.hpp"
 
 namespace plimbench::results {
 namespace {

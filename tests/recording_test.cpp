@@ -1,4 +1,5 @@
-// Tests of the parts of a recording that do not run the program: the input it is given, how a
+// Tests of the parts of a recording that do not run the program (the recording, its stop rule,
+// its run warnings, the memory need and its arguments): the input it is given, how a
 // run's end is named, the order under way, memory sizes, the default file name, and the
 // warnings of the machine and of the runs.
 #include "results/recording/recording.hpp"
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "results/model/machine_facts.hpp"
+#include "results/recording/arguments.hpp"
+#include "results/recording/memory_need.hpp"
+#include "results/recording/run_warnings.hpp"
+#include "results/recording/stop_rule.hpp"
 #include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {

@@ -7,8 +7,6 @@
 #include <map>
 #include <utility>
 
-#include "platform/memory_ceiling.hpp"
-#include "results/model/wording.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -39,27 +37,6 @@ std::string copiesText(std::int32_t copies) {
 }
 
 }  // namespace
-
-CopiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room) {
-  CopiesFit fit;
-  fit.copies = copies;
-  fit.needPerCopy = needPerCopy;
-  fit.room = room;
-  const auto count = static_cast<std::uint64_t>(copies > 0 ? copies : 0);
-  fit.needed = count != 0 && needPerCopy > UINT64_MAX / count ? UINT64_MAX : count * needPerCopy;
-  return fit;
-}
-
-CopiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy) {
-  return copiesFit(copies, needPerCopy, platform::memoryRoomNow());
-}
-
-std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder) {
-  return std::to_string(fit.copies) + " copies of the first order, " + std::to_string(firstOrder) + ", need about " +
-         sizeText(fit.needed) + " together (" + sizeText(fit.needPerCopy) + " each); the memory available " +
-         "and any limit of a cgroup or job leave " + (fit.room ? sizeText(*fit.room) : std::string("no limit")) +
-         " after their margins: run fewer copies, or free memory";
-}
 
 std::vector<Throughput> throughputOf(const Result& result) {
   const std::int32_t copies = copiesOf(result);

@@ -1,6 +1,5 @@
-// Several copies of the program at once: whether their memory fits before a recording starts,
-// and what they did together once it is done (the throughput of the machine, and how much each
-// copy slowed against one copy alone).
+// Several copies of the program at once: what they did together once a recording is done (the
+// throughput of the machine, and how much each copy slowed against one copy alone).
 #pragma once
 
 #include <cstdint>
@@ -13,35 +12,6 @@
 #include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
-
-// --- Memory for all of them -----------------------------------------------------------------
-
-// Whether `copies` copies of the program, each needing `needPerCopy` bytes for the first order,
-// fit in `room`: the bytes the machine and every limit on it leave, less their margins (what
-// platform::memoryRoomNow() tells, the rule each copy applies to itself before a pass).
-struct CopiesFit {
-  std::int32_t copies = 1;
-  std::uint64_t needPerCopy = 0;
-  // copies × needPerCopy, held at UINT64_MAX rather than wrapping.
-  std::uint64_t needed = 0;
-  // Absent where nothing limits the memory.
-  std::optional<std::uint64_t> room;
-
-  bool fits() const { return !room || needed <= *room; }
-};
-
-// The copies start at once and each sees what the others took before its own check, so the last
-// of them to check finds the room less the others' first order: they all fit exactly when the
-// sum of their needs fits the room that one alone would find.
-CopiesFit copiesFit(std::int32_t copies, std::uint64_t needPerCopy, std::optional<std::uint64_t> room);
-
-// The same against the room of this machine now.
-CopiesFit copiesFitNow(std::int32_t copies, std::uint64_t needPerCopy);
-
-// Why copies that do not fit are refused, with the figures: "3 copies of the first order, 22,
-// need about 633 MiB together (211 MiB each); the memory available and any limit of a cgroup or
-// job leave 400 MiB after their margins: ...".
-std::string copiesRefusal(const CopiesFit& fit, std::int32_t firstOrder);
 
 // --- What they did together -----------------------------------------------------------------
 //

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/memory_ceiling.hpp"
-#include "results/comparison/copies.hpp"
+#include "results/recording/memory_need.hpp"
 #include "tests/support/linux/served_files.hpp"
 
 namespace plimbench::results {
