@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "results/formats/report.hpp"
+#include "results/model/fact_table.hpp"
 #include "results/model/input.hpp"
 
 namespace plimbench::results {
@@ -162,6 +166,40 @@ TEST(Page, PartsOfASelfContainedPage) {
   EXPECT_LT(kernel, compiler);
   // Without charts the page says why where they would be.
   EXPECT_EQ(html.find("<svg"), std::string::npos);
+}
+
+// The page names the builds' and settings' facts as the text does: every fact that differs is in
+// both under the one label.
+TEST(Page, BuildsAndSettingsUnderTheTextsLabels) {
+  std::vector<NamedResult> machines;
+  for (const char* name : {"pool.json", "platform.json"}) {
+    machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/" + name));
+    machines.back().source = name;
+  }
+  // Every fact of the build and the settings differs.
+  Result& other = machines.back().result;
+  ASSERT_TRUE(other.build && other.settings);
+  other.build->version += "-other";
+  other.build->compiler += " other";
+  other.build->optimisation += " other";
+  other.build->hardening += " other";
+  other.build->target += "-other";
+  other.build->firstOrder += 1;
+  other.build->methods.push_back("other");
+  other.build->hugePages = !other.build->hugePages;
+  other.settings->answer += 1;
+  other.settings->memoryCapBytes = std::uint64_t{1} << 30U;
+  other.settings->timeoutMs = 60000;
+  other.settings->copies = 2;
+  other.settings->hugePages = false;
+  const Comparison comparison = compareMachines(std::move(machines));
+  const std::string html = writePage(comparison, Page{});
+  const std::string text = writeReport(comparison, Format::text);
+  const std::string differing = text.substr(text.find("Builds and settings that differ:"));
+  for (const RecordedFact& fact : buildAndSettingsFacts()) {
+    EXPECT_NE(html.find("<th>" + fact.label + " (differs)</th>"), std::string::npos) << fact.label;
+    EXPECT_NE(differing.find("\n  " + fact.label + " "), std::string::npos) << fact.label;
+  }
 }
 
 // Cells under 100 ms on either side carry the short mark on the page as in the text: here order

@@ -28,14 +28,6 @@ std::string factPrinted(const char* pattern, double value) {
 
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
-std::string joined(const std::vector<std::string>& words, const char* between) {
-  std::string text;
-  for (const std::string& word : words) {
-    text += (text.empty() ? "" : between) + word;
-  }
-  return text;
-}
-
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -235,50 +227,9 @@ std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
   return differing;
 }
 
-// The facts that tell builds and settings apart; absent where not recorded.
-using Fact = std::function<std::optional<std::string>(const Result&)>;
-
-std::vector<std::pair<std::string, Fact>> buildFacts() {
-  const auto build = [](auto field) {
-    return [field](const Result& result) -> std::optional<std::string> {
-      return result.build ? std::optional<std::string>(field(*result.build)) : std::nullopt;
-    };
-  };
-  const auto settings = [](auto field) {
-    return [field](const Result& result) -> std::optional<std::string> {
-      return result.settings ? field(*result.settings) : std::nullopt;
-    };
-  };
-  return {
-      {"program version", build([](const Build& b) { return b.version; })},
-      {"compiler", build([](const Build& b) { return b.compiler; })},
-      {"optimisation", build([](const Build& b) { return b.optimisation; })},
-      {"hardening", build([](const Build& b) { return b.hardening; })},
-      {"target", build([](const Build& b) { return b.target; })},
-      {"first order", build([](const Build& b) { return std::to_string(b.firstOrder); })},
-      {"methods", build([](const Build& b) { return joined(b.methods, " "); })},
-      {"allocator", build([](const Build& b) { return b.allocator; })},
-      {"huge pages", build([](const Build& b) { return yesNo(b.hugePages); })},
-      {"answer (min)", settings([](const Settings& s) -> std::optional<std::string> { return std::to_string(s.answer); })},
-      {"memory cap (bytes)",
-       settings([](const Settings& s) -> std::optional<std::string> {
-         return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : "none";
-       })},
-      {"time limit (ms)",
-       settings([](const Settings& s) -> std::optional<std::string> {
-         return s.timeoutMs ? std::to_string(*s.timeoutMs) : "none";
-       })},
-      {"copies", settings([](const Settings& s) -> std::optional<std::string> { return std::to_string(s.copies); })},
-      {"huge pages in the runs",
-       settings([](const Settings& s) -> std::optional<std::string> {
-         return s.hugePages == false ? "switched off" : "as built";
-       })},
-  };
-}
-
 std::vector<Difference> differencesOf(const std::vector<NamedResult>& machines) {
   std::vector<Difference> differences;
-  for (const auto& [fact, read] : buildFacts()) {
+  for (const auto& [fact, read] : buildAndSettingsFacts()) {
     Difference difference{fact, {}};
     std::set<std::string> known;
     for (const NamedResult& machine : machines) {

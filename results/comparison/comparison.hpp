@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "results/model/result.hpp"
+#include "results/model/fact_table.hpp"
 #include "results/model/times.hpp"
 #include "results/model/wording.hpp"
 #include "results/comparison/copies.hpp"

@@ -295,36 +295,15 @@ std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult&
       {"recorded by", r.recorderVersion.value_or("-")},
       {"interrupted", r.interrupted ? "yes" : "no"},
   };
-  const auto build = [&](const char* fact, auto field) {
-    facts.emplace_back(fact, r.build ? field(*r.build) : std::string("-"));
-  };
-  build("program version", [](const Build& b) { return b.version; });
-  build("compiler", [](const Build& b) { return b.compiler; });
-  build("optimisation", [](const Build& b) { return b.optimisation; });
-  build("hardening", [](const Build& b) { return b.hardening; });
-  build("target", [](const Build& b) { return b.target; });
-  build("first order", [](const Build& b) { return std::to_string(b.firstOrder); });
-  build("methods", [](const Build& b) {
-    std::string text;
-    for (const std::string& method : b.methods) text += (text.empty() ? "" : " ") + method;
-    return text;
-  });
-  build("allocator", [](const Build& b) { return b.allocator; });
-  build("huge pages", [](const Build& b) { return std::string(b.hugePages ? "yes" : "no"); });
-  const auto settings = [&](const char* fact, auto field) {
-    facts.emplace_back(fact, r.settings ? field(*r.settings) : std::string("-"));
-  };
-  settings("answer (min)", [](const Settings& s) { return std::to_string(s.answer); });
-  settings("memory cap (bytes)", [](const Settings& s) { return s.memoryCapBytes ? std::to_string(*s.memoryCapBytes) : std::string("none"); });
-  settings("time limit per run (ms)", [](const Settings& s) { return s.timeoutMs ? std::to_string(*s.timeoutMs) : std::string("none"); });
-  settings("copies at once", [](const Settings& s) { return std::to_string(s.copies); });
-  settings("huge pages in the runs", [](const Settings& s) { return std::string(s.hugePages == false ? "switched off" : "as built"); });
-  settings("runs", [](const Settings& s) {
+  for (const RecordedFact& fact : buildAndSettingsFacts()) facts.emplace_back(fact.label, fact.read(r).value_or("-"));
+  // The page alone shows how the runs were counted.
+  const auto runs = [](const Settings& s) {
     return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
                             std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
                             " ms; stopped by " + s.runsRule->stoppedBy
                       : std::to_string(s.runs);
-  });
+  };
+  facts.emplace_back("runs", r.settings ? runs(*r.settings) : std::string("-"));
   return facts;
 }
 
