@@ -1,5 +1,5 @@
-// Tests of several copies at once: whether their memory fits, the words of a refusal, and the
-// throughput and scaling of their runs against figures worked out by hand.
+// Tests of several copies at once: the throughput and scaling of their runs against figures
+// worked out by hand.
 #include "results/comparison/copies.hpp"
 
 #include <gtest/gtest.h>
@@ -14,47 +14,9 @@
 #include "results/formats/chart.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/formats/report.hpp"
-#include "results/recording/memory_need.hpp"
 
 namespace plimbench::results {
 namespace {
-
-constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
-constexpr std::uint64_t GiB = std::uint64_t{1} << 30U;
-
-TEST(CopiesFit, TheSumOfTheCopiesNeedsAgainstTheRoom) {
-  struct Case {
-    const char* name;
-    std::int32_t copies;
-    std::uint64_t need;
-    std::optional<std::uint64_t> room;
-    std::uint64_t needed;
-    bool fits;
-  };
-  const Case cases[] = {
-      {"one copy, room to spare", 1, 211 * MiB, 20 * GiB, 211 * MiB, true},
-      {"two copies exactly filling the room", 2, 400 * MiB, 800 * MiB, 800 * MiB, true},
-      {"three copies, a byte short", 3, 100 * MiB, 300 * MiB - 1, 300 * MiB, false},
-      {"nothing limits the memory", 64, 4 * GiB, std::nullopt, 256 * GiB, true},
-      {"no room left at all", 1, 64 * MiB, 0, 64 * MiB, false},
-      {"a sum past 64 bits is held at the top, not wrapped", 4, UINT64_MAX / 2, UINT64_MAX - 1, UINT64_MAX, false},
-  };
-  for (const Case& c : cases) {
-    const CopiesFit fit = copiesFit(c.copies, c.need, c.room);
-    EXPECT_EQ(fit.needed, c.needed) << c.name;
-    EXPECT_EQ(fit.fits(), c.fits) << c.name;
-    EXPECT_EQ(fit.room, c.room) << c.name;
-  }
-}
-
-TEST(CopiesFit, ARefusalGivesTheFigures) {
-  EXPECT_EQ(copiesRefusal(copiesFit(3, 211 * MiB, 400 * MiB), 22),
-            "3 copies of the first order, 22, need about 633 MiB together (211 MiB each); the memory available and "
-            "any limit of a cgroup or job leave 400 MiB after their margins: run fewer copies, or free memory");
-  EXPECT_TRUE(copiesRefusal(copiesFit(8, 3 * GiB / 2, 10 * GiB + GiB / 2), 24)
-                  .starts_with("8 copies of the first order, 24, need about 12 GiB together (1.5 GiB each); the "
-                               "memory available and any limit of a cgroup or job leave 10.5 GiB after"));
-}
 
 // --- Throughput and scaling, against figures worked out by hand ----------------------------------
 

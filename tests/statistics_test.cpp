@@ -171,5 +171,35 @@ TEST(Statistics, GeometricMeanOverOrders) {
   EXPECT_FALSE(few->interval.has_value());
 }
 
+TEST(MedianInterval, ByHandAndAtItsLevel) {
+  // Two times: resamples give 1, 1.5 or 2, so the interval spans both.
+  const std::vector<std::int64_t> two{1, 2};
+  const auto both = medianInterval(two, 0);
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->low, 1);
+  EXPECT_EQ(both->high, 2);
+  const std::vector<std::int64_t> same{700, 700, 700, 700};
+  const auto none = medianInterval(same, 3);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->low, 700);
+  EXPECT_EQ(none->high, 700);
+  const std::vector<std::int64_t> one{5};
+  EXPECT_FALSE(medianInterval(one, 0));
+  // Samples of 15 from a known spread (the median of 1000 + 0..999): the interval holds the true
+  // median in about 95% of them. Fixed seeds, so the count is always the same.
+  Random draw(12345);
+  int held = 0;
+  constexpr int samples = 200;
+  for (int sample = 0; sample < samples; ++sample) {
+    std::vector<std::int64_t> times;
+    for (int i = 0; i < 15; ++i) times.push_back(1000 + static_cast<std::int64_t>(draw.below(1000)));
+    const auto interval = medianInterval(times, static_cast<std::uint64_t>(sample));
+    ASSERT_TRUE(interval);
+    if (interval->low <= 1499.5 && 1499.5 <= interval->high) ++held;
+  }
+  EXPECT_GE(held, samples * 88 / 100);
+  EXPECT_LE(held, samples * 99 / 100);
+}
+
 }  // namespace
 }  // namespace plimbench::results
