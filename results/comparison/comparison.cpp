@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -18,12 +17,6 @@ std::uint64_t streamOf(std::size_t machine, std::int32_t order, Method method) {
 }
 std::uint64_t meanStreamOf(std::size_t machine, Method method) {
   return (static_cast<std::uint64_t>(machine) << 40U) ^ (1ULL << 36U) ^ (method == Method::laplace ? 1U : 0U);
-}
-
-std::string factPrinted(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
 }
 
 std::string yesNo(bool value) { return value ? "yes" : "no"; }
@@ -173,7 +166,7 @@ auto numberFact(Field field, const char* pattern) {
   return [field, pattern](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
     const std::optional<double> value = field(r);
     if (!value) return std::nullopt;
-    return std::pair{factPrinted(pattern, *value), factPrinted("%.10g", *value)};
+    return std::pair{printed(pattern, *value), printed("%.10g", *value)};
   };
 }
 
@@ -395,7 +388,7 @@ std::string chanceNote(const Comparison& comparison) {
     return "";
   }
   return std::to_string(cells) + " cells, each a 95% statement of its own: at equal speed about " +
-         factPrinted("%.2g", static_cast<double>(cells) * 0.05) + " of them would be marked clear by chance" +
+         printed("%.2g", static_cast<double>(cells) * 0.05) + " of them would be marked clear by chance" +
          (comparison.means.empty() ? "" : "; the geometric mean is the one figure for a machine as a whole");
 }
 
@@ -492,10 +485,10 @@ std::string countText(const Verdict& verdict, std::size_t runs) {
 }
 
 std::string resourceText(const ResourceMedians& resources) {
-  std::string text = factPrinted("%.0f%% on a CPU", resources.cpuShare * 100) +
-                     factPrinted(", %.0f%% of it in the system", resources.systemShare * 100);
+  std::string text = printed("%.0f%% on a CPU", resources.cpuShare * 100) +
+                     printed(", %.0f%% of it in the system", resources.systemShare * 100);
   if (resources.stealShare) {
-    text += factPrinted(", steal %.0f%%", *resources.stealShare * 100);
+    text += printed(", steal %.0f%%", *resources.stealShare * 100);
   }
   return text + ", peak resident " + sizeText(static_cast<std::uint64_t>(resources.peakResidentBytes));
 }

@@ -2,20 +2,14 @@
 #include "results/comparison/copies.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <map>
 #include <utility>
+
+#include "results/model/wording.hpp"
 
 
 namespace plimbench::results {
 namespace {
-
-std::string copiesFigure(const char* pattern, double value) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), pattern, value);
-  return text.data();
-}
 
 using Key = std::pair<std::int32_t, Method>;
 
@@ -26,7 +20,7 @@ std::uint64_t throughputStream(Key key) {
          (key.second == Method::laplace ? 1U : 0U);
 }
 
-std::string twoPlaces(double value) { return copiesFigure("%.2f", value); }
+std::string twoPlaces(double value) { return printed("%.2f", value); }
 
 std::string rangeText(const Interval& interval, const char* between) {
   return twoPlaces(interval.low) + between + twoPlaces(interval.high);

@@ -7,15 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "results/model/wording.hpp"
 #include "results/statistics/statistics.hpp"
 
 namespace plimbench::results {
-
-inline std::string printed(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
 
 // A median in milliseconds: whole, or with the half of an even count's middle pair.
 inline std::string milliseconds(double value) { return printed(value == std::floor(value) ? "%.0f" : "%.1f", value); }

@@ -46,6 +46,12 @@ std::string numbersText(std::vector<std::int32_t> numbers) {
   return text;
 }
 
+std::string printed(const char* pattern, double value) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), pattern, value);
+  return text.data();
+}
+
 std::string sizeText(std::uint64_t bytes) {
   static constexpr std::array<std::pair<const char*, unsigned>, 4> units{
       {{"TiB", 40}, {"GiB", 30}, {"MiB", 20}, {"KiB", 10}}};

@@ -16,6 +16,9 @@ std::string ordersText(const std::vector<std::int32_t>& orders);
 // "3 to 7 and 9", with the same stretches as ordersText.
 std::string numbersText(std::vector<std::int32_t> numbers);
 
+// `value` as the printf `pattern` of one double says it ("%.2f"): how the rooms print a figure.
+std::string printed(const char* pattern, double value);
+
 // A size in the largest binary unit it reaches, whole where it is a whole number of that unit and
 // with one decimal otherwise: "1000 bytes", "64 KiB", "211.4 MiB", "1.5 GiB", "24 GiB".
 std::string sizeText(std::uint64_t bytes);

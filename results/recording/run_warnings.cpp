@@ -16,14 +16,8 @@
 namespace plimbench::results {
 namespace {
 
-std::string warningFigure(const char* pattern, double value) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), pattern, value);
-  return text.data();
-}
-
-std::string percent(double share) { return warningFigure("%.0f%%", 100 * share); }
-std::string seconds(double value) { return warningFigure("%.2f s", value); }
+std::string percent(double share) { return printed("%.0f%%", 100 * share); }
+std::string seconds(double value) { return printed("%.2f s", value); }
 
 // A page fault that takes longer than this provides a huge page, or memory the host gives slowly.
 constexpr double slowFaultMs = 0.1;
@@ -37,7 +31,7 @@ std::string systemCause(const Resources& used) {
            " involuntary context switches";
   }
   std::string cause = "providing memory: " + std::to_string(faults) + " page faults, about " +
-                      warningFigure("%.2g", 1000 * used.systemSeconds / static_cast<double>(faults)) + " ms each";
+                      printed("%.2g", 1000 * used.systemSeconds / static_cast<double>(faults)) + " ms each";
   // A few major faults are the program's own pages read back after its start; short of memory
   // means a real share of them.
   if (used.majorFaults > 0 && used.majorFaults * 100 >= faults) {
