@@ -100,3 +100,13 @@ saved_run_arguments() {
     fi
   done
 }
+
+# Waits until file $1 has $2 lines (a program writes a line as it starts), waiting on what the
+# program does; the bound of a minute is only a safety net. Tells the case in `name` on failure.
+wait_for_lines() {
+  local tries=0
+  until [[ -f $1 && $(wc -l <"$1") -ge $2 ]]; do
+    ((++tries < 6000)) || { echo "$name: no $2 lines in $1 after a minute"; exit 1; }
+    sleep 0.01
+  done
+}

@@ -22,15 +22,6 @@ record() {
 expect() {
   [[ $(jq "$1" "$2") == true ]] || fail "not so: $1 in $(jq -c 'del(.runs[].copies[].console)' "$2")"
 }
-# Waits until file $1 has $2 lines (a program writes a line as it starts); a bound of a minute
-# only as a safety net.
-wait_for_lines() {
-  local tries=0
-  until [[ -f $1 && $(wc -l <"$1") -ge $2 ]]; do
-    ((++tries < 6000)) || { echo "$name: no $2 lines in $1 after a minute"; exit 1; }
-    sleep 0.01
-  done
-}
 # Whether process $1 is gone (or left only as a zombie of a parent that has yet to reap it).
 gone() { [[ ! -e /proc/$1 ]] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
 wait_gone() {

@@ -16,15 +16,6 @@ plot=$3
 fake=$4
 limit_address_space $((2048 * mib))
 
-# Waits until file $1 has $2 lines (the fake program writes one as it starts); a bound of a
-# minute only as a safety net.
-wait_for_lines() {
-  local tries=0
-  until [[ -f $1 && $(wc -l <"$1") -ge $2 ]]; do
-    ((++tries < 6000)) || { echo "$name: no $2 lines in $1 after a minute"; exit 1; }
-    sleep 0.01
-  done
-}
 # The text with every run of white space made one space: the text report wraps its lines.
 flat() { printf '%s' "$1" | tr -s ' \n' '  '; }
 
