@@ -239,15 +239,17 @@ std::vector<Difference> differencesOf(const std::vector<NamedResult>& machines) 
   return differences;
 }
 
+// The runs of a cell that reached its order; none where the machine has no such cell.
+std::size_t runsWithTimes(const std::vector<RunTimes>* runs) {
+  return runs ? static_cast<std::size_t>(
+                    std::count_if(runs->begin(), runs->end(), [](const RunTimes& run) { return !run.empty(); }))
+              : 0U;
+}
+
 // The verdict of machine m's cell against the base's.
 Verdict verdictOf(const std::vector<RunTimes>* base, const std::vector<RunTimes>* other,
                        const std::optional<Summary>& baseSummary, const std::optional<Summary>& summary,
                        const std::optional<Ratio>& ratio) {
-  const auto runsWithTimes = [](const std::vector<RunTimes>* runs) {
-    return runs ? static_cast<std::size_t>(
-                      std::count_if(runs->begin(), runs->end(), [](const RunTimes& run) { return !run.empty(); }))
-                : 0U;
-  };
   Verdict verdict;
   verdict.runs = runsWithTimes(other);
   if (!summary) {
@@ -560,9 +562,7 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
       }
       if (m == 0) {
         Verdict verdict;
-        verdict.runs = runs ? static_cast<std::size_t>(std::count_if(runs->begin(), runs->end(),
-                                                                    [](const RunTimes& r) { return !r.empty(); }))
-                            : 0U;
+        verdict.runs = runsWithTimes(runs);
         verdict.tooShort = summary && summary->median < shortMs;
         cell.verdicts.push_back(verdict);
       } else {
