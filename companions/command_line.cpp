@@ -105,10 +105,13 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 std::filesystem::path partialBeside(const std::filesystem::path& target) {
   // In the target's own folder, so that the rename stays on one file system.
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  return folder / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
+  return folderOf(target) / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
 }
 
 std::optional<std::string> writeWhole(const std::string& path, std::string_view content) {

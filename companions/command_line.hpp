@@ -36,6 +36,9 @@ void describe(CLI::App& app, const std::string& usage, const std::string& footer
 // message on standard error for wrong arguments), or nothing when the program goes on.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
 
+// The folder a file goes into; "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& file);
+
 // A hidden name beside `target`, in its own folder, for a file that is written before it is
 // renamed over the target (or removed): apart from any other writer's.
 std::filesystem::path partialBeside(const std::filesystem::path& target);

@@ -182,8 +182,6 @@ std::optional<std::string> keepResult(const fs::path& target, const std::string&
   return std::nullopt;
 }
 
-// The folder a file goes into; "." for a bare name.
-fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // Why nothing could be written into `folder`, if so: it is missing, no folder, or a file cannot
 // be made in it. The check makes and removes a file of its own.
@@ -413,7 +411,7 @@ int recordMain(int argc, char** argv) {
   } else {
     for (const std::string& name : names) targets.push_back(results::defaultResultName(name, started.date, taken(".")));
   }
-  if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output) : folderOf(targets[0]))) {
+  if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output) : plimbench::companions::folderOf(targets[0]))) {
     return fail(plimbench::companions::badInputStatus, "the results cannot be written: " + *unwritable + "; nothing was run");
   }
 
