@@ -427,19 +427,45 @@ TEST(RunProcess, AStatusIsNeverLostToSigchldNorALostOneTakenForANormalEnd) {
   });
   EXPECT_EQ(ignored, 0) << "with SIGCHLD ignored: " << (ignored == 10 ? "no status" : "not SIGABRT");
   // A handler of this process that waits for every child takes the status first: the program
-  // ended, but how is unknown, which must not read as status 0.
+  // ended, but how is unknown, which must not read as status 0. SIGCHLD is held back until the
+  // program is known to have ended, and let through before the layer can look, so that the
+  // handler is always first.
   const int taken = inOwnProcess([] {
+    sigset_t childSignal;
+    ::sigemptyset(&childSignal);
+    ::sigaddset(&childSignal, SIGCHLD);
+    ::sigprocmask(SIG_BLOCK, &childSignal, nullptr);
     struct sigaction action {};
     action.sa_handler = takeEveryStatus;
     ::sigemptyset(&action.sa_mask);
     ::sigaction(SIGCHLD, &action, nullptr);
-    const PLIM_processOutcome outcome = runChild({"echo", "0"}, "x");
+    PLIM_processRequest request = childRequest({"hang"});
+    std::string said;
+    bool ended = false;
+    request.onStandardOutput = [&](std::string_view piece) {
+      said.append(piece);
+      if (ended || said.find('\n') == std::string::npos || said.substr(0, 6) != "ready ") return;
+      ended = true;
+      const ::pid_t program = std::atoi(said.c_str() + 6);
+      ::kill(program, SIGKILL);
+      // Ended, and left unreaped for the handler.
+      siginfo_t info{};
+      while (::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+      }
+      // The pending SIGCHLD is handled before this returns.
+      ::sigprocmask(SIG_UNBLOCK, &childSignal, nullptr);
+    };
+    const PLIM_processOutcome outcome = runProcess(request);
+    if (!ended) return 15;
     if (statusesTaken.load() != 1) return 12;
     if (!outcome.statusError) return 13;
     return outcome.statusError->find("exit status could not be read") != std::string::npos ? 0 : 14;
   });
   EXPECT_EQ(taken, 0) << "with the status taken: "
-                      << (taken == 12 ? "the handler took none" : taken == 13 ? "read as an ending" : "no reason");
+                      << (taken == 12   ? "the handler took none"
+                          : taken == 13 ? "read as an ending"
+                          : taken == 15 ? "the program never said it was ready"
+                                        : "no reason");
 }
 
 TEST(RoomForPrograms, CountsWhatTheProgramsHoldAndRaisesTheSoftLimit) {
