@@ -132,6 +132,64 @@ TEST(Statistics, ARunIsResampledWithAllItsCopies) {
   EXPECT_FALSE(ratioOfRunMedians(std::vector<RunTimes>(3, RunTimes{100, 300}), other, 1)->interval);
 }
 
+// A run that did not reach the order is no run of the cell: four runs with a time and one
+// without are too few for an interval, in a cell and in a geometric mean alike.
+TEST(Statistics, OnlyRunsWithATimeCountTowardAnInterval) {
+  const std::vector<RunTimes> fiveTimed{{100}, {101}, {102}, {103}, {104}};
+  const std::vector<RunTimes> fourTimed{{150}, {160}, {}, {170}, {180}};
+  const std::vector<RunTimes> fourTimedOfSix{{150}, {160}, {}, {170}, {180}, {}};
+  struct Case {
+    const char* name;
+    std::vector<RunTimes> base;
+    std::vector<RunTimes> other;
+    bool interval;
+  };
+  const Case cases[] = {
+      {"five runs a side, all timed", fiveTimed, {{150}, {160}, {165}, {170}, {180}}, true},
+      {"four timed of five", fiveTimed, fourTimed, false},
+      {"four timed of six", fiveTimed, fourTimedOfSix, false},
+      {"the base four timed of five", fourTimed, fiveTimed, false},
+  };
+  for (const Case& c : cases) {
+    const auto ratio = ratioOfRunMedians(c.base, c.other, 1);
+    ASSERT_TRUE(ratio) << c.name;
+    EXPECT_EQ(ratio->interval.has_value(), c.interval) << c.name;
+    // The same runs as one order of a geometric mean, beside an order every run reached.
+    RunsByOrder base;
+    RunsByOrder other;
+    for (const RunTimes& run : c.base) base.push_back({RunTimes{1000}, run});
+    for (const RunTimes& run : c.other) other.push_back({RunTimes{1000}, run});
+    const auto mean = geometricMean(base, other, 1);
+    ASSERT_TRUE(mean) << c.name;
+    EXPECT_EQ(mean->interval.has_value(), c.interval) << c.name << ", geometric mean";
+  }
+}
+
+// Runs of one time each, fewer than 16, take a shortcut to their resampled medians; the same
+// runs with each time twice take the general way, and since doubling every time leaves every
+// median as it is, both give the same resamples, for odd and even counts alike.
+TEST(Statistics, TheShortcutForFewRunsGivesTheSameResamplesAsTheGeneralWay) {
+  Random random(11);
+  for (std::size_t count = 5; count <= 16; ++count) {
+    Times base;
+    Times other;
+    for (std::size_t i = 0; i < count; ++i) {
+      base.push_back(1000 + static_cast<std::int64_t>(random.below(500)));
+      other.push_back(1000 + static_cast<std::int64_t>(random.below(500)));
+    }
+    std::vector<RunTimes> baseTwice;
+    std::vector<RunTimes> otherTwice;
+    for (std::size_t i = 0; i < count; ++i) {
+      baseTwice.push_back({base[i], base[i]});
+      otherTwice.push_back({other[i], other[i]});
+    }
+    const auto single = ratioOfMedians(base, other, count);
+    const auto twice = ratioOfRunMedians(baseTwice, otherTwice, count);
+    ASSERT_TRUE(single && single->interval && twice && twice->interval) << count << " runs";
+    EXPECT_EQ(single->resampled, twice->resampled) << count << " runs";
+  }
+}
+
 TEST(Statistics, ADifferenceIsClearBeyondTheClocksSteps) {
   Ratio ratio{1.01, Interval{1.01, 1.01}, {}};
   EXPECT_FALSE(clearDifference(ratio, 100, 101)) << "1 ms apart";
