@@ -257,6 +257,12 @@ TEST(Comparison, WhatTheFiguresCanSay) {
         machine("other", "b.json", 22, {{1015, 2030}, {1215, 2430}, {915, 1830}, {1115, 2230}, {815, 1630}})},
        {"22 1.01 0.76..1.35 ~", "23 1.01 0.76..1.35 ~"},
        {"other 1.01 over 22, 23 0.76..1.35 ~"}},
+      // Five runs each, but a resample of the base at order 21 may draw three of its 0 ms.
+      {"five runs with 0 ms among them are enough runs, yet give no interval",
+       {machine("base", "a.json", 21, {{0, 1000}, {0, 1000}, {100, 1000}, {100, 1000}, {100, 1000}}),
+        machine("other", "b.json", 21, Runs(5, {100, 1000}))},
+       {"21 1.00 (0 ms among the runs: no interval)", "22 1.00 1.00..1.00 ~"},
+       {"other 1.00 over 21, 22 (0 ms among the runs: no interval)"}},
       {"runs that stop at different orders",
        {machine("base", "a.json", 20, Runs(5, {1000, 2000, 4000})), shortRuns},
        {"20 1.50 1.50..1.50 clear", "21 1.50 1.50..1.50 clear", "22 1.50 1.50..1.50 clear [5 of 7]"},
@@ -288,6 +294,34 @@ TEST(Comparison, FailedRunsAreCountedAndTold) {
             "over its time limit and was ended");
   EXPECT_EQ(comparison.cells[0].summaries[1]->median, 1001);
   EXPECT_EQ(verdictsText(comparison, 1), (std::vector<std::string>{"22 1.00 (3 runs: too few for an interval) [3 of 5]"}));
+}
+
+// What the runs took of the machine is told of the runs that count: a copy that crashed at
+// once, or hung until its time limit, says nothing of what the program takes.
+TEST(Comparison, OnlyRunsThatCountEnterTheResourceMedians) {
+  NamedResult measured = machine("runs", "b.json", 22, {{1000}, {1001}, {1002}, {350}, {360}});
+  const auto used = [](double wall, double user, double system, std::uint64_t peak, std::uint64_t faults) {
+    return Resources{wall, user, system, peak, faults, faults / 100, 10, 20, 0.01};
+  };
+  constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
+  measured.result.runs[0].copies[0].resources = used(2.0, 1.8, 0.1, 100 * MiB, 1000);
+  measured.result.runs[1].copies[0].resources = used(3.0, 2.0, 0.5, 200 * MiB, 2000);
+  measured.result.runs[2].copies[0].resources = used(4.0, 3.0, 0.2, 300 * MiB, 3000);
+  failing(measured.result.runs[3].copies[0], 11, Ending::failed).resources = used(0.1, 0.0, 0.1, 900 * MiB, 90000);
+  failing(measured.result.runs[4].copies[0], std::nullopt, Ending::timedOut).resources = used(50, 0.5, 49, 900 * MiB, 90000);
+  const Comparison comparison = compareMachines({measured});
+  const std::optional<ResourceMedians>& medians = comparison.runs[0].resources;
+  ASSERT_TRUE(medians);
+  EXPECT_EQ(medians->runs, 3U);
+  EXPECT_DOUBLE_EQ(medians->wallSeconds, 3.0);
+  EXPECT_DOUBLE_EQ(medians->systemSeconds, 0.2);
+  EXPECT_DOUBLE_EQ(medians->peakResidentBytes, static_cast<double>(200 * MiB));
+  EXPECT_DOUBLE_EQ(medians->minorFaults, 2000);
+  EXPECT_DOUBLE_EQ(medians->majorFaults, 20);
+  // (1.8 + 0.1) / 2, (2 + 0.5) / 3, (3 + 0.2) / 4: each run's share, then their median.
+  EXPECT_DOUBLE_EQ(medians->cpuShare, 0.8333333333333334);
+  // 0.1 / 1.9, 0.5 / 2.5, 0.2 / 3.2.
+  EXPECT_DOUBLE_EQ(medians->systemShare, 0.0625);
 }
 
 // A mean over one order is that order's cell: the same ratio, interval and mark, not a second

@@ -51,6 +51,78 @@ TEST(Verdict, SaysWhichWayHowMuchAndHowSure) {
   }
 }
 
+// Runs without spread: every run of the machine takes `ms` at order 22, twice that at 23 and 24,
+// and three times as long for Laplace. Their intervals are their ratios exactly.
+NamedResult steady(const std::string& name, std::int64_t ms) {
+  NamedResult machine{name, name + ".json", test::madeUpResult(name, 1, 10, 3)};
+  for (Run& run : machine.result.runs) {
+    for (Row& row : run.copies[0].table) {
+      row.plimMs = ms << (row.order - 22);
+      row.laplaceMs = 3 * *row.plimMs;
+    }
+  }
+  return machine;
+}
+
+// A clear difference is said as one, also where its ratio rounds to 1.00.
+TEST(Verdict, AClearDifferenceThatRoundsToOneIsStillSaidAsClear) {
+  struct Case {
+    const char* name;
+    std::int64_t ms;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {"0.4% slower", 1004, "PLIM: m2 is clearly slower: 1.00x m1's time (95% interval 1.00..1.00)"},
+      {"0.4% faster", 996, "PLIM: m2 is clearly faster: 1.00x m1's time (95% interval 1.00..1.00)"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = answerOf(compareMachines({steady("m1", 1000), steady("m2", c.ms)}));
+    ASSERT_EQ(answer.verdict.size(), 2U) << c.name;
+    EXPECT_EQ(answer.verdict[0].rfind(c.starts, 0), 0U) << c.name << ": " << answer.verdict[0];
+  }
+}
+
+// Up to three machines the verdict is each other machine's sentence against the base; from four
+// on, one line per method over the ranking.
+TEST(Verdict, EachOtherMachineUpToThreeAndTheRankingFromFour) {
+  for (std::size_t count = 2; count <= 5; ++count) {
+    std::vector<double> speeds;
+    for (std::size_t m = 0; m < count; ++m) speeds.push_back(1 + 0.2 * static_cast<double>(m));
+    const Answer answer = answerOf(compareSpeeds(speeds));
+    std::vector<std::string> sentences;
+    for (const VerdictLine& line : answer.lines) sentences.push_back(line.sentence);
+    ASSERT_EQ(sentences.size(), 2 * (count - 1)) << count << " machines";
+    if (count <= 3) {
+      EXPECT_EQ(answer.verdict, sentences) << count << " machines";
+    } else {
+      EXPECT_EQ(answer.verdict.size(), 2U) << count << " machines";
+      EXPECT_NE(answer.verdict, sentences) << count << " machines";
+    }
+  }
+}
+
+// From four machines on, those that cannot be told apart from the fastest are named up to three,
+// and counted from four.
+TEST(Verdict, TheMachinesAlikeWithTheFastestAreNamedUpToThree) {
+  struct Case {
+    const char* name;
+    std::vector<double> speeds;
+    const char* said;
+    const char* unsaid;
+  };
+  const Case cases[] = {
+      {"two alike", {1, 1, 1, 1.5}, "m2 and m3", "more that cannot be told apart"},
+      {"three alike", {1, 1, 1, 1, 1.5}, "m2, m3 and m4", "more that cannot be told apart"},
+      {"four alike", {1, 1, 1, 1, 1, 1.5}, "with 4 more that cannot be told apart from it", "m2"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = answerOf(compareSpeeds(c.speeds));
+    ASSERT_EQ(answer.verdict.size(), 2U) << c.name;
+    EXPECT_NE(answer.verdict[0].find(c.said), std::string::npos) << c.name << ": " << answer.verdict[0];
+    EXPECT_EQ(answer.verdict[0].find(c.unsaid), std::string::npos) << c.name << ": " << answer.verdict[0];
+  }
+}
+
 // Each standing as "RANK NAME RATIO", the ratio to two places.
 std::vector<std::string> standingsText(const Comparison& comparison, const MethodRanking& ranking) {
   std::vector<std::string> lines;
@@ -74,6 +146,8 @@ TEST(Ranking, OrdersAndGroupsByKnownSpeeds) {
       {"to the base", {1.2, 1, 1.5}, true, {"1 m2 0.83", "2 m1 1.00", "3 m3 1.25"}},
       {"two alike first", {1.3, 1, 1}, false, {"1-2 m2 1.00", "1-2 m3 1.00", "3 m1 1.30"}},
       {"alike at both ends", {1, 2, 1, 2}, false, {"1-2 m1 1.00", "1-2 m3 1.00", "3-4 m2 2.00", "3-4 m4 2.00"}},
+      // 0.4% apart, 8 ms at order 23, but within the runs' noise: the interval holds 1.
+      {"apart by less than the noise", {1, 1.004, 1.5}, false, {"1-2 m1 1.00", "1-2 m2 1.00", "3 m3 1.50"}},
   };
   for (const Case& c : cases) {
     Comparison comparison = compareSpeeds(c.speeds);
