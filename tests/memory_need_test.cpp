@@ -33,6 +33,12 @@ TEST(CapBelowFirstOrder, GivesTheNeedAndTheCapWhereTheCapIsBelow) {
   EXPECT_EQ(capBelowFirstOrder(64 * MiB, 22), "the first order, 22, needs about 211 MiB; the cap is 64 MiB");
   EXPECT_FALSE(capBelowFirstOrder(212 * MiB, 22));
   EXPECT_EQ(capBelowFirstOrder(64 * KiB, 10), "the first order, 10, needs about 128 KiB; the cap is 64 KiB");
+  // A cap of exactly the need is not below it; a byte less is.
+  for (const std::int32_t order : {10, 22, 25}) {
+    const std::uint64_t need = memoryNeedEstimate(order);
+    EXPECT_FALSE(capBelowFirstOrder(need, order)) << "order " << order << ", a cap of the need";
+    EXPECT_TRUE(capBelowFirstOrder(need - 1, order)) << "order " << order << ", a cap a byte below";
+  }
 }
 
 TEST(CopiesFit, TheSumOfTheCopiesNeedsAgainstTheRoom) {

@@ -26,6 +26,10 @@ TEST(TimeLeft, FromTheRoundsSoFar) {
       {"auto: the round limit first", {10000}, 0, 3, 600000, 10000 + 10000, true},
       {"auto: the time limit first", {60000, 60000}, 30000, 30, 300000, 30000 + 2 * 60000, true},
       {"auto: past the time limit", {400000}, 1000, 30, 300000, 399000, true},
+      // Rounds start at 3:00, 4:00 and 5:00 of a limit of 5:10: three more, not 130 / 60 of one.
+      {"auto: a round starts before the limit", {60000, 60000}, 30000, 30, 310000, 30000 + 3 * 60000, true},
+      {"auto: a round would start at the limit", {60000, 60000}, 30000, 30, 300000, 30000 + 2 * 60000, true},
+      {"auto: a round a millisecond before it", {60000, 60000}, 30000, 30, 300001, 30000 + 3 * 60000, true},
   };
   for (const Case& c : cases) {
     const auto left = timeLeft(c.finished, c.inRound, c.rounds, c.maxTime);

@@ -235,6 +235,19 @@ TEST(RunWarnings, NameAFirstRunSlowerThanEveryLaterOne) {
        "run 1 was slower than every later run at order 22 PLIM, by up to 29%" + advice},
       {"a first run that failed is told of as such", times({1200, 1000, 1010, 990, 1000}, 1, Ending::failed),
        std::nullopt},
+      // Five runs, but at order 23 the first is compared with fewer later ones than it needs.
+      {"an order three later runs reached",
+       {run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2600, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2000, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}})},
+       std::nullopt},
+      {"an order no later run reached",
+       {run(Ending::normal, 0, {{22, 1000, std::nullopt}, {23, 2600, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}}), run(Ending::normal, 0, {{22, 1000, std::nullopt}}),
+        run(Ending::normal, 0, {{22, 1000, std::nullopt}}), run(Ending::normal, 0, {{22, 1000, std::nullopt}})},
+       std::nullopt},
   };
   for (const Case& entry : cases) {
     std::optional<std::string> found;

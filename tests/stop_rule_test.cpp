@@ -54,6 +54,46 @@ TEST(LeastPrecise, TheWidestMedianOverOrdersEveryCountingRunReached) {
             "order 10 not judged: a median under 100 ms, too short to time that precisely in whole milliseconds");
 }
 
+// A run of one copy with these PLIM times from order 22 on.
+Run runOf(std::vector<std::int64_t> times) {
+  Run made = timed(0, Ending::normal, 0);
+  for (std::size_t at = 0; at < times.size(); ++at) {
+    made.copies[0].table.push_back({22 + static_cast<std::int32_t>(at), times[at], std::nullopt});
+  }
+  return made;
+}
+
+// The share is the far end of the interval, on whichever side of the median that lies; orders
+// that only some runs reached are not judged, and no order reached by every run is no precision.
+TEST(LeastPrecise, TheFarEndOfTheIntervalOverWhatEveryRunReached) {
+  struct Case {
+    const char* name;
+    std::vector<results::Run> runs;
+    double share;
+    std::int32_t order;
+  };
+  const Case cases[] = {
+      // Three draws of 1200 in five come in 5.8% of the resamples, more than the 2.5% above the
+      // interval, and none is below 1000: the interval is 1000..1200, all of it above the median.
+      {"skewed upwards", {runOf({1000}), runOf({1000}), runOf({1000}), runOf({1000}), runOf({1200})}, 0.2, 22},
+      {"skewed downwards", {runOf({1000}), runOf({1000}), runOf({1000}), runOf({1000}), runOf({800})}, 0.2, 22},
+      // Order 23 spreads widely, but the third run did not reach it.
+      {"an order some runs lack", {runOf({1000, 2000}), runOf({1000, 3000}), runOf({1000})}, 0, 22},
+      {"no order every run reached", {runOf({1000}), runOf({}), runOf({1000})},
+       std::numeric_limits<double>::infinity(), 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Imprecision> worst = leastPrecise(c.runs);
+    ASSERT_TRUE(worst) << c.name;
+    EXPECT_DOUBLE_EQ(worst->share, c.share) << c.name;
+    EXPECT_EQ(worst->order, c.order) << c.name;
+    // Runs like these never stop --runs auto as precise, however loose its precision, unless
+    // they are.
+    const RunsRule loose{0.1, 30, 600000, ""};
+    EXPECT_EQ(autoRunsEnd(loose, autoFirstRuns, 1000, {worst}) == "precise", c.share <= 0.1) << c.name;
+  }
+}
+
 // The stop decision as the recording loop makes it, from each program's least precise median: a
 // share equal to the precision is within it, one just above is not, and every program must be.
 TEST(AutoRunsEnd, PrecisionAfterTheFirstRunsAndTheLimitsAtAnyTime) {
