@@ -153,6 +153,52 @@ TEST(FailureReason, SaysWhatEndedTheRunAndWhatTheProgramLastSaid) {
   EXPECT_EQ(failureReason(failing, "", std::nullopt, "cannot run x: No such file"), "could not be started: cannot run x: No such file");
 }
 
+// How a process ended makes the copy's ending; an end that could not be read is never taken for
+// a normal one, whatever status the process layer left beside it.
+TEST(CopyOfOutcome, EndsAsItsProcessDid) {
+  const std::string table =
+      "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------\n10x10 |         3 | \n";
+  const RecordedProgram program{"/bin/p", 10, std::nullopt, {"plim"}};
+  const auto outcome = [&](int status, bool signal, std::optional<std::string> statusError, bool timedOut = false) {
+    platform::PLIM_processOutcome made;
+    made.exitStatus = status;
+    made.endedBySignal = signal;
+    made.statusError = std::move(statusError);
+    made.timedOut = timedOut;
+    made.standardOutput = table;
+    return made;
+  };
+  struct Case {
+    const char* name;
+    platform::PLIM_processOutcome outcome;
+    bool capped;
+    Ending ending;
+    std::optional<int> signal;
+    std::optional<std::string> failure;
+  };
+  const Case cases[] = {
+      {"a normal end", outcome(0, false, std::nullopt), false, Ending::normal, std::nullopt, std::nullopt},
+      {"the status unreadable", outcome(0, false, "its status was taken by another"), false, Ending::failed, std::nullopt,
+       "ended, but its status was taken by another"},
+      {"the status unreadable under a cap", outcome(3, false, "its status was taken by another"), true, Ending::failed,
+       std::nullopt, "ended, but its status was taken by another"},
+      {"the status unreadable after the timeout", outcome(0, false, "its status was taken by another", true), false,
+       Ending::timedOut, std::nullopt, "ran over its time limit and was ended"},
+      {"ended by a signal", outcome(9, true, std::nullopt), false, Ending::failed, 9, "ended by signal 9 (SIGKILL)"},
+      {"the memory end under a cap", outcome(3, false, std::nullopt), true, Ending::memoryCap, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    if (c.capped) settings.memoryCapBytes = std::uint64_t{1} << 30U;
+    const Copy copy = copyOfOutcome(c.outcome, settings, program);
+    EXPECT_EQ(copy.ending, c.ending) << c.name;
+    EXPECT_EQ(counts(copy), c.ending == Ending::normal || c.ending == Ending::memoryCap) << c.name;
+    EXPECT_EQ(copy.signal, c.signal) << c.name;
+    EXPECT_EQ(copy.failure, c.failure) << c.name;
+    EXPECT_EQ(copy.table.size(), 1U) << c.name;
+  }
+}
+
 TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   constexpr std::uint64_t MiB = std::uint64_t{1} << 20U;
 
@@ -160,6 +206,12 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
   fine.settings = Settings{};
   fine.runs = {timed(1000), timed(1000, Ending::memoryCap), timed(1000, Ending::outOfMemory)};
   EXPECT_TRUE(recordingFailures(fine, 22).empty());
+
+  // A build that measures Laplace alone recorded times too.
+  Result laplaceOnly;
+  laplaceOnly.settings = Settings{};
+  laplaceOnly.runs = {run(Ending::normal, 0, {{9, std::nullopt, 30}}), run(Ending::normal, 0, {{9, std::nullopt, 31}})};
+  EXPECT_TRUE(recordingFailures(laplaceOnly, 9).empty());
 
   Result copies;
   copies.settings = Settings{};

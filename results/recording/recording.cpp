@@ -154,10 +154,9 @@ std::optional<std::string> notOfTheBuild(const std::vector<Row>& table, const Re
   return std::nullopt;
 }
 
-// The copy that one process of a run was: its ending from how the process ended, and a failure
-// where the program ended normally but its output holds no table, or a time below 0 ms, or where
-// its table is not of its build.
-Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settings, const RecordedProgram& program) {
+}  // namespace
+
+Copy copyOfOutcome(const platform::PLIM_processOutcome& outcome, const Settings& settings, const RecordedProgram& program) {
   Copy copy;
   copy.cpu = outcome.pinnedCpu;
   copy.resources = outcome.resources;
@@ -221,6 +220,8 @@ Copy copyOf(const platform::PLIM_processOutcome& outcome, const Settings& settin
   return copy;
 }
 
+namespace {
+
 // Makes one run of a program: all its copies at once. False when a stop request ended it, in
 // which case nothing of it is kept.
 bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round, ProgramRecord& record,
@@ -259,7 +260,7 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
       record.result.warnings.push_back("copy " + std::to_string(copy + 1) + " of run " + std::to_string(round) +
                                        " could not be pinned to a CPU of its own: " + *outcome.pinError);
     }
-    run.copies.push_back(copyOf(outcome, settings, plan.programs[program]));
+    run.copies.push_back(copyOfOutcome(outcome, settings, plan.programs[program]));
   }
   record.result.runs.push_back(std::move(run));
   return true;

@@ -81,6 +81,11 @@ std::vector<std::string> recordingFailures(const Result& result, std::int32_t fi
 // memory cap, the timeout, and its copy's CPU where there are several; no progress.
 std::vector<platform::PLIM_processRequest> runRequests(const RecordingPlan& plan, std::size_t program);
 
+// The copy that one process of a run was, as recordInTurns keeps it: its ending from how the
+// process ended (see there), its table, resources and CPU, and why it failed.
+Copy copyOfOutcome(const platform::PLIM_processOutcome& outcome, const Settings& settings,
+                   const RecordedProgram& program);
+
 // Runs the programs as planned and gives one result per program, in the plan's order, with its
 // runs, settings (the runs made, and the end of an automatic count) and the warnings of its
 // runs; the caller adds the machine, the build and the facts of the recording. A stop request
