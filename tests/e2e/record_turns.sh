@@ -130,6 +130,16 @@ expect '.settings.runs_rule == {"precision": 0.02, "max_runs": 30, "max_time_ms"
 grep -q '5 runs each: every median of 100 ms or more is within ±2% (95% interval)$' "$work/err" \
   || fail "no word of precision: $(cat "$work/err")"
 
+# A precision is said as given, to a tenth of a percent: 0.7% and 4.1% are no whole thousandths
+# in binary, just below them.
+for given in 0.7 4.1; do
+  name="--runs auto --precision $given%"
+  PLIMBENCH_FAKE="times=1000" record --runs auto --precision "$given%" --program "$fake" -o "$work/precision.json"
+  ((status == 0)) || { echo "$name: status $status"; cat "$work/err"; exit 1; }
+  grep -qF "5 runs each: every median of 100 ms or more is within ±$given% (95% interval)" "$work/err" \
+    || fail "the precision not as given: $(cat "$work/err")"
+done
+
 # Medians of a few milliseconds can never be timed to 2% in whole milliseconds: they are not
 # judged, and the recording stops after its first runs instead of at its limits.
 name="--runs auto on a short order"
