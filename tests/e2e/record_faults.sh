@@ -4,7 +4,7 @@
 # that is missing (refused before any run), too few open files for the copies, SIGHUP, SIGINT and
 # SIGTERM to plimbench-record alone (the program ended with it, the finished runs written and
 # marked interrupted, status 129, 130 and 143; no file when none had finished; the result marked
-# while the page is drawn), plimbench-record killed outright (its program dies with it), a hanging
+# while the page is drawn, and when the stop comes after the last run, before the write), plimbench-record killed outright (its program dies with it), a hanging
 # program ended by --timeout, a program that raises SIGABRT or fails, one that crashes under a
 # recorder started with SIGCHLD ignored, and a memory cap below what the first order needs:
 # status 1 with the reason, after the file is written.
@@ -182,6 +182,56 @@ expect '.interrupted == true and (.runs | length) == 2 and all(.runs[]; (.copies
 [[ ! -e $work/page.html ]] || fail "a page without its chart was written"
 grep -q '2 runs written to .*page.json, marked interrupted' "$work/err" || fail "not said: $(cat "$work/err")"
 grep -qF "no page written" "$work/err" || fail "not said: $(cat "$work/err")"
+((failed == 0)) || exit 1
+
+# --- A stop after the last run, before the result is written: marked interrupted ------------------
+# plimbench-record says the runs' warnings on standard error after the last run and before it
+# writes the result; with that a pipe the test has filled, it waits there, where the stop comes.
+# The kernel shows where a process waits in /proc/PID/wchan, where it shows it at all.
+name="SIGTERM after the last run"
+sleep 60 &
+sleeper=$!
+wait_for_wchan() {
+  local tries=0
+  until [[ $(cat "/proc/$1/wchan" 2>/dev/null) == $2 ]]; do
+    ((++tries < 6000)) || return 1
+    sleep 0.01
+  done
+}
+if ! wait_for_wchan "$sleeper" '*sleep*'; then
+  kill "$sleeper"
+  echo "skipped: $name (the kernel does not show where a process waits)"
+else
+  kill "$sleeper"
+  mkfifo "$work/late.err" "$work/late.hold"
+  # Read and write, so that neither this open nor the recorder's blocks; nothing is read yet.
+  exec 3<>"$work/late.err"
+  # Runs of 1000 and 1500 ms: a spread that the recorder warns of after the last run.
+  PLIMBENCH_FAKE="times=1000,1500;started=$work/late.started;state=$work/late.count;hold=$work/late.hold" \
+    "$record" --runs 2 --program "$fake" -o "$work/late.json" >"$work/out" 2>"$work/late.err" 3>&- &
+  recorder=$!
+  wait_for_lines "$work/late.started" 1
+  : >"$work/late.hold"
+  # The last run under way, its progress line said: the pipe is filled to its last byte.
+  wait_for_lines "$work/late.started" 2
+  dd if=/dev/zero of="$work/late.err" bs=4096 count=64 oflag=nonblock status=none 2>/dev/null || true
+  dd if=/dev/zero of="$work/late.err" bs=1 count=65536 oflag=nonblock status=none 2>/dev/null || true
+  : >"$work/late.hold"
+  wait_for_wchan "$recorder" '*pipe_write*' || fail "plimbench-record never waited on standard error"
+  kill -s TERM "$recorder"
+  # A reader of its own for what is left, there before this one goes, so that the pipe never
+  # lacks one.
+  exec 4<"$work/late.err"
+  cat <&4 >"$work/err" 3>&- 4>&- &
+  drain=$!
+  exec 3>&- 4<&-
+  status=0
+  wait "$recorder" || status=$?
+  wait "$drain" || true
+  ((status == 143)) || fail "status $status, expected 143: $(tr -d '\0' <"$work/err")"
+  expect '.interrupted == true and (.runs | length) == 2 and all(.runs[].copies[]; .ending == "normal")' "$work/late.json"
+  grep -aq '2 runs written to .*late.json, marked interrupted' "$work/err" || fail "not said: $(tr -d '\0' <"$work/err")"
+fi
 ((failed == 0)) || exit 1
 
 # --- plimbench-record killed outright: its program dies with it ------------------------------------
