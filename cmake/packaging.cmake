@@ -131,7 +131,7 @@ plimbench_wrap_paragraphs(CPACK_DEBIAN_PACKAGE_DESCRIPTION 72
    milliseconds each method took, one table line per order, until every method has had a run
    longer than the limit."
   "The PLIM method expands along the first row and caches the determinant of every minor in a
-   binary tree, so each distinct minor is expanded once. Its time and memory double with every
+   bitwise trie, so each distinct minor is expanded once. Its time and memory double with every
    order. The plain Laplace expansion, whose work grows with n!, is built in and measured when
    switched on at build time."
   "plimbench-compare puts the results of machines side by side: medians with their spread,

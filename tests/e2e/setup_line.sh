@@ -5,10 +5,10 @@ source "$(dirname "$0")/lib.sh" || exit 1
 source_dir=$1
 
 # The install command of "Build and run", its continuation lines joined.
-readme_line=$(awk '/^sudo apt-get install / { joining = 1 }
+readme_line=$(awk '/^(sudo )?apt-get install / { joining = 1 }
                    joining { line = line " " $0; if ($0 !~ /\\$/) exit }
                    END { print line }' "$source_dir/README.md")
-[[ -n $readme_line ]] || { echo "README.md has no 'sudo apt-get install' line"; exit 1; }
+[[ -n $readme_line ]] || { echo "README.md has no 'apt-get install' line"; exit 1; }
 readme_packages=$(tr -d '\\' <<<"$readme_line" | tr ' ' '\n' \
   | grep -vE '^(|sudo|apt-get|install|--no-install-recommends)$' | sort -u)
 # The words of the packages=(...) and packages+=(...) lists of .ci/run.
