@@ -76,7 +76,7 @@ std::string programBeside() {
   return (folder / PLIMBENCH_PROGRAM_FILE_NAME).string();
 }
 
-// The recording's progress: "round 2 of 5, fast: order 23; 1:10 elapsed, about 2:05 left", written
+// The recording's progress: "round 2 of 5, fast: order 23 done; 1:10 elapsed, about 2:05 left", written
 // over in place at a terminal; elsewhere a plain line as each run starts, no carriage return.
 class ProgressLine {
  public:
@@ -97,7 +97,7 @@ class ProgressLine {
     if (!terminal_ && !started) return;
     std::string line = "round " + std::to_string(run.round) + rounds_;
     if (names_.size() > 1) line += ", " + names_[run.program];
-    if (run.order) line += ": order " + std::to_string(*run.order);
+    if (run.order) line += ": order " + std::to_string(*run.order) + (run.finished ? " done" : "");
     line += "; " + results::clockText(since(start_, now)) + " elapsed";
     if (const auto left = results::timeLeft(finished_, since(roundStart_, now), roundCount_, maxTimeMs_)) {
       line += std::string(left->atMost ? ", at most " : ", about ") + results::clockText(left->ms) + " left";
@@ -187,7 +187,9 @@ std::optional<std::string> keepResult(const fs::path& target, const std::string&
 // be made in it. The check makes and removes a file of its own.
 std::optional<std::string> unwritableFolder(const fs::path& folder) {
   std::error_code error;
-  if (!fs::exists(folder, error)) return "the folder " + folder.string() + " does not exist";
+  if (!fs::exists(folder, error)) {
+    return "the folder " + folder.string() + " does not exist (mkdir -p " + folder.string() + " makes it)";
+  }
   if (!fs::is_directory(folder, error)) return folder.string() + " is no folder";
   const fs::path probe = plimbench::companions::partialBeside(folder / "probe");
   {
@@ -242,7 +244,7 @@ int recordMain(int argc, char** argv) {
   plimbench::companions::describe(
       app,
       "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
-      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [--huge-pages on|off] [-o FILE]",
+      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [--huge-pages on|off] [-o FILE] [--html]",
       "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
       "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
       "arguments are wrong, a program carries no build facts, the copies do not fit or the baseline\n"
@@ -404,9 +406,19 @@ int recordMain(int argc, char** argv) {
   };
   if (!several && !output.empty()) {
     std::error_code error;
-    if (fs::is_directory(output, error)) return badArgument("-o: " + output + " is a folder; with one program it names the file");
+    if (fs::is_directory(output, error) || !fs::path(output).has_filename()) {
+      return badArgument("-o: " + output + " is a folder; with one program it names the file");
+    }
     targets.emplace_back(output);
   } else if (several && !output.empty()) {
+    // The folder named for the results is made where the folder around it is there; a name
+    // mistyped further up is refused rather than made.
+    std::error_code error;
+    const fs::path folder = fs::path(output).has_filename() ? fs::path(output) : fs::path(output).parent_path();
+    if (!fs::exists(folder, error) && fs::is_directory(plimbench::companions::folderOf(folder), error) &&
+        fs::create_directory(folder, error)) {
+      std::cerr << program << ": made the folder " << output << " for the results\n";
+    }
     for (const std::string& name : names) targets.push_back(fs::path(output) / (results::safeFileName(name) + ".json"));
   } else {
     for (const std::string& name : names) targets.push_back(results::defaultResultName(name, started.date, taken(".")));
@@ -432,6 +444,8 @@ int recordMain(int argc, char** argv) {
   ProgressLine line(rounds, settings.runsRule ? rule.maxRuns : settings.runs,
                     settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names, terminal);
   const results::Progress progress = [&line](const results::RunUnderWay& run) { line.show(run); };
+  // Seen before the runs take any of the memory: what explains runs that all end at their memory end.
+  const results::MemoryLimits limits = results::memoryLimitsNow(settings.memoryCapBytes);
   std::vector<results::Result> recorded = results::recordInTurns(plan, progress);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
@@ -458,7 +472,7 @@ int recordMain(int argc, char** argv) {
       unwritten.push_back(several ? names[index] : std::string());
       continue;
     }
-    for (const std::string& failure : results::recordingFailures(result, builds[index].firstOrder)) {
+    for (const std::string& failure : results::recordingFailures(result, builds[index].firstOrder, limits)) {
       failures.push_back(prefix + failure);
     }
     kept.push_back(index);

@@ -51,6 +51,14 @@ struct PLIM_usage {
 };
 PLIM_usage memoryInUse();
 
+// The address-space limits the process runs under, as getrlimit tells them: each absent where
+// it limits nothing, and both on Windows, which has no such limit.
+struct PLIM_addressSpaceLimits {
+  std::optional<std::uint64_t> soft;
+  std::optional<std::uint64_t> hard;
+};
+PLIM_addressSpaceLimits addressSpaceLimits();
+
 // Puts the process under the ceiling for `availableBytes` (the program passes availableMemory();
 // end-to-end tests pass a small figure): on Linux by lowering the soft address-space limit, on
 // Windows, which has no such limit, by keeping it for memoryAllows. Fixes the machine's margin

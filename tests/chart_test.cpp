@@ -1,4 +1,4 @@
-// Tests of the ratio chart's script: which points carry an interval, which are hollow or ringed,
+// Tests of the time chart's range over one order, and of the ratio chart's script: which points carry an interval, which are hollow or ringed,
 // the line at 1 on a log scale, the default title, the picture going to standard output, and
 // the comparisons it refuses.
 #include "results/formats/chart.hpp"
@@ -46,6 +46,25 @@ std::vector<std::string> rowsOf(const std::string& script) {
     }
   }
   return rows;
+}
+
+TEST(TimeChart, OneOrderSpansItsOwnTimesNotDecadesAroundThem) {
+  // One order of both methods, PLIM about 950 ms and Laplace about 2.85 s: main ticks alone would
+  // make the axis 100 ms to 10 s.
+  std::vector<NamedResult> machines;
+  machines.push_back({"alpha", "alpha.json", test::madeUpResult("alpha", 0.95, 5, 1)});
+  const std::string script = chartScript(compareMachines(std::move(machines)), "one order", Picture::png).script;
+  const std::size_t at = script.find("set yrange [");
+  ASSERT_NE(at, std::string::npos) << script;
+  double bottom = 0, top = 0;
+  char colon = 0;
+  std::istringstream range(script.substr(at + 12));
+  range >> bottom >> colon >> top;
+  // From the 500 ms tick to the 5 s one, with the chart's margin of 1.6 each way.
+  EXPECT_DOUBLE_EQ(bottom, 500 / 1.6) << script;
+  EXPECT_DOUBLE_EQ(top, 5000 * 1.6) << script;
+  EXPECT_NE(script.find("\"500 ms\" 500"), std::string::npos) << script;
+  EXPECT_NE(script.find("\"5 s\" 5000"), std::string::npos) << script;
 }
 
 TEST(RatioChart, IntervalsHollowAndRingedPoints) {

@@ -1,5 +1,6 @@
 // Tests of the memory a recording's programs need: the estimate of a pass, a cap below the first
-// order, and whether copies fit the room with the words of a refusal.
+// order, why runs ended at their memory end before the first order, and whether copies fit the
+// room with the words of a refusal.
 #include "results/recording/memory_need.hpp"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,35 @@ TEST(CapBelowFirstOrder, GivesTheNeedAndTheCapWhereTheCapIsBelow) {
     const std::uint64_t need = memoryNeedEstimate(order);
     EXPECT_FALSE(capBelowFirstOrder(need, order)) << "order " << order << ", a cap of the need";
     EXPECT_TRUE(capBelowFirstOrder(need - 1, order)) << "order " << order << ", a cap a byte below";
+  }
+}
+
+TEST(MemoryEndReason, NamesTheTightestLimitThatTheRecorderSaw) {
+  const std::string none = "none finished the first order, 22, ";
+  struct Case {
+    const char* name;
+    std::optional<std::uint64_t> cap;
+    MemoryLimits limits;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"the cap below the first order's need", 64 * MiB, {GiB, GiB, GiB},
+       "the first order, 22, needs about 211 MiB; the cap is 64 MiB"},
+      {"the cap the tightest", 2 * GiB, {std::nullopt, std::nullopt, 8 * GiB}, none + "under the cap of 2 GiB"},
+      {"the host's address-space limit below the cap", 2 * GiB, {GiB, std::nullopt, 8 * GiB},
+       none + "under the address-space limit (RLIMIT_AS) of 1 GiB that plimbench-record runs under, below the cap of 2 GiB"},
+      {"the address-space limit without a cap", std::nullopt, {512 * MiB, std::nullopt, 8 * GiB},
+       none + "under the address-space limit (RLIMIT_AS) of 512 MiB that plimbench-record runs under"},
+      {"a container's limit", std::nullopt, {std::nullopt, 150 * MiB, 8 * GiB},
+       none + "under the memory limit of the cgroup that plimbench-record runs in (a container's or a service's), "
+              "which leaves 150 MiB"},
+      {"the machine's memory", 4 * GiB, {std::nullopt, std::nullopt, 100 * MiB},
+       none + "with the machine's available memory, which leaves 100 MiB after the program's margin, below the cap of 4 GiB"},
+      {"a tie goes to the cap", GiB, {GiB, std::nullopt, std::nullopt}, none + "under the cap of 1 GiB"},
+      {"nothing seen", std::nullopt, {}, none + "and no limit on its memory was seen"},
+  };
+  for (const Case& entry : cases) {
+    EXPECT_EQ(memoryEndReason(22, entry.cap, entry.limits), entry.said) << entry.name;
   }
 }
 

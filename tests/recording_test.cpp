@@ -44,7 +44,7 @@ TEST(RunEnding, NamesEachEnd) {
   }
 }
 
-TEST(OrderUnderWay, FollowsTheLinesAsTheyArrive) {
+TEST(LastFinishedOrder, FollowsTheLinesAsTheyArrive) {
   const std::string head = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n------+-----------+----------\n";
   struct Case {
     const char* name;
@@ -55,12 +55,12 @@ TEST(OrderUnderWay, FollowsTheLinesAsTheyArrive) {
       {"nothing yet", "", std::nullopt},
       {"the prompt alone", "Zeitgrenze (min) > ", std::nullopt},
       {"the head alone", head, std::nullopt},
-      {"one line", head + "10x10 |         3 | \n", 11},
+      {"one line", head + "10x10 |         3 | \n", 10},
       {"two lines, CR LF", "Zeitgrenze (min) > \r\n\r\n      |    PLIM   |  Laplace\r\n"
-                           "------+-----------+----------\r\n10x10 |         3 | \r\n11x11 |         6 | \r\n", 12},
+                           "------+-----------+----------\r\n10x10 |         3 | \r\n11x11 |         6 | \r\n", 11},
   };
   for (const Case& entry : cases) {
-    EXPECT_EQ(orderUnderWay(entry.console), entry.order) << entry.name;
+    EXPECT_EQ(lastFinishedOrder(entry.console), entry.order) << entry.name;
   }
 }
 
@@ -231,7 +231,22 @@ TEST(RecordingFailures, NameEachFailedRunAndARecordingWithoutTimes) {
             std::vector<std::string>{"no run recorded a single time: none finished the first order, 10, under the cap of 64 MiB"});
   capped.settings->memoryCapBytes.reset();
   capped.runs = {run(Ending::outOfMemory, 3, {})};
-  EXPECT_EQ(recordingFailures(capped, 22), std::vector<std::string>{"no run recorded a single time"});
+  EXPECT_EQ(recordingFailures(capped, 22), std::vector<std::string>{"no run recorded a single time: none finished the first "
+                                                                     "order, 22, and no limit on its memory was seen"});
+  // What the recorder saw of its limits names the one that ended the runs.
+  EXPECT_EQ(recordingFailures(capped, 22, {std::nullopt, 100 * MiB, std::nullopt}),
+            std::vector<std::string>{"no run recorded a single time: none finished the first order, 22, under the memory "
+                                     "limit of the cgroup that plimbench-record runs in (a container's or a service's), "
+                                     "which leaves 100 MiB"});
+  // Runs that failed otherwise are no matter of memory, unless the cap is below the first
+  // order's need.
+  capped.runs = {run(Ending::failed, 1, {})};
+  EXPECT_EQ(recordingFailures(capped, 22).back(), "no run recorded a single time");
+  capped.settings->memoryCapBytes = 64 * MiB;
+  EXPECT_EQ(recordingFailures(capped, 10).back(), "no run recorded a single time");
+  EXPECT_EQ(recordingFailures(capped, 22).back(),
+            "no run recorded a single time: the first order, 22, needs about 211 MiB; the cap is 64 MiB");
+  capped.settings->memoryCapBytes.reset();
   // Stopped before its first run finished: nothing failed, and there is nothing to write (no
   // reason about a cap that never acted).
   capped.settings->memoryCapBytes = 64 * MiB;

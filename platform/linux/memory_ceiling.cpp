@@ -52,6 +52,15 @@ PLIM_usage memoryInUse() {
   return {*pages * bytesPerPage, *residentPages * bytesPerPage};
 }
 
+PLIM_addressSpaceLimits addressSpaceLimits() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) return {};
+  const auto known = [](rlim_t value) {
+    return value == RLIM_INFINITY ? std::nullopt : std::optional<std::uint64_t>(value);
+  };
+  return {known(limit.rlim_cur), known(limit.rlim_max)};
+}
+
 void installMemoryCeiling(std::optional<std::uint64_t> availableBytes) {
   fixMachineMargin(availableBytes);
   // AddressSanitizer reserves terabytes of address space for its shadow memory; any ceiling

@@ -72,6 +72,8 @@ std::optional<std::uint64_t> availableMemory() {
   return status->ullAvailPhys;
 }
 
+PLIM_addressSpaceLimits addressSpaceLimits() { return {}; }
+
 PLIM_usage memoryInUse() {
   // The commit charge of the process is what Windows backs with memory or the paging file, and
   // what a job's memory limit counts: it takes the place of Linux's address space. Windows

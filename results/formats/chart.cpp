@@ -192,8 +192,18 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
   }
   // Where few main ticks fall in that range, the finer ones are labelled too (gnuplot labels no
   // minor tick); elsewhere they are minor ticks.
-  const auto mainInRange = std::count_if(std::begin(ticks), std::end(ticks),
-                                         [&](const Tick& t) { return t.main && t.ms >= low && t.ms <= high; });
+  const auto mainIn = [](double from, double to) {
+    return std::count_if(std::begin(ticks), std::end(ticks), [&](const Tick& t) { return t.main && t.ms >= from && t.ms <= to; });
+  };
+  // Then the range ends at the labelled finer ticks nearest the times: the times of one order,
+  // 1.0 to 1.5 s, span 1 to 2 s rather than the decade from 1 to 10 s, or two from 100 ms.
+  if (mainIn(low, high) <= 4) {
+    for (const Tick& tick : ticks) {
+      if (tick.ms <= least) low = std::max(low, tick.ms);
+      if (tick.ms >= most) high = std::min(high, tick.ms);
+    }
+  }
+  const auto mainInRange = mainIn(low, high);
   std::string tics;
   for (const Tick& tick : ticks) {
     tics += tics.empty() ? "" : ", ";

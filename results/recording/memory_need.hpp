@@ -21,6 +21,27 @@ std::uint64_t memoryNeedEstimate(std::int32_t order);
 // needs about 211 MiB; the cap is 64 MiB"); nullopt where the cap is not below it.
 std::optional<std::string> capBelowFirstOrder(std::uint64_t capBytes, std::int32_t firstOrder);
 
+// The limits on a run's memory that the recorder can see, beside its own cap, each absent where
+// none applies: the address-space limit (RLIMIT_AS) that its runs inherit (its soft limit; with
+// a cap, its hard limit where that is below the cap, since the cap lowers the rest), the room
+// that the memory limits of its cgroups leave where that is less than the machine's, and the
+// room that the machine's available memory leaves after the program's margin.
+struct MemoryLimits {
+  std::optional<std::uint64_t> addressSpace;
+  std::optional<std::uint64_t> cgroupRoom;
+  std::optional<std::uint64_t> machineRoom;
+};
+
+// The limits of this process now, for runs under `capBytes` where one is set.
+MemoryLimits memoryLimitsNow(std::optional<std::uint64_t> capBytes);
+
+// Why runs that ended at their memory end finished not even the first order, by the tightest
+// limit of those known: the cap where it is below the first order's need (as capBelowFirstOrder
+// says) or is the tightest, else the address-space limit, the cgroup's or the machine's, with
+// its figure ("none finished the first order, 22, under the address-space limit (RLIMIT_AS) of
+// 1 GiB that plimbench-record runs under, below the cap of 2 GiB").
+std::string memoryEndReason(std::int32_t firstOrder, std::optional<std::uint64_t> capBytes, const MemoryLimits& limits);
+
 // Whether `copies` copies of the program, each needing `needPerCopy` bytes for the first order,
 // fit in `room`: the bytes the machine and every limit on it leave, less their margins (what
 // platform::memoryRoomNow() tells, the rule each copy applies to itself before a pass).

@@ -38,11 +38,11 @@ Ending runEnding(int exitStatus, bool endedBySignal, bool capped) {
   return Ending::failed;
 }
 
-std::optional<std::int32_t> orderUnderWay(std::string_view console) {
+std::optional<std::int32_t> lastFinishedOrder(std::string_view console) {
   try {
     const std::vector<Row> table = readSavedRun(console).table;
     if (table.empty()) return std::nullopt;
-    return table.back().order + 1;
+    return table.back().order;
   } catch (const Refused&) {
     return std::nullopt;
   }
@@ -81,28 +81,27 @@ std::string failureReason(const Copy& copy, std::string_view standardError,
   return reason;
 }
 
-std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder) {
+std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder, const MemoryLimits& limits) {
   std::vector<std::string> failures;
   // Stopped before its first run finished: nothing ran to its end, so nothing failed.
   if (!anythingToWrite(result)) return failures;
   const std::int32_t copies = copiesOf(result);
   bool anyTime = false;
+  bool memoryEnd = false;
   for (std::size_t index = 0; index < result.runs.size(); ++index) {
     const std::vector<Copy>& list = result.runs[index].copies;
     for (std::size_t copy = 0; copy < list.size(); ++copy) {
       for (const Row& row : list[copy].table) anyTime = anyTime || row.plimMs || row.laplaceMs;
+      memoryEnd = memoryEnd || list[copy].ending == Ending::memoryCap || list[copy].ending == Ending::outOfMemory;
       if (!counts(list[copy])) failures.push_back(runName(index, copy, copies) + " " + failureText(list[copy]));
     }
   }
   if (!anyTime) {
     std::string none = "no run recorded a single time";
     const std::optional<std::uint64_t> cap = result.settings ? result.settings->memoryCapBytes : std::nullopt;
-    if (cap) {
-      const std::optional<std::string> below = capBelowFirstOrder(*cap, firstOrder);
-      none += below ? ": " + *below
-                    : ": none finished the first order, " + std::to_string(firstOrder) + ", under the cap of " +
-                          sizeText(*cap);
-    }
+    // A cap below the first order's need may stop a program before it can even end at its
+    // memory end (a signal as it starts): it is said all the same.
+    if (memoryEnd || (cap && capBelowFirstOrder(*cap, firstOrder))) none += ": " + memoryEndReason(firstOrder, cap, limits);
     failures.push_back(std::move(none));
   }
   return failures;
@@ -229,9 +228,9 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
   const Settings& settings = plan.settings;
   const std::int32_t firstOrder = plan.programs[program].firstOrder;
   const auto copies = static_cast<std::size_t>(std::max(settings.copies, 1));
-  if (progress) progress({program, round, firstOrder});
+  if (progress) progress({program, round, firstOrder, false});
   std::string seen;
-  std::optional<std::int32_t> shown = firstOrder;
+  std::optional<std::int32_t> shown;
   std::vector<platform::PLIM_processRequest> requests = runRequests(plan, program);
   for (std::size_t copy = 0; copy < copies; ++copy) {
     platform::PLIM_processRequest& request = requests[copy];
@@ -239,8 +238,8 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
     if (progress && copy == 0) {
       request.onStandardOutput = [&seen, &shown, &progress, program, round](std::string_view piece) {
         seen += piece;
-        const std::optional<std::int32_t> order = orderUnderWay(seen);
-        if (order && order != shown) progress({program, round, order});
+        const std::optional<std::int32_t> order = lastFinishedOrder(seen);
+        if (order && order != shown) progress({program, round, order, true});
         if (order) shown = order;
       };
     }

@@ -12,6 +12,7 @@
 
 #include "platform/process.hpp"
 #include "results/model/result.hpp"
+#include "results/recording/memory_need.hpp"
 
 namespace plimbench::results {
 
@@ -36,12 +37,15 @@ struct RecordingPlan {
   std::vector<std::uint32_t> cpus;
 };
 
-// The run under way: the program (its index in the plan), the round (from 1) and the order the
-// program is measuring in it, once known.
+// The run under way: the program (its index in the plan), the round (from 1) and how far it
+// has come: its first order as it starts, then the last order it finished (`finished`). Whether
+// it goes on to the next order shows only when that order's line comes or the run ends, so no
+// order is named before it is known to run.
 struct RunUnderWay {
   std::size_t program = 0;
   std::int32_t round = 0;
   std::optional<std::int32_t> order;
+  bool finished = false;
 };
 using Progress = std::function<void(const RunUnderWay&)>;
 
@@ -53,10 +57,10 @@ std::string programInput(std::int32_t answer);
 // when one was set and out of memory when not; anything else, or a signal, a failure.
 Ending runEnding(int exitStatus, bool endedBySignal, bool capped);
 
-// The order that a run whose standard output so far is `console` is measuring: the one after
-// its last finished line; nullopt before the first line (the first order is under way then) and
-// for output that the saved-run reader refuses.
-std::optional<std::int32_t> orderUnderWay(std::string_view console);
+// The last order that a run whose standard output so far is `console` finished: that of its
+// last table line; nullopt before the first line and for output that the saved-run reader
+// refuses.
+std::optional<std::int32_t> lastFinishedOrder(std::string_view console);
 
 // The programs of round `round` (from 0) in the order they run: the rows of a balanced Latin
 // square, so that each program is as often first (when a machine's slower phase is likeliest to
@@ -72,10 +76,11 @@ std::string failureReason(const Copy& copy, std::string_view standardError,
                           std::optional<std::int64_t> timeoutMs, std::string_view startError = {});
 
 // Why a written recording ends with status 1, one sentence each: every run that failed or ran
-// over its time limit, and a recording without a single time (with the cap that explains it,
-// where one was set). Empty for a recording that succeeded, and for one without runs (stopped
-// before its first run finished: see anythingToWrite).
-std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder);
+// over its time limit, and a recording without a single time (where runs ended at their memory
+// end, with the limit that explains it, of the cap and `limits`: see memoryEndReason). Empty for
+// a recording that succeeded, and for one without runs (stopped before its first run finished:
+// see anythingToWrite).
+std::vector<std::string> recordingFailures(const Result& result, std::int32_t firstOrder, const MemoryLimits& limits = {});
 
 // What one run of `program` starts: a request per copy, each with the answer as its input, the
 // memory cap, the timeout, and its copy's CPU where there are several; no progress.

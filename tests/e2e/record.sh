@@ -20,7 +20,9 @@ limit_address_space $((1024 * mib))
 # --- Arguments: help, version, and every wrong one ending with status 2 and a message ---------
 status=0
 "$record" --help >"$work/out" 2>"$work/err" || status=$?
+# The usage (its lines up to the first empty one) holds --html as well.
 ((status == 0)) && grep -q '^Usage: plimbench-record \[--runs N|auto\]' "$work/out" \
+  && sed '/^$/q' "$work/out" | grep -qF -- '[--html]' \
   || { echo "--help: status $status"; cat "$work/out" "$work/err"; exit 1; }
 status=0
 "$record" --version >"$work/out" 2>&1 || status=$?

@@ -110,12 +110,31 @@ prlimit --nofile=40:4096 "$record" --copies 7 --runs 1 --program "$fake" -o "$wo
 expect '(.runs | length) == 1 and (.runs[0].copies | length) == 7 and all(.runs[0].copies[]; .ending == "normal")' "$work/nofile.json"
 ((failed == 0)) || exit 1
 
-# --- An output folder that is not there: refused before the first run --------------------------------
+# --- An output folder that is not there: refused before the first run, saying how to make it; the
+# --- folder of several programs' results made where the folder around it is there -----------------
 name="missing folder"
 PLIMBENCH_FAKE="started=$work/missing.started" record --runs 1 --program "$fake" -o "$work/no/such/folder/r.json"
 ((status == 2)) || fail "status $status, expected 2"
-grep -q 'does not exist; nothing was run' "$work/err" || fail "no message: $(cat "$work/err")"
+grep -qF "the folder $work/no/such/folder does not exist (mkdir -p $work/no/such/folder makes it); nothing was run" \
+  "$work/err" || fail "no message: $(cat "$work/err")"
 [[ ! -e $work/missing.started ]] || fail "a program was run"
+name="several programs, a folder further down missing"
+PLIMBENCH_FAKE="started=$work/missing.started" record --runs 1 --program "$fake" --name a --program "$fake" --name b \
+  -o "$work/no/such/folder/"
+((status == 2)) || fail "status $status, expected 2"
+grep -qF "(mkdir -p $work/no/such/folder" "$work/err" || fail "no message: $(cat "$work/err")"
+[[ ! -e $work/missing.started && ! -e $work/no ]] || fail "a program was run or a folder made"
+name="several programs, a new folder"
+record --runs 1 --program "$fake" --name a --program "$fake" --name b -o "$work/new/"
+((status == 0)) || fail "status $status, expected 0: $(cat "$work/err")"
+grep -qF "made the folder $work/new/ for the results" "$work/err" || fail "not said: $(cat "$work/err")"
+expect '(.runs | length) == 1' "$work/new/a.json"
+expect '(.runs | length) == 1' "$work/new/b.json"
+name="one program, -o a folder"
+record --runs 1 --program "$fake" -o "$work/other/"
+((status == 2)) || fail "status $status, expected 2"
+grep -qF -- "-o: $work/other/ is a folder; with one program it names the file" "$work/err" || fail "no message: $(cat "$work/err")"
+[[ ! -e $work/other ]] || fail "a folder was made"
 ((failed == 0)) || exit 1
 
 # --- SIGINT and SIGTERM to plimbench-record alone -----------------------------------------------------
