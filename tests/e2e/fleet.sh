@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# fleet/record.yml over seven hosts that are all this machine (Ansible's local connection):
+# fleet/record.yml over eight hosts that are all this machine (Ansible's local connection):
 # alpha and beta record the program of order 10, one after the other (plimbench_serial), and
 # land on the page; gamma's recording fails, delta has no package to install, epsilon cannot be
-# reached, zeta's recording runs over its time limit and eta's answer is no number: each is named
-# with its reason and left off the page, the others go on, and the run fails. A host's earlier
-# file stays where its new recording failed and is replaced where the new one came.
+# reached, zeta's recording runs over its time limit, eta's answer is no number and theta's
+# recording is killed with everything it started: each is named with its reason, in one line,
+# and left off the page, the others go on, only they are failed in the recap, and the run fails.
+# A host's earlier file stays where its new recording failed and is replaced where the new one
+# came. (Over real SSH, with hosts of their own, see fleet_ssh.sh.)
 # Usage: fleet.sh SOURCE_DIR RECORD COMPARE PROGRAM_OF_ORDER_10 FAKE_PROGRAM
 source "$(dirname "$0")/lib.sh" || exit 1
 source_dir=$1
@@ -18,7 +20,7 @@ command -v ansible-playbook >/dev/null || { echo "ansible-playbook not found: in
 # side by side do not meet there, and no ansible.cfg of the machine's applies.
 export HOME=$work/home TMPDIR=$work/tmp ANSIBLE_CONFIG=$work/ansible.cfg
 export ANSIBLE_LOCAL_TEMP=$work/ansible/local ANSIBLE_REMOTE_TEMP=$work/ansible/remote ANSIBLE_ASYNC_DIR=$work/ansible/async
-export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0
+export ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_CALLBACK_RESULT_FORMAT=yaml
 mkdir -p "$HOME" "$TMPDIR" "$work/results" "$work/no-packages"
 : >"$ANSIBLE_CONFIG"
 
@@ -30,8 +32,15 @@ printf '#!/bin/sh\necho $$ >"%s"\nPLIMBENCH_FAKE="end=hang;started=%s" exec "%s"
 # alpha's and beta's recorder notes when it starts and ends.
 printf '#!/bin/sh\necho start >>"%s"\n"%s" "$@"\nstatus=$?\necho end >>"%s"\nexit $status\n' \
   "$work/turns" "$record" "$work/turns" >"$work/noting-record"
+# theta's "recorder" ends its recording with everything the recording started, as the
+# out-of-memory killer might: no exit status is left.
+cat >"$work/killed-record" <<'END'
+#!/bin/sh
+for word; do case $word in --output=*) file=${word#--output=} ;; esac; done
+kill -KILL "$(cat "${file%/*}/pid")" 0
+END
 printf 'not a plimbench program\n' >"$work/not-plimbench"
-chmod +x "$work/refused-ssh" "$work/hanging-record" "$work/noting-record"
+chmod +x "$work/refused-ssh" "$work/hanging-record" "$work/noting-record" "$work/killed-record"
 
 cat >"$work/inventory.yml" <<EOF
 all:
@@ -59,6 +68,8 @@ all:
           plimbench_time_limit: 2s
         eta:
           plimbench_answer: "1 --output=/etc/passwd"
+        theta:
+          plimbench_record: $work/killed-record
   vars:
     ansible_connection: local
     ansible_python_interpreter: $(command -v python3)
@@ -77,7 +88,7 @@ printf '{"earlier": true}\n' >"$work/results/gamma.json"
 
 start=$(now_ms)
 status=0
-ansible-playbook -i "$work/inventory.yml" -f 7 "$source_dir/fleet/record.yml" -e "results_dir=$work/results" \
+ansible-playbook -i "$work/inventory.yml" -f 8 "$source_dir/fleet/record.yml" -e "results_dir=$work/results" \
   >"$work/out" 2>&1 || status=$?
 echo "the playbook took $(($(now_ms) - start)) ms"
 show() {
@@ -85,15 +96,15 @@ show() {
   [[ ! -e $work/results/index.html ]] || echo "the page's title: $(grep -o '<title>.*</title>' "$work/results/index.html")"
   exit 1
 }
-((status == 2)) || { echo "status $status with five hosts failed, expected 2"; show; }
+((status == 2)) || { echo "status $status with six hosts failed, expected 2"; show; }
 
-title='plimbench: alpha and beta; left out: gamma (recording failed), delta (install refused), epsilon (unreachable), zeta (over its time limit), eta (wrong settings)'
+title='plimbench: alpha and beta; left out: gamma (recording failed), delta (install refused), epsilon (unreachable), zeta (over its time limit), eta (wrong settings), theta (lost)'
 # Each check: a command that must succeed, and what it means.
 checks=(
   "jq -e '.format == \"plimbench-result\" and .machine.name == \"alpha\" and (.runs | length) == 2' $work/results/alpha.json|alpha's result, in place of the earlier file"
   "jq -e '.machine.name == \"beta\" and .build.first_order == 10' $work/results/beta.json|beta's result"
   "jq -e '.earlier' $work/results/gamma.json|gamma's earlier file kept"
-  "test ! -e $work/results/delta.json -a ! -e $work/results/epsilon.json -a ! -e $work/results/zeta.json -a ! -e $work/results/eta.json|no file of a failed host"
+  "test ! -e $work/results/delta.json -a ! -e $work/results/epsilon.json -a ! -e $work/results/zeta.json -a ! -e $work/results/eta.json -a ! -e $work/results/theta.json|no file of a failed host"
   "test -z \"\$(find $work/results -name '.*')\"|no incoming copy left"
   "test -z \"\$(find $TMPDIR -maxdepth 1 -name 'plimbench-fleet-*')\"|no recording folder left on the hosts"
   "grep -qF '$title' $work/results/index.html|the page's title, with the hosts left out"
@@ -102,10 +113,12 @@ checks=(
   "grep -qF 'gamma: recording failed: plimbench-record ended with status 2: ' $work/out|gamma's reason"
   "grep -qF 'not-plimbench: it carries no build facts' $work/out|what plimbench-record said of gamma's program"
   "grep -qF 'delta: install refused: 0 packages match $work/no-packages/*.deb, not one' $work/out|delta's reason"
-  "grep -qF 'epsilon: unreachable: Failed to connect to the host via ssh: ssh: connect to host epsilon port 22: Connection refused' $work/out|epsilon's reason"
+  "grep -qF \"epsilon: unreachable: the host's SSH server does not answer; Failed to connect to the host via ssh: ssh: connect to host epsilon port 22: Connection refused\" $work/out|epsilon's reason, in plain words first"
   "grep -qF 'zeta: over its time limit: no result within 2s' $work/out|zeta's reason"
   "grep -qF \"eta: wrong settings: plimbench_answer is '1 --output=/etc/passwd': it must be a whole number of minutes\" $work/out|eta's reason"
-  "grep -qF '5 of 7 hosts failed: gamma, delta, epsilon, zeta, eta' $work/out|the failed hosts named at the end"
+  "grep -qE '^ *theta: lost: its recording ended without a result, at [0-9:]{8} UTC: plimbench-record is no longer running and left no exit status$' $work/out|theta's reason"
+  "grep -qF '6 of 8 hosts failed: gamma, delta, epsilon, zeta, eta, theta' $work/out|the failed hosts named at the end"
+  "! grep -qE '^skipping: \\[[a-z]+\\] => \\(item=' $work/out|no line per setting checked"
 )
 for entry in "${checks[@]}"; do
   name=${entry##*|}
@@ -113,7 +126,7 @@ for entry in "${checks[@]}"; do
 done
 ((failed == 0)) || show
 # alpha and beta are on the page, the others only in its title.
-for host in alpha beta gamma delta epsilon zeta eta; do
+for host in alpha beta gamma delta epsilon zeta eta theta; do
   name=$host
   count=$(sed "s/$title//g" "$work/results/index.html" | { grep -ow "$host" || true; } | wc -l)
   case $host in
@@ -121,6 +134,17 @@ for host in alpha beta gamma delta epsilon zeta eta; do
     *) ((count == 0)) || fail "on the page" ;;
   esac
 done
+((failed == 0)) || show
+# Only the failed hosts are failed in the recap.
+for host in alpha beta gamma delta epsilon zeta eta theta; do
+  name=$host
+  case $host in alpha | beta) expected=0 ;; *) expected=1 ;; esac
+  grep -qE "^$host +: .* failed=$expected " "$work/out" || fail "not failed=$expected in the recap"
+done
+# The summary's lines are lines, with no literal \n.
+summary=$(sed -n '/^TASK \[Sum up the fleet\]/,/^TASK \[/p' "$work/out")
+name='the summary'
+grep -qF '\n' <<<"$summary" && fail "a literal \\n in it: $summary"
 ((failed == 0)) || show
 
 # zeta's recording ends at its time limit, and with it the program it started. The playbook may
