@@ -26,9 +26,18 @@ mkdir -p "$HOME" "$TMPDIR" "$work/results" "$work/no-packages"
 
 # epsilon's "ssh": refused, as by a host whose SSH server is down.
 printf '#!/bin/sh\necho "ssh: connect to host epsilon port 22: Connection refused" >&2\nexit 255\n' >"$work/refused-ssh"
-# zeta's recorder starts a program that never ends.
-printf '#!/bin/sh\necho $$ >"%s"\nPLIMBENCH_FAKE="end=hang;started=%s" exec "%s" "$@"\n' \
-  "$work/hung.recorder" "$work/hung.started" "$record" >"$work/hanging-record"
+# zeta's recorder starts a program that never ends; the script around it, deaf to the SIGTERM
+# that ends the recording, notes how long the recorder ran.
+cat >"$work/hanging-record" <<END
+#!/bin/sh
+echo \$\$ >"$work/hung.recorder"
+trap '' TERM
+start=\$(date +%s%N)
+PLIMBENCH_FAKE="end=hang;started=$work/hung.started" "$record" "\$@"
+status=\$?
+echo \$(((\$(date +%s%N) - start) / 1000000)) >"$work/hung.took"
+exit \$status
+END
 # alpha's and beta's recorder notes when it starts and ends.
 printf '#!/bin/sh\necho start >>"%s"\n"%s" "$@"\nstatus=$?\necho end >>"%s"\nexit $status\n' \
   "$work/turns" "$record" "$work/turns" >"$work/noting-record"
@@ -158,4 +167,8 @@ done
 if [[ -e $work/hung.started ]]; then
   gone "$(head -n 1 "$work/hung.started")" || { echo "zeta's program outlived its recording"; exit 1; }
 fi
-echo "fleet ok: alpha and beta recorded in turns and on the page, five failures named and left out"
+# Its limit of 2 s kept to within 2 s, whatever the poll.
+took=$(cat "$work/hung.took")
+((took >= 1900 && took <= 4000)) || { echo "zeta's recording of a 2 s limit ran $took ms"; exit 1; }
+echo "fleet ok: alpha and beta recorded in turns and on the page, six failures named and left out;" \
+  "zeta's recording of a 2 s limit ended after $took ms"
