@@ -43,7 +43,7 @@ Result fullResult() {
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
   result.build = Build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
-  result.settings = Settings{3, std::uint64_t{1} << 32U, 5, 90000, 2, RunsRule{0.015, 20, 300000, "time"}, false};
+  result.settings = Settings{3, std::uint64_t{1} << 32U, 2, 90000, 2, RunsRule{0.015, 20, 300000, "time"}, false};
   Copy normal;
   normal.table = {{22, 1358, std::nullopt}, {23, 2904, std::nullopt}};
   normal.console = "Zeitgrenze (min) > \n\n      |    PLIM   |  Laplace\n";
@@ -294,12 +294,12 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"huge pages as text", withField("\"huge_pages\": true", "\"huge_pages\": \"yes\""),
        "build.huge_pages: should be true or false"},
       {"no console", withField("\"console\":", "\"consol\":"), "runs[0].copies[0]: no field \"console\""},
-      {"signal 0", withField("\"number\": 6", "\"number\": 0"), "runs[1].copies[0].signal.number: should be a signal's number"},
+      {"signal 0", withField("\"number\": 6", "\"number\": 0"), "runs[1].copies[0].signal.number: 0 is out of range (1 to 127)"},
       {"signal as a number alone", withField("\"signal\": {", "\"signal\": 6, \"x\": {"), "runs[1].copies[0].signal: should be an object"},
       {"steal above all", withField("\"steal_share\": 0.0625", "\"steal_share\": 1.5"),
-       "runs[0].copies[0].resources.steal_share: 1.500000 is not a share from 0 to 1"},
+       "runs[0].copies[0].resources.steal_share: 1.5 is not a share from 0 to 1"},
       {"negative user time", withField("\"user_seconds\": 4.25", "\"user_seconds\": -1"),
-       "runs[0].copies[0].resources.user_seconds: -1.000000 is no time of a run"},
+       "runs[0].copies[0].resources.user_seconds: -1 is no time of a run"},
       {"faults as a fraction", withField("\"minor_faults\": 123456", "\"minor_faults\": 1.5"),
        "runs[0].copies[0].resources.minor_faults: should be a whole number"},
       {"no copies", withField("\"copies\": 2", "\"copies\": 0"), "settings.copies: should be 1 or more"},
@@ -315,7 +315,39 @@ TEST(ResultFile, RefusesForeignDamagedAndOtherVersions) {
       {"interrupted as text", withField("\"interrupted\": true", "\"interrupted\": \"yes\""),
        "interrupted: should be true or false"},
       {"precision above all", withField("\"precision\": 0.015", "\"precision\": 2"),
-       "settings.runs_rule.precision: 2.000000 is not a share from 0 to 1"},
+       "settings.runs_rule.precision: 2 is no precision (a share above 0 and below 1)"},
+      // What the kinds allow but no recording can have written.
+      {"no precision", withField("\"precision\": 0.015", "\"precision\": 0"),
+       "settings.runs_rule.precision: 0 is no precision"},
+      {"no runs at most", withField("\"max_runs\": 20", "\"max_runs\": -1"), "settings.runs_rule.max_runs: -1 is out of range"},
+      {"no time at most", withField("\"max_time_ms\": 300000", "\"max_time_ms\": 0"),
+       "settings.runs_rule.max_time_ms: 0 is out of range"},
+      {"stopped by nothing known", withField("\"stopped_by\": \"time\"", "\"stopped_by\": \"luck\""),
+       "settings.runs_rule.stopped_by: \"luck\" is not what ends the runs"},
+      {"no runs said, some held", withField("\"runs\": 2,", "\"runs\": 0,"), "settings.runs: 0, but the file holds 2 runs"},
+      {"negative runs said", withField("\"runs\": 2,", "\"runs\": -5,"), "settings.runs: -5, but the file holds 2 runs"},
+      {"negative timeout", withField("\"timeout_ms\": 90000", "\"timeout_ms\": -1"), "settings.timeout_ms: -1 is out of range"},
+      {"no memory cap", withField("\"memory_cap_bytes\": 4294967296", "\"memory_cap_bytes\": 0"),
+       "settings.memory_cap_bytes: 0 is out of range"},
+      {"negative CPU quota", withField("\"cpu_quota\": 2.5", "\"cpu_quota\": -1"), "machine.cpu_quota: -1 is no CPU quota"},
+      {"negative load", withField("\"load_before\": 0.25", "\"load_before\": -0.5"),
+       "machine.load_before: -0.5 is no load average"},
+      {"memory of an exbibyte", withField("\"memory_bytes\": 35433480192", "\"memory_bytes\": 1152921504606846976"),
+       "machine.memory_bytes: 1152921504606846976 is out of range"},
+      {"pages of nothing", withField("\"page_size\": 4096", "\"page_size\": 0"), "machine.page_size: 0 is out of range"},
+      {"no CPUs usable", withField("\"usable_cpus\": 3", "\"usable_cpus\": 0"), "machine.usable_cpus: 0 is out of range"},
+      {"first order below any", withField("\"first_order\": 22", "\"first_order\": 1"), "build.first_order: 1 is out of range"},
+      {"signal beyond any", withField("\"number\": 6", "\"number\": 2147483647"),
+       "runs[1].copies[0].signal.number: 2147483647 is out of range (1 to 127)"},
+      {"peak resident near 2^64", withField("\"peak_resident_bytes\": 3221225472", "\"peak_resident_bytes\": 18446744073709551615"),
+       "runs[0].copies[0].resources.peak_resident_bytes: 18446744073709551615 is out of range"},
+      {"wall time of ages", withField("\"wall_seconds\": 4.5", "\"wall_seconds\": 1e308"),
+       "runs[0].copies[0].resources.wall_seconds: 1e+308 is no time of a run"},
+      {"a number beyond a double", withField("\"wall_seconds\": 4.5", "\"wall_seconds\": 1e400"),
+       "a number out of range: number overflow parsing '1e400'"},
+      {"nested deeper than any file, more keys after",
+       withField("\"warnings\":", "\"deep\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"warnings\":"),
+       "nested more than 256 levels deep"},
   };
   for (const Case& c : cases) {
     try {

@@ -28,7 +28,8 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 double medianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  // Halves first: the same figure, and no sum beyond a double's range.
+  return values.size() % 2 != 0 ? values[middle] : values[middle - 1] / 2 + values[middle] / 2;
 }
 
 std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
@@ -66,8 +67,10 @@ std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
   medians.involuntarySwitches = always([](const Resources& r) { return static_cast<double>(r.involuntarySwitches); });
   medians.stealShare = medianOfField([](const Resources& r) { return r.stealShare; });
   medians.cpuShare = medianOfField([](const Resources& r) {
-                       return r.wallSeconds > 0 ? std::optional<double>((r.userSeconds + r.systemSeconds) / r.wallSeconds)
-                                                : std::nullopt;
+                       // A wall time of a few picoseconds makes a share beyond any double: no share.
+                       if (!(r.wallSeconds > 0)) return std::optional<double>();
+                       const double share = (r.userSeconds + r.systemSeconds) / r.wallSeconds;
+                       return std::isfinite(share) ? std::optional<double>(share) : std::nullopt;
                      }).value_or(0);
   medians.systemShare = medianOfField([](const Resources& r) {
                           const double cpu = r.userSeconds + r.systemSeconds;

@@ -23,6 +23,13 @@ inline constexpr int outOfMemoryExitStatus = 3;
 // Times at or above this (some 31 years) are no time a run can have taken: a damaged file.
 inline constexpr std::int64_t timeBoundMs = 1'000'000'000'000;
 
+// Sizes at or above this (2^60 bytes, an exbibyte) are no size of a machine's memory, cache or
+// page, nor of what a run held: a damaged file.
+inline constexpr std::uint64_t sizeBoundBytes = std::uint64_t{1} << 60U;
+
+// Signals end a process by a number from 1 up, which a wait status holds in seven bits.
+inline constexpr int mostSignal = 127;
+
 // What is wrong with a table line after the line before it (none before the first line).
 enum class LineFault {
   none,

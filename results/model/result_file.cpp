@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "results/model/json_text.hpp"
 #include "results/model/result_check.hpp"
 #include "platform/process.hpp"
 
@@ -129,6 +130,9 @@ class Field {
 
   [[noreturn]] void refuse(const std::string& why) const { throw Refused(path_ + ": " + why); }
 
+  // The value as the file holds it, for a refusal.
+  std::string shown() const { return value_.dump(); }
+
   Field member(const char* key) const {
     const Json& object = objectValue();
     const auto found = object.find(key);
@@ -219,6 +223,27 @@ std::optional<T> optionalWhole(const Field& object, const char* key) {
   return field ? std::optional<T>(field->whole<T>()) : std::nullopt;
 }
 
+// A whole number from `least` to `most`.
+template <typename T>
+T wholeWithin(const Field& field, T least, T most) {
+  const T value = field.whole<T>();
+  if (value < least || value > most) {
+    field.refuse(std::to_string(value) + " is out of range (" + std::to_string(least) + " to " + std::to_string(most) + ")");
+  }
+  return value;
+}
+
+template <typename T>
+std::optional<T> optionalWholeWithin(const Field& object, const char* key, T least, T most) {
+  const auto field = object.optionalMember(key);
+  return field ? std::optional<T>(wholeWithin<T>(*field, least, most)) : std::nullopt;
+}
+
+// A size in bytes that a machine can have, 1 or more.
+std::optional<std::uint64_t> optionalSize(const Field& object, const char* key) {
+  return optionalWholeWithin<std::uint64_t>(object, key, 1, sizeBoundBytes - 1);
+}
+
 std::optional<std::string> optionalText(const Field& object, const char* key) {
   const auto field = object.optionalMember(key);
   return field ? std::optional<std::string>(field->text()) : std::nullopt;
@@ -254,6 +279,21 @@ Machine readMachine(const Field& field) {
          ...);
       },
       machineFacts);
+  // What the kinds allow but no machine has: sizes of exbibytes, no CPU, a negative load.
+  for (const char* size : {"memory_bytes", "page_size", "l1d_cache_bytes", "l2_cache_bytes", "l3_cache_bytes"}) {
+    static_cast<void>(optionalSize(field, size));
+  }
+  for (const char* cpus : {"logical_cpus", "usable_cpus"}) {
+    static_cast<void>(optionalWholeWithin<std::uint32_t>(field, cpus, 1, std::numeric_limits<std::uint32_t>::max()));
+  }
+  if (const auto quota = field.optionalMember("cpu_quota"); quota && !(quota->number() > 0)) {
+    quota->refuse(quota->shown() + " is no CPU quota (above 0 CPUs)");
+  }
+  for (const char* load : {"load_before", "load_after"}) {
+    if (const auto value = field.optionalMember(load); value && !(value->number() >= 0)) {
+      value->refuse(value->shown() + " is no load average (0 or more)");
+    }
+  }
   return machine;
 }
 
@@ -264,7 +304,7 @@ Build readBuild(const Field& field) {
   build.optimisation = field.member("optimisation").text();
   build.hardening = field.member("hardening").text();
   build.target = field.member("target").text();
-  build.firstOrder = field.member("first_order").whole<std::int32_t>();
+  build.firstOrder = wholeWithin<std::int32_t>(field.member("first_order"), leastFirstOrder, mostFirstOrder);
   for (const Field& method : field.member("methods").elements()) {
     build.methods.push_back(method.text());
   }
@@ -276,31 +316,43 @@ Build readBuild(const Field& field) {
 // A share of something, from 0 to 1.
 double shareOf(const Field& field) {
   const double share = field.number();
-  if (!(share >= 0 && share <= 1)) field.refuse(std::to_string(share) + " is not a share from 0 to 1");
+  if (!(share >= 0 && share <= 1)) field.refuse(field.shown() + " is not a share from 0 to 1");
   return share;
 }
 
 double secondsOf(const Field& field) {
   const double seconds = field.number();
-  if (!(seconds >= 0)) field.refuse(std::to_string(seconds) + " is no time of a run");
+  if (!(seconds >= 0 && seconds < static_cast<double>(timeBoundMs) / 1000)) {
+    field.refuse(field.shown() + " is no time of a run (from 0 to below 10^9 s)");
+  }
   return seconds;
 }
 
 RunsRule readRunsRule(const Field& field) {
   RunsRule rule;
-  rule.precision = shareOf(field.member("precision"));
-  rule.maxRuns = field.member("max_runs").whole<std::int32_t>();
-  rule.maxTimeMs = field.member("max_time_ms").whole<std::int64_t>();
-  rule.stoppedBy = optionalText(field, "stopped_by").value_or("");
+  const Field precision = field.member("precision");
+  rule.precision = precision.number();
+  if (!(rule.precision > 0 && rule.precision < 1)) {
+    precision.refuse(precision.shown() + " is no precision (a share above 0 and below 1)");
+  }
+  rule.maxRuns = wholeWithin<std::int32_t>(field.member("max_runs"), 1, std::numeric_limits<std::int32_t>::max());
+  rule.maxTimeMs = wholeWithin<std::int64_t>(field.member("max_time_ms"), 1, timeBoundMs - 1);
+  if (const auto stopped = field.optionalMember("stopped_by")) {
+    rule.stoppedBy = stopped->text();
+    if (rule.stoppedBy != "precise" && rule.stoppedBy != "runs" && rule.stoppedBy != "time") {
+      stopped->refuse(stopped->shown() + " is not what ends the runs (\"precise\", \"runs\" or \"time\")");
+    }
+  }
   return rule;
 }
 
 Settings readSettings(const Field& field) {
   Settings settings;
   settings.answer = field.member("answer").whole<std::int32_t>();
-  settings.memoryCapBytes = optionalWhole<std::uint64_t>(field, "memory_cap_bytes");
+  settings.memoryCapBytes = optionalSize(field, "memory_cap_bytes");
+  // Checked against the runs the file holds once they are read.
   settings.runs = field.member("runs").whole<std::int32_t>();
-  settings.timeoutMs = optionalWhole<std::int64_t>(field, "timeout_ms");
+  settings.timeoutMs = optionalWholeWithin<std::int64_t>(field, "timeout_ms", 1, timeBoundMs - 1);
   if (const auto copies = field.optionalMember("copies")) {
     settings.copies = copies->whole<std::int32_t>();
     if (settings.copies < 1) copies->refuse("should be 1 or more");
@@ -319,7 +371,7 @@ Resources readResources(const Field& field) {
   resources.wallSeconds = secondsOf(field.member("wall_seconds"));
   resources.userSeconds = secondsOf(field.member("user_seconds"));
   resources.systemSeconds = secondsOf(field.member("system_seconds"));
-  resources.peakResidentBytes = field.member("peak_resident_bytes").whole<std::uint64_t>();
+  resources.peakResidentBytes = wholeWithin<std::uint64_t>(field.member("peak_resident_bytes"), 0, sizeBoundBytes - 1);
   resources.minorFaults = field.member("minor_faults").whole<std::uint64_t>();
   resources.majorFaults = field.member("major_faults").whole<std::uint64_t>();
   resources.voluntarySwitches = field.member("voluntary_switches").whole<std::uint64_t>();
@@ -351,8 +403,7 @@ Copy readCopy(const Field& field) {
   }
   copy.console = field.member("console").text();
   if (const auto signal = field.optionalMember("signal")) {
-    copy.signal = signal->member("number").whole<int>();
-    if (*copy.signal <= 0) signal->member("number").refuse("should be a signal's number, 1 or more");
+    copy.signal = wholeWithin<int>(signal->member("number"), 1, mostSignal);
   }
   copy.failure = optionalText(field, "failure");
   copy.cpu = optionalWhole<std::uint32_t>(field, "cpu");
@@ -438,19 +489,9 @@ bool isResultFileText(std::string_view text) {
   return first != std::string_view::npos && text[first] == '{';
 }
 
-Result readResultFile(std::string_view text) {
-  Json file;
-  try {
-    file = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ...": the library's
-    // own tag says nothing to a user.
-    std::string why = error.what();
-    if (const auto tagEnd = why.find("] "); why.starts_with("[json.") && tagEnd != std::string::npos) {
-      why.erase(0, tagEnd + 2);
-    }
-    throw Refused("not JSON: " + why);
-  }
+namespace {
+
+Result readResultJson(const Json& file) {
   if (!file.is_object() || !file.contains("format")) {
     throw Refused("not a plimbench result file: no \"format\" field");
   }
@@ -497,7 +538,24 @@ Result readResultFile(std::string_view text) {
   } else {
     checkResult(result);
   }
+  // The recorder writes the runs it made, interrupted or not.
+  if (result.settings && std::cmp_not_equal(result.settings->runs, result.runs.size())) {
+    root.member("settings").member("runs").refuse(std::to_string(result.settings->runs) + ", but the file holds " +
+                                                  std::to_string(result.runs.size()) + " runs");
+  }
   return result;
+}
+
+}  // namespace
+
+Result readResultFile(std::string_view text) {
+  try {
+    return readResultJson(parseJsonText(text));
+  } catch (const Json::exception& error) {
+    // Every kind is checked before a value is taken, so this is a fault of the reader; still a
+    // refusal of the file rather than the library's own words.
+    throw Refused(std::string("unreadable JSON: ") + error.what());
+  }
 }
 
 }  // namespace plimbench::results
