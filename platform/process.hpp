@@ -82,7 +82,9 @@ struct PLIM_processOutcome {
 // input is written, so a program that writes much before it reads cannot block either side.
 // The programs started die with this process (Linux: the parent-death signal, SIGKILL, which the
 // kernel sends when the thread that started them ends; Windows: their job, which closes with
-// this process).
+// this process). Each runs with what it starts in a group of its own (Linux: a process group;
+// Windows: its job), which is ended whole when the program is killed (a timeout, a stop) and
+// when it ends.
 PLIM_processOutcome runProcess(const PLIM_processRequest& request);
 
 // Starts every program at (as near as possible) the same moment and waits for all; each one's

@@ -8,6 +8,9 @@
 //                     does, and 0 when it can
 //   abort             ends by abort()
 //   hang              says "ready PID" on standard output, then waits until it is killed
+//   hang-with-child   starts a child of its own that waits until it is killed (Linux), then
+//                     does as hang
+//   leave-child       starts such a child and ends at once, with 0 (Linux)
 //   spin MS           keeps a CPU busy until it has used MS milliseconds of processor time
 //   affinity          writes the CPUs it may run on ("0,3"), or "unknown"
 //   fifo-read PATH    reads a line from the named pipe PATH and writes it out; waits for a
@@ -82,7 +85,7 @@ double cpuSeconds() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 64;
-  const std::string what = argv[1];
+  std::string what = argv[1];
   if (what == "echo" && argc == 3) {
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     std::cout << input << std::flush;
@@ -113,6 +116,17 @@ int main(int argc, char** argv) {
     }
   }
   if (what == "abort") std::abort();
+#ifndef _WIN32
+  if (what == "hang-with-child" || what == "leave-child") {
+    const ::pid_t child = ::fork();
+    if (child < 0) return 65;
+    if (child == 0) {
+      for (;;) ::pause();
+    }
+    if (what == "leave-child") return 0;
+    what = "hang";
+  }
+#endif
   if (what == "hang") {
     std::cout << "ready " << processId() << '\n' << std::flush;
     // Only a kill ends it.

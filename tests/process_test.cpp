@@ -499,6 +499,39 @@ TEST(RoomForPrograms, CountsWhatTheProgramsHoldAndRaisesTheSoftLimit) {
   EXPECT_EQ(result, 0) << (result >= 10 && result <= 16 ? failures[result - 10] : "unexpected status");
 }
 
+TEST(RunProcess, AStopOrATimeoutEndsWhatTheProgramStartedAndSoDoesItsEnd) {
+  // The program's child inherits the write end of `held` and holds it last once the program is
+  // gone: the pipe's end is that child's end. The program hangs until it is ended (a timeout, a
+  // stop) or, in the last case, ends on its own at once.
+  enum class Ending { timeout, stop, programEnd };
+  for (const Ending ending : {Ending::timeout, Ending::stop, Ending::programEnd}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    // In a process of its own, since the stop handler stays for the rest of the process's life.
+    const ::pid_t tester = ::fork();
+    ASSERT_GE(tester, 0);
+    if (tester == 0) {
+      ::close(held[0]);
+      installStopHandler();
+      PLIM_processRequest request = childRequest({"hang-with-child"});
+      if (ending == Ending::timeout) request.timeout = std::chrono::milliseconds(200);
+      if (ending == Ending::stop) request.onStandardOutput = [](std::string_view) { ::raise(SIGTERM); };
+      if (ending == Ending::programEnd) request = childRequest({"leave-child"});
+      const PLIM_processOutcome outcome = runProcess(request);
+      ::close(held[1]);
+      ::_exit(outcome.startError ? 10 : 0);
+    }
+    ::close(held[1]);
+    const bool gone = endOfPipe(held[0]);
+    ::close(held[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tester, &status, 0), tester);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the tester ended with " << status;
+    EXPECT_TRUE(gone) << "what the program started outlived it";
+  }
+}
+
 TEST(RunProcess, AStopRequestEndsTheRunningProgramAndStartsNoOther) {
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signalName(signal));

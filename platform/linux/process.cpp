@@ -1,5 +1,5 @@
-// Starting programs on Linux: each forked, pinned, bound to die with this process, capped and
-// given its standard streams in the child, then exec'd; the parent feeds and drains every pipe
+// Starting programs on Linux: each forked, pinned, bound to die with this process, put in a
+// process group of its own, capped and given its standard streams in the child, then exec'd; the parent feeds and drains every pipe
 // with one poll loop, which also watches each program's end (a pidfd), its deadline and a stop
 // request, and reaps each with wait4 for what it took.
 #include "platform/process.hpp"
@@ -105,6 +105,8 @@ struct PLIM_report {
                                 int output, int error, int report) {
   // Dies with the thread that forked it; a parent already gone by now would never send it.
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  // A group of its own, which a stop or a timeout ends whole: what the program starts ends with it.
+  ::setpgid(0, 0);
   if (request.cpu) {
     // A failure to pin is told and the program runs where the system puts it.
     int failure = EINVAL;
@@ -212,6 +214,8 @@ void start(PLIM_running& program) {
     becomeProgram(request, program.argv.data(), parent, program.input.ends[0], program.output.ends[1],
                   program.error.ends[1], program.report.ends[1]);
   }
+  // Here too, so that the group is there whichever of the two runs first.
+  ::setpgid(program.pid, program.pid);
 #ifdef SYS_pidfd_open
   program.ended.fd = static_cast<int>(::syscall(SYS_pidfd_open, program.pid, 0));
 #endif
@@ -290,14 +294,24 @@ void writeInput(PLIM_running& program) {
   if (program.written == input.size()) program.input.closeEnd(1);
 }
 
+// Ends the program's process group, the program with whatever it started; while the program is
+// not reaped its number names the group, which no other can take.
 void kill(PLIM_running& program) {
   if (program.reaped || program.killed || program.pid <= 0) return;
+  ::kill(-program.pid, SIGKILL);
   ::kill(program.pid, SIGKILL);
   program.killed = true;
 }
 
 // Reaps the program if it has ended, with what it took.
 void reap(PLIM_running& program, std::span<char> buffer) {
+  // Whatever the program started ends with it, as a Windows job does: its group is ended while
+  // the program, ended but not reaped, still holds the group's number.
+  siginfo_t ended{};
+  if (::waitid(P_PID, static_cast<id_t>(program.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      ended.si_pid == program.pid) {
+    ::kill(-program.pid, SIGKILL);
+  }
   int status = 0;
   rusage usage{};
   ::pid_t got = 0;
