@@ -114,9 +114,68 @@ std::filesystem::path partialBeside(const std::filesystem::path& target) {
   return folderOf(target) / ("." + target.filename().string() + ".partial-" + std::to_string(std::random_device{}()));
 }
 
-std::optional<std::string> writeWhole(const std::string& path, std::string_view content) {
+OutputPlace outputPlace(const std::string& path) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  OutputPlace place;
+  if (const std::optional<int> stream = platform::standardStreamNamed(path)) {
+    place.kind = OutputPlace::Kind::stream;
+    place.stream = *stream;
+    return place;
+  }
+  const auto refused = [&place](std::string why) {
+    place.kind = OutputPlace::Kind::refused;
+    place.refusal = std::move(why);
+    return place;
+  };
+  // As many links as the system itself follows before it gives up.
+  constexpr int mostLinks = 40;
+  place.file = path;
+  fs::file_status status;
+  for (int links = 0;; ++links) {
+    std::error_code error;
+    status = fs::symlink_status(place.file, error);
+    if (status.type() == fs::file_type::not_found) break;
+    if (error) return refused(error.message());
+    if (status.type() != fs::file_type::symlink) break;
+    if (links == mostLinks) return refused("too many levels of symbolic links");
+    const fs::path next = fs::read_symlink(place.file, error);
+    if (error) return refused(error.message());
+    place.file = next.is_absolute() ? next : folderOf(place.file) / next;
+  }
+  switch (status.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular: return place;
+    case fs::file_type::character:
+    case fs::file_type::fifo: place.kind = OutputPlace::Kind::inPlace; return place;
+    case fs::file_type::directory: return refused(std::make_error_code(std::errc::is_a_directory).message());
+    case fs::file_type::block: return refused("it is a block device, which is not written over");
+    case fs::file_type::socket: return refused("it is a socket, which takes no file");
+    default: return refused("it is no file, device or pipe that can be written");
+  }
+}
+
+std::optional<std::string> writeWhole(const std::string& path, std::string_view content) {
+  return writeWhole(path, [content] { return std::string(content); });
+}
+
+std::optional<std::string> writeWhole(const std::string& path, const std::function<std::string()>& late) {
+  namespace fs = std::filesystem;
+  const OutputPlace place = outputPlace(path);
+  switch (place.kind) {
+    case OutputPlace::Kind::refused: return place.refusal;
+    case OutputPlace::Kind::inPlace: return platform::writeExisting(place.file.string(), late);
+    case OutputPlace::Kind::stream: {
+      const std::string content = late();
+      std::ostream& stream = place.stream == 1 ? std::cout : std::cerr;
+      stream.write(content.data(), static_cast<std::streamsize>(content.size()));
+      stream.flush();
+      if (!stream) return std::string(place.stream == 1 ? "standard output" : "standard error") + " cannot be written";
+      return std::nullopt;
+    }
+    case OutputPlace::Kind::replaced: break;
+  }
+  const std::string content = late();
+  const fs::path& target = place.file;
   const fs::path partial = partialBeside(target);
   const fs::path folder = partial.parent_path();
   std::error_code ignored;

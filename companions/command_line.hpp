@@ -43,9 +43,30 @@ std::filesystem::path folderOf(const std::filesystem::path& file);
 // renamed over the target (or removed): apart from any other writer's.
 std::filesystem::path partialBeside(const std::filesystem::path& target);
 
-// Writes `content` to `path` through a new file beside it, put on the disk and then renamed over
-// it, so that a failed write (a full disk, a file size limit, a target that is a folder) leaves no
-// half file and keeps the old one. The system's reason, where it could not be written.
+// Where an output given as `path` is written, and how.
+struct OutputPlace {
+  enum class Kind {
+    replaced,  // a file (or none yet): a new file beside it, put on the disk and renamed over it
+    inPlace,   // a device or a pipe (/dev/null, a FIFO, a terminal): written as it is
+    stream,    // a name of this process's standard output or error: that stream
+    refused,   // nothing that can be written safely (a folder, a block device, a socket, links in a loop)
+  };
+  Kind kind = Kind::replaced;
+  // The file that is written: `path` with its symbolic links followed to their end, so that a
+  // link stays a link and its target is replaced beside it.
+  std::filesystem::path file;
+  int stream = 1;       // for Kind::stream: 1 standard output, 2 standard error
+  std::string refusal;  // for Kind::refused: why
+};
+OutputPlace outputPlace(const std::string& path);
+
+// Writes `content` where outputPlace puts it: a file through a new file beside it, put on the
+// disk and then renamed over it, so that a failed write (a full disk, a file size limit) leaves
+// no half file and keeps the old one; a device, a pipe or a standard stream as it is. The
+// system's reason, or the refusal, where it could not be written.
 std::optional<std::string> writeWhole(const std::string& path, std::string_view content);
+// The same, with the text asked for as late as each way of writing allows: a device or pipe once
+// it is open (a FIFO once its reader came), a file before its new file is written.
+std::optional<std::string> writeWhole(const std::string& path, const std::function<std::string()>& content);
 
 }  // namespace plimbench::companions

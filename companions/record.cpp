@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -154,7 +155,7 @@ fs::path freeName(const fs::path& folder, const fs::path& file) {
 // Writes a result to `target`; where it cannot be, says why and writes it to a file in the
 // temporary folder instead, or failing that to standard output, and names it: finished runs are
 // never thrown away. Where it went ("standard output" for there), or nullopt where nowhere.
-std::optional<std::string> keepResult(const fs::path& target, const std::string& text) {
+std::optional<std::string> keepResult(const fs::path& target, const std::function<std::string()>& text) {
   const std::optional<std::string> why = plimbench::companions::writeWhole(target.string(), text);
   if (!why) return target.string();
   std::string said = "the result could not be written to " + target.string() + " (" + *why +
@@ -172,7 +173,7 @@ std::optional<std::string> keepResult(const fs::path& target, const std::string&
     }
     said += "; nor to " + elsewhere.string() + " (" + *whyNot + ")";
   }
-  std::cout << text << std::flush;
+  std::cout << text() << std::flush;
   if (std::cout) {
     fail(lostOutputStatus, said + "; it is written to standard output instead, before the summary");
     return "standard output";
@@ -423,8 +424,17 @@ int recordMain(int argc, char** argv) {
   } else {
     for (const std::string& name : names) targets.push_back(results::defaultResultName(name, started.date, taken(".")));
   }
-  if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output) : plimbench::companions::folderOf(targets[0]))) {
-    return fail(plimbench::companions::badInputStatus, "the results cannot be written: " + *unwritable + "; nothing was run");
+  // A device, a pipe or a standard stream takes the result as it is; a link, beside its target.
+  const plimbench::companions::OutputPlace place = plimbench::companions::outputPlace(targets[0].string());
+  if (!several && place.kind == plimbench::companions::OutputPlace::Kind::refused) {
+    return fail(plimbench::companions::badInputStatus,
+                "the results cannot be written to " + targets[0].string() + ": " + place.refusal + "; nothing was run");
+  }
+  if (several || place.kind == plimbench::companions::OutputPlace::Kind::replaced) {
+    if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output)
+                                                                            : plimbench::companions::folderOf(place.file))) {
+      return fail(plimbench::companions::badInputStatus, "the results cannot be written: " + *unwritable + "; nothing was run");
+    }
   }
 
   std::vector<std::string> startWarnings = results::machineWarnings(machine);
@@ -479,16 +489,39 @@ int recordMain(int argc, char** argv) {
   }
   // The results first, so that nothing that happens while the pages are drawn can lose them; a
   // stop after the last run marks them too: the recording did not end as it would have.
-  std::optional<int> stop = platform::stopRequested();
+  std::optional<int> stop;
   bool lost = false;
   std::vector<results::NamedResult> summary;
   for (const std::size_t index : kept) {
     results::Result& result = recorded[index];
-    if (stop) result.interrupted = true;
-    const std::optional<std::string> place = keepResult(targets[index], results::writeResultFile(result));
+    // The text made as late as its place allows, marked where a stop has come by then.
+    const auto text = [&result] {
+      if (platform::stopRequested()) result.interrupted = true;
+      return results::writeResultFile(result);
+    };
+    const std::optional<std::string> place = keepResult(targets[index], text);
     if (!place || *place != targets[index].string()) lost = true;
     if (place) summary.push_back({names[index], *place, result});
   }
+  // Written again, marked, where a stop came while they were written, so that one that came at
+  // any moment before a file was in place marks it; a device or pipe took its text as it was.
+  const auto markInterrupted = [&summary, &lost] {
+    for (results::NamedResult& written : summary) {
+      if (written.result.interrupted) continue;
+      written.result.interrupted = true;
+      if (written.source == "standard output" ||
+          plimbench::companions::outputPlace(written.source).kind != plimbench::companions::OutputPlace::Kind::replaced) {
+        continue;
+      }
+      if (const auto why = plimbench::companions::writeWhole(written.source, results::writeResultFile(written.result))) {
+        fail(lostOutputStatus, "the result in " + written.source + " could not be marked interrupted (" + *why +
+                                   "); it holds every finished run all the same");
+        lost = true;
+      }
+    }
+  };
+  stop = platform::stopRequested();
+  if (stop) markInterrupted();
   // Every page drawn before any is written: a stop while one is drawn (its chart then missing)
   // writes none, and marks the results interrupted in their files.
   std::vector<std::string> pages;
@@ -499,20 +532,15 @@ int recordMain(int argc, char** argv) {
       pages.push_back(std::move(*page));
     }
     stop = platform::stopRequested();
-    if (stop) {
-      for (results::NamedResult& written : summary) {
-        written.result.interrupted = true;
-        if (written.source == "standard output") continue;
-        if (const auto why = plimbench::companions::writeWhole(written.source, results::writeResultFile(written.result))) {
-          fail(lostOutputStatus, "the result in " + written.source + " could not be marked interrupted (" + *why +
-                                     "); it holds every finished run all the same");
-          lost = true;
-        }
-      }
-    }
+    if (stop) markInterrupted();
   }
   for (std::size_t at = 0; !stop && at < pages.size(); ++at) {
-    if (summary[at].source == "standard output") continue;
+    // A page goes beside a file; a result on a device, in a pipe or on standard output has none.
+    if (summary[at].source == "standard output" ||
+        plimbench::companions::outputPlace(summary[at].source).kind != plimbench::companions::OutputPlace::Kind::replaced) {
+      std::cerr << program << ": no page written for " << summary[at].source << ": it is no file to write one beside\n";
+      continue;
+    }
     const std::string file = fs::path(summary[at].source).replace_extension(".html").string();
     if (const auto why = plimbench::companions::writeWhole(file, pages[at])) {
       fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");

@@ -1,5 +1,5 @@
 // Writing a new file on Windows: CreateFile for a new file, WriteFile, FlushFileBuffers and
-// CloseHandle, each checked.
+// CloseHandle, each checked; and writing into a device or pipe as it is.
 #include "platform/whole_file.hpp"
 
 #include <algorithm>
@@ -52,6 +52,35 @@ std::optional<std::string> writeNewFile(const std::string& path, std::string_vie
   if (CloseHandle(file) == 0 && !failure) failure = fileFailure("cannot close it");
   return failure;
 }
+
+std::optional<std::string> writeExisting(const std::string& path, const std::function<std::string()>& content) {
+  const HANDLE file = CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fileFailure("cannot open it");
+  // Swapped for a file since it was looked at: it is not written over in place.
+  const DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
+    CloseHandle(file);
+    return std::string("it is no longer a device or pipe");
+  }
+  const std::string text = content();
+  std::string_view rest = text;
+  std::optional<std::string> failure;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1U << 20U));
+    if (WriteFile(file, rest.data(), chunk, &written, nullptr) == 0 || written == 0) {
+      failure = fileFailure("cannot write it whole");
+      break;
+    }
+    rest.remove_prefix(written);
+  }
+  if (CloseHandle(file) == 0 && !failure) failure = fileFailure("cannot close it");
+  return failure;
+}
+
+// No path names a standard stream on Windows (CON is the console, not this process's stream).
+std::optional<int> standardStreamNamed(const std::string&) { return std::nullopt; }
 
 // Windows keeps a file's name with the file: nothing more to put on the disk.
 void syncFolder(const std::string&) {}
