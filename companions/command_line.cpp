@@ -41,8 +41,29 @@ std::string guardedProgram;  // NOLINT: set once, before anything can terminate
 
 }  // namespace
 
+std::string terminalSafe(std::string_view text) {
+  constexpr std::string_view digits = "0123456789abcdef";
+  const auto escaped = [&digits](unsigned char byte) { return std::string("\\x") + digits[byte >> 4U] + digits[byte & 15U]; };
+  std::string safe;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) {
+      safe += escaped(byte);
+    } else if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[at + 1]) <= 0x9F) {
+      // U+0080 to U+009F: a terminal that reads UTF-8 may take them for controls (U+009B opens a sequence).
+      safe += escaped(byte) + escaped(static_cast<unsigned char>(text[++at]));
+    } else {
+      safe += text[at];
+    }
+  }
+  return safe;
+}
+
+void say(const std::string& program, std::string_view line) { std::cerr << program << ": " << terminalSafe(line) << '\n'; }
+
 int fail(const std::string& program, int status, const std::string& message) {
-  std::cerr << program << ": " << message << '\n';
+  say(program, message);
   return status;
 }
 
@@ -99,7 +120,7 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::Success& success) {
     return app.exit(success);
   } catch (const CLI::ParseError& error) {
-    std::cerr << app.get_name() << ": " << error.what() << " (see " << app.get_name() << " --help)\n";
+    say(app.get_name(), std::string(error.what()) + " (see " + app.get_name() + " --help)");
     return badInputStatus;
   }
   return std::nullopt;

@@ -15,7 +15,15 @@ namespace plimbench::companions {
 inline constexpr int failedStatus = 1;
 inline constexpr int badInputStatus = 2;
 
-// Writes "PROGRAM: MESSAGE" on standard error and gives `status`, for main to return.
+// `text` fit for a terminal: every control character (C0, DEL, and C1 as UTF-8 encodes it) as a
+// visible escape ("\x1b"), so that a name or path from an input cannot move the cursor, ring, or
+// send the terminal a sequence of its own.
+std::string terminalSafe(std::string_view text);
+
+// Writes "PROGRAM: LINE" on standard error, the line made terminalSafe.
+void say(const std::string& program, std::string_view line);
+
+// Writes "PROGRAM: MESSAGE" on standard error (as say does) and gives `status`, for main to return.
 int fail(const std::string& program, int status, const std::string& message);
 
 // Runs a program's main as `body` and gives its status. Whatever escapes it (an exception, or a

@@ -82,7 +82,7 @@ int compareMain(int argc, char** argv) {
     page.version = PLIMBENCH_VERSION;
     results::drawPageCharts(comparison, page);
     for (const std::string& failure : page.chartFailures) {
-      std::cerr << program << ": warning: the page has no charts: " << failure << '\n';
+      companions::say(program, "warning: the page has no charts: " + failure);
     }
     report = results::writePage(comparison, page);
   } else {

@@ -81,7 +81,7 @@ int plotMain(int argc, char** argv) {
     const results::Comparison comparison = results::compareMachines(std::move(machines));
     for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
       if (const std::string failed = results::failedRunsText(comparison.runs[m]); !failed.empty()) {
-        std::cerr << program << ": warning: " << comparison.machines[m].source << ": " << failed << '\n';
+        companions::say(program, "warning: " + comparison.machines[m].source + ": " + failed);
       }
     }
     if (ratio) {
@@ -96,7 +96,7 @@ int plotMain(int argc, char** argv) {
     return companions::fail(program, companions::badInputStatus, refused.what());
   }
   for (const std::string& warning : chart.warnings) {
-    std::cerr << program << ": warning: " << warning << '\n';
+    companions::say(program, "warning: " + warning);
   }
 
   // gnuplot draws to its standard output, so that a path it cannot open never sends the picture

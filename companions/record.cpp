@@ -48,7 +48,7 @@ constexpr int failedRunsStatus = plimbench::companions::failedStatus;
 
 int fail(int status, const std::string& message) { return plimbench::companions::fail(program, status, message); }
 
-void warn(const std::string& warning) { std::cerr << program << ": warning: " << warning << '\n'; }
+void warn(const std::string& warning) { plimbench::companions::say(program, "warning: " + warning); }
 
 // Now in UTC: the date as the default file name has it, and the moment as ISO 8601.
 struct PLIM_now {
@@ -232,7 +232,7 @@ void tellRunsRule(const results::Result& result) {
   if (const auto worst = results::leastPrecise(result.runs); worst && !worst->unjudged.empty()) {
     said += "; " + results::unjudgedText(worst->unjudged);
   }
-  std::cerr << program << ": " << said << '\n';
+  plimbench::companions::say(program, said);
 }
 
 int recordMain(int argc, char** argv) {
@@ -538,7 +538,7 @@ int recordMain(int argc, char** argv) {
     // A page goes beside a file; a result on a device, in a pipe or on standard output has none.
     if (summary[at].source == "standard output" ||
         plimbench::companions::outputPlace(summary[at].source).kind != plimbench::companions::OutputPlace::Kind::replaced) {
-      std::cerr << program << ": no page written for " << summary[at].source << ": it is no file to write one beside\n";
+      plimbench::companions::say(program, "no page written for " + summary[at].source + ": it is no file to write one beside");
       continue;
     }
     const std::string file = fs::path(summary[at].source).replace_extension(".html").string();
@@ -546,7 +546,7 @@ int recordMain(int argc, char** argv) {
       fail(lostOutputStatus, "the page could not be written to " + file + " (" + *why + ")");
       lost = true;
     } else {
-      std::cerr << program << ": page written to " << file << '\n';
+      plimbench::companions::say(program, "page written to " + file);
     }
   }
 
@@ -565,11 +565,11 @@ int recordMain(int argc, char** argv) {
   }
   for (const results::NamedResult& written : summary) {
     const std::size_t count = written.result.runs.size();
-    std::cerr << program << ": " << count << (count == 1 ? " run" : " runs") << " written to " << written.source
-              << (written.result.interrupted ? ", marked interrupted" : "") << '\n';
+    plimbench::companions::say(program, std::to_string(count) + (count == 1 ? " run" : " runs") + " written to " +
+                                            written.source + (written.result.interrupted ? ", marked interrupted" : ""));
   }
   if (settings.runsRule && !recorded.empty()) tellRunsRule(recorded[0]);
-  for (const std::string& failure : failures) std::cerr << program << ": failed: " << failure << '\n';
+  for (const std::string& failure : failures) plimbench::companions::say(program, "failed: " + failure);
   if (!std::cout) return fail(lostOutputStatus, "the summary could not be written to standard output");
   if (lost) return lostOutputStatus;
   if (stop) {
@@ -579,7 +579,7 @@ int recordMain(int argc, char** argv) {
       return 128 + *stop;
     }
     if (html) std::cerr << program << ": no page written: the stop came before it was finished\n";
-    for (const std::string& name : unwritten) std::cerr << program << ": " << name << ": no run had finished; no result written\n";
+    for (const std::string& name : unwritten) plimbench::companions::say(program, name + ": no run had finished; no result written");
     std::cerr << program << ": stopped by " << signal << "; the runs that finished are written\n";
     return 128 + *stop;
   }

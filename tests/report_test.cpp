@@ -280,7 +280,7 @@ NamedResult oneMachine(std::string name, std::vector<std::int64_t> times, std::s
   return machine;
 }
 
-TEST(Report, CsvQuotesNamesThatHoldItsSeparators) {
+TEST(Report, CsvQuotesNamesThatHoldItsSeparatorsAndWritesFormulasAndControlsAsText) {
   struct Case {
     const char* name;
     const char* field;
@@ -288,8 +288,19 @@ TEST(Report, CsvQuotesNamesThatHoldItsSeparators) {
   const Case cases[] = {
       {"lab \"B\", rack 2", "\"lab \"\"B\"\", rack 2\""},
       {"rack 2, lab", "\"rack 2, lab\""},
-      {"line\nbreak", "\"line\nbreak\""},
       {"plain", "plain"},
+      // A line end, ESC, BEL and the rest of the control characters show as blanks.
+      {"line\nbreak", "line break"},
+      {"red\x1b[31m\abell\r", "red [31m bell "},
+      // What a spreadsheet would take for a formula, with a quote in front.
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tcmd", "' cmd"},
+      {"\rcmd", "' cmd"},
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"a=b", "a=b"},
   };
   for (const Case& c : cases) {
     const std::string csv = writeReport(compareMachines({oneMachine(c.name, {1000})}), Format::csv);

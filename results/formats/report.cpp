@@ -14,6 +14,7 @@
 
 #include "results/comparison/copies.hpp"
 #include "results/comparison/ranking.hpp"
+#include "results/formats/csv_field.hpp"
 #include "results/formats/figures.hpp"
 #include "results/formats/html_report.hpp"
 
@@ -486,18 +487,6 @@ std::string textReport(const Comparison& comparison) {
     }
   }
   return text;
-}
-
-// A CSV field, quoted where it holds a separator, a quote or a line end.
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    return text;
-  }
-  std::string quoted = "\"";
-  for (const char c : text) {
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  }
-  return quoted + "\"";
 }
 
 // Every order at which any machine measured `method`, ascending.

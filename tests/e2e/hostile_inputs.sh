@@ -60,6 +60,15 @@ for reader in compare plot record; do
   done
 done
 
+# A machine name that opens a formula and holds ESC, BEL and CR: text in CSV, its controls blanks.
+name=csv_injection
+status=0
+"$compare" --format csv "$good" "$files/hostile/csv_injection.json" >"$work/out" 2>"$work/err" </dev/null || status=$?
+((status == 0)) || fail "status $status: $(cat "$work/err")"
+grep -q "^\"'=HYPERLINK(\"\"http://example.invalid\"\") \[31m  red\",PLIM," "$work/out" ||
+  fail "the name is not written as text: $(grep -a HYPERLINK "$work/out" | cat -v)"
+! grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f]' "$work/out" || fail "control characters in the CSV: $(cat -v "$work/out")"
+
 # --- What only Linux makes: a link in a loop, /proc's unreadable files, /dev/zero -----------------
 if [[ $target_system == windows ]]; then
   echo "skipped: links in a loop, /proc and /dev/zero (none of them reaches a Windows program under Wine)"
@@ -77,6 +86,10 @@ for reader in compare plot record; do
   name=$reader/read_error
   run_reader "$reader" /proc/self/mem
   expect_refused /proc/self/mem "cannot read '/proc/self/mem'"
+  name=$reader/path_with_escapes
+  run_reader "$reader" "$work/no"$'\e[31m\a'"such"
+  expect_refused "$work/no\\x1b[31m\\x07such" "cannot read"
+  ! grep -q $'[\x01-\x08\x0b-\x1f]' "$work/err" || fail "control characters on standard error: $(cat -v "$work/err")"
   name=$reader/large_file
   run_reader "$reader" "$work/large.json"
   expect_refused "$work/large.json" "1024 MiB, larger than any result file or saved run (at most 256 MiB are read)"
