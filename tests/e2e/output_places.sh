@@ -103,25 +103,36 @@ for reader in compare plot record; do
 done
 
 # --- A stop while the recorder waits for its FIFO's reader, with its run finished ----------------
+# The kernel shows where a process waits in /proc/PID/wchan, where it shows it at all.
 name=record/stop_before_the_fifo_is_read
-folder=$work/stop
-mkdir "$folder"
-mkfifo "$folder/fifo"
-"$record" --runs 1 --program "$program" -o "$folder/fifo" >"$work/out" 2>"$work/err" </dev/null &
-recorder=$!
-on_exit "kill $recorder 2>/dev/null"
-# Blocked in its open of the FIFO, which waits for a reader: what the kernel names the wait.
+wchan_of() { cat "/proc/$1/wchan" 2>/dev/null || true; }
+sleep 60 &
+sleeper=$!
 tries=0
-until [[ $(cat "/proc/$recorder/wchan" 2>/dev/null) == *partner* || $(cat "/proc/$recorder/wchan" 2>/dev/null) == fifo_open ]]; do
-  ((++tries < 6000)) || { fail "the recorder never waited for the FIFO's reader"; break; }
-  sleep 0.01
-done
-kill -TERM "$recorder"
-cat "$folder/fifo" >"$folder/read"
-status=0
-wait "$recorder" || status=$?
-((status == 143)) || fail "status $status, expected 143 (SIGTERM): $(cat "$work/err")"
-jq -e '.interrupted == true and (.runs | length == 1)' "$folder/read" >/dev/null ||
-  fail "the result is not marked interrupted: $(head -c 300 "$folder/read")"
-
+until [[ $(wchan_of "$sleeper") == *sleep* ]] || ((++tries >= 300)); do sleep 0.01; done
+shows_waits=$([[ $(wchan_of "$sleeper") == *sleep* ]] && echo yes || echo no)
+kill "$sleeper"
+if [[ $shows_waits == no ]]; then
+  echo "skipped: $name (the kernel does not show where a process waits)"
+else
+  folder=$work/stop
+  mkdir "$folder"
+  mkfifo "$folder/fifo"
+  "$record" --runs 1 --program "$program" -o "$folder/fifo" >"$work/out" 2>"$work/err" </dev/null &
+  recorder=$!
+  on_exit "kill $recorder 2>/dev/null"
+  # Blocked in its open of the FIFO, which waits for a reader.
+  tries=0
+  until [[ $(wchan_of "$recorder") == *partner* || $(wchan_of "$recorder") == fifo_open ]]; do
+    ((++tries < 6000)) || { fail "the recorder never waited for the FIFO's reader"; break; }
+    sleep 0.01
+  done
+  kill -TERM "$recorder"
+  cat "$folder/fifo" >"$folder/read"
+  status=0
+  wait "$recorder" || status=$?
+  ((status == 143)) || fail "status $status, expected 143 (SIGTERM): $(cat "$work/err")"
+  jq -e '.interrupted == true and (.runs | length == 1)' "$folder/read" >/dev/null ||
+    fail "the result is not marked interrupted: $(head -c 300 "$folder/read")"
+fi
 ((failed == 0)) || exit 1
