@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,26 @@ std::size_t hugePageBytesFrom(PLIM_fileReader read);
 // hugePageBytes(). False when the system refuses or takes no such advice; the memory stays
 // usable as it was either way, only on ordinary pages.
 bool adviseHugePages(void* address, std::size_t bytes) noexcept;
+
+// Asks the system to keep `bytes` from `address` on ordinary pages even where its mode would
+// give huge ones. False where it refuses or takes no such advice.
+bool adviseSmallPages(void* address, std::size_t bytes) noexcept;
+
+// Makes the system provide the pages that hold `bytes` from `address`, writable, in one call rather
+// than a fault per page (Linux's MADV_POPULATE_WRITE, since 5.14). False where it refuses (an
+// older kernel, an emulator) or has no such call: the pages then come at their first touch, as
+// they would without it.
+bool populatePages(void* address, std::size_t bytes) noexcept;
+
+// The processor time, user and system, that this thread has used so far, in nanoseconds;
+// nullopt where the system keeps no such clock.
+std::optional<std::uint64_t> threadCpuNanoseconds() noexcept;
+
+// What this thread spends having the pages of `bytes` from `address` provided (by populatePages,
+// or where that is refused by writing one byte to each page), in nanoseconds of threadCpuNanoseconds:
+// what a first touch of that memory costs here. The memory must be this process's, writable and
+// hold nothing that matters. Nullopt where there is no such clock.
+std::optional<std::uint64_t> firstTouchNanoseconds(void* address, std::size_t bytes) noexcept;
 
 // Why this system cannot switch transparent huge pages off for one process and the programs it
 // starts; nullopt where it can (Linux: prctl's PR_SET_THP_DISABLE, since 3.15).

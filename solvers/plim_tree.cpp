@@ -14,12 +14,15 @@ namespace {
 // 32 MiB of nodes lie in slabs of the largest size, large enough that the platform allocator
 // maps each on its own and unmaps it when it is given back.
 constexpr PLIM_slabSizes slabSizes{std::size_t{64} << 10, std::size_t{32} << 20};
+// Huge pages where this machine provides them cheaply enough, as the first slab of two huge
+// pages finds; one choice for nodes and cells, kept for the whole run.
 constexpr PLIM_slabPages slabPages =
-    settings::hugePages ? PLIM_slabPages::huge : PLIM_slabPages::ordinary;
+    settings::hugePages ? PLIM_slabPages::chosen : PLIM_slabPages::ordinary;
 
+constinit PLIM_hugePageChoice pageChoice;
 static_assert(alignof(PLIM_tree) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabSizes, slabPages);
-constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabSizes, slabPages);
+constinit PLIM_pool nodePool(sizeof(PLIM_tree), alignof(PLIM_tree), slabSizes, slabPages, &pageChoice);
+constinit PLIM_pool cellPool(sizeof(std::int32_t), alignof(std::int32_t), slabSizes, slabPages, &pageChoice);
 
 // Where nodes and cells come from: their pool, or the platform allocator when the build asks
 // for it (so that sanitizers and valgrind see every block).
@@ -90,6 +93,8 @@ std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask) {
 std::int32_t* makeValueCell(std::int32_t value) {
   return ::new (takeBlock(cellPool, sizeof(std::int32_t))) std::int32_t(value);
 }
+
+PLIM_hugePageChoice& treeHugePageChoice() noexcept { return pageChoice; }
 
 PLIM_poolCounts treeBlockCounts() noexcept {
   const PLIM_poolCounts& nodes = nodePool.counts();

@@ -42,6 +42,11 @@ std::int32_t* makeValueCell(std::int32_t value);
 // returns its value cell, or nullptr when the leaf holds no value yet.
 std::int32_t* findNode(PLIM_tree* start, const unsigned char* mask);
 
+// The choice of huge pages that the tree's allocation layer shares between nodes and cells. The
+// program only reads it; measurements may force it before a pass. Unused in a build without huge
+// pages or without the layer.
+PLIM_hugePageChoice& treeHugePageChoice() noexcept;
+
 // Nodes and cells that the allocation layer has handed out and taken back so far, and the
 // slabs it took for them from the global operator new. All zero in a build without the layer.
 PLIM_poolCounts treeBlockCounts() noexcept;

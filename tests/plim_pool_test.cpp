@@ -254,6 +254,83 @@ TEST(PlimPool, SlabsDoubleUpToTheLargestAndStartSmallAgainInTheNextPass) {
   }
 }
 
+// What the fake system charges for pages: the probe's two figures, and per huge page's worth of
+// bytes provided later, by kind. Nothing is provided ahead; the blocks' first writes do that.
+struct FakeCosts {
+  PLIM_touchCosts probe;
+  std::uint64_t hugePerPage;
+  std::uint64_t smallPerPage;
+};
+FakeCosts fakeCosts{};
+std::size_t fakePage = 0;
+int fakeProbes = 0;
+
+std::optional<PLIM_touchCosts> fakeProbe(std::byte*, std::byte*, std::size_t bytes) noexcept {
+  ++fakeProbes;
+  EXPECT_EQ(bytes, fakePage) << "a probe of other than one huge page";
+  return fakeCosts.probe;
+}
+
+std::optional<std::uint64_t> fakeProvide(std::byte*, std::size_t bytes, bool huge) noexcept {
+  return (huge ? fakeCosts.hugePerPage : fakeCosts.smallPerPage) * bytes / fakePage;
+}
+
+TEST(PlimPool, ChosenPagesFollowWhatTheyCostInEachPass) {
+  const std::optional<std::size_t> page = platform::hugePageBytes();
+  if (!page) GTEST_SKIP() << "this system has no huge pages to choose";
+  fakePage = *page;
+  const std::size_t P = *page;
+  struct Case {
+    const char* name;
+    std::optional<bool> forced;
+    FakeCosts costs;
+    // The boundary of each of the first four slabs (one, two, four and eight huge pages).
+    std::size_t alignment[4];
+    std::optional<bool> chose;
+    bool dropped;
+  };
+  const Case cases[] = {
+      // A host that provides huge pages quickly: the probe chooses them and nothing later undoes it.
+      {"huge pages cost less", std::nullopt, {{100, 1000}, 100, 1000}, {1, P, P, P}, true, false},
+      // A virtual machine whose host backs every fresh 2 MiB slowly.
+      {"huge pages cost more", std::nullopt, {{5000, 1000}, 5000, 1000}, {1, P, 1, 1}, false, false},
+      {"a tie", std::nullopt, {{1000, 1000}, 1000, 1000}, {1, P, 1, 1}, false, false},
+      // The probe met a page that was freed just before; the pages after it are fresh and dear.
+      {"cheap at the probe, dear later", std::nullopt, {{100, 1000}, 5000, 1000}, {1, P, P, 1}, true, true},
+      {"forced on", true, {{5000, 1000}, 5000, 1000}, {P, P, P, P}, std::nullopt, false},
+      {"forced off", false, {{100, 1000}, 100, 1000}, {1, 1, 1, 1}, std::nullopt, false},
+  };
+  const BlockKind block{"a page's worth", 4096, 16};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakeCosts = c.costs;
+    PLIM_hugePageChoice choice(PLIM_pageSystem{fakeProbe, fakeProvide});
+    choice.force(c.forced);
+    PLIM_pool pool(block.size, block.align, PLIM_slabSizes{P, 8 * P}, PLIM_slabPages::chosen, &choice);
+    fakeProbes = 0;
+    for (const char* pass : {"first pass", "second pass"}) {
+      SCOPED_TRACE(pass);
+      std::vector<void*> blocks;
+      std::uint64_t slabsBefore = pool.counts().slabsTaken;
+      std::size_t slab = 0;
+      while (slab < 4) {
+        blocks.push_back(pool.allocate());
+        // Written, as the tree writes its nodes.
+        std::memset(blocks.back(), 1, block.size);
+        if (pool.counts().slabsTaken == slabsBefore) continue;
+        slabsBefore = pool.counts().slabsTaken;
+        ASSERT_EQ(pool.slabAlignment(), c.alignment[slab]) << "slab " << slab + 1;
+        ++slab;
+      }
+      EXPECT_EQ(choice.chose(), c.chose);
+      EXPECT_EQ(choice.droppedLater(), c.dropped);
+      for (void* taken : blocks) pool.deallocate(taken);
+    }
+    // Each pass probes afresh, unless forced.
+    EXPECT_EQ(fakeProbes, c.forced ? 0 : 2);
+  }
+}
+
 TEST(PlimPool, RaisesBadAllocExactlyWhenTheMemoryLimitIsReached) {
   SKIP_UNDER_ADDRESS_SANITIZER();
   SKIP_UNLESS_MEMORY_LIMITS_ACT();
@@ -326,7 +403,7 @@ TEST(TreeMemory, ASmallPassRunsUnderASmallLimit) {
   releasePass();
 }
 
-TEST(TreeMemory, APassOfOrder20LiesOnHugePages) {
+TEST(TreeMemory, APassOfOrder20WithHugePagesForcedLiesOnThem) {
   if (!settings::poolAllocator) GTEST_SKIP() << "the platform allocator's build advises nothing";
   if (!settings::hugePages) GTEST_SKIP() << "built with PLIMBENCH_HUGE_PAGES=OFF";
   if (PLIMBENCH_TEST_UNDER_EMULATOR) {
@@ -340,10 +417,13 @@ TEST(TreeMemory, APassOfOrder20LiesOnHugePages) {
   const std::optional<std::int64_t> before = measures::anonHugePagesKiB();
   if (!before) GTEST_SKIP() << "no AnonHugePages in /proc/self/smaps_rollup (Linux before 4.14)";
 
+  // The program's own choice would depend on what this machine's pages cost today.
+  treeHugePageChoice().force(true);
   setUpPass(20);
   static_cast<void>(memoMinor(0));
   const std::optional<std::int64_t> after = measures::anonHugePagesKiB();
   releasePass();
+  treeHugePageChoice().force(std::nullopt);
   ASSERT_TRUE(after.has_value());
   EXPECT_GT(*after - *before, 0) << "no huge page in a pass of order 20 in mode " << *mode;
 }

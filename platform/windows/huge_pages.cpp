@@ -12,6 +12,28 @@ bool adviseHugePages(void* address, std::size_t bytes) noexcept {
   return false;
 }
 
+bool adviseSmallPages(void* address, std::size_t bytes) noexcept {
+  static_cast<void>(address);
+  static_cast<void>(bytes);
+  return false;
+}
+
+// Windows commits a page at its first touch and has no call that does so ahead for a range.
+bool populatePages(void* address, std::size_t bytes) noexcept {
+  static_cast<void>(address);
+  static_cast<void>(bytes);
+  return false;
+}
+
+// Never needed: with no huge pages there is nothing to weigh small pages against.
+std::optional<std::uint64_t> threadCpuNanoseconds() noexcept { return std::nullopt; }
+
+std::optional<std::uint64_t> firstTouchNanoseconds(void* address, std::size_t bytes) noexcept {
+  static_cast<void>(address);
+  static_cast<void>(bytes);
+  return std::nullopt;
+}
+
 std::optional<std::string_view> hugePageSwitchMissing() {
   return "Windows has no switch for a program's huge pages (it gives ordinary programs none anyway)";
 }
