@@ -456,7 +456,7 @@ int recordMain(int argc, char** argv) {
   const results::Progress progress = [&line](const results::RunUnderWay& run) { line.show(run); };
   // Seen before the runs take any of the memory: what explains runs that all end at their memory end.
   const results::MemoryLimits limits = results::memoryLimitsNow(settings.memoryCapBytes);
-  std::vector<results::Result> recorded = results::recordInTurns(plan, progress);
+  std::vector<results::Result> recorded = results::recordInTurns(plan, progress, names);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
 

@@ -104,6 +104,8 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
                              "quieter machine";
   const std::string memory = "the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 300 page faults, "
                              "about 1.5 ms each";
+  const std::string unproven = "; whether huge pages change that shows only beside runs of the program with them "
+                               "switched off (plimbench-record --huge-pages on and off, in turns)";
   struct Case {
     const char* name;
     std::vector<results::Run> runs;
@@ -120,8 +122,7 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
         "host is quieter, or on a machine with dedicated CPUs"}},
       {"system time at 18%, page faults to blame",
        {used(resources(2.5, 2.05, 0.45))},
-       {memory + "; first touches of memory cost this much where the system gives memory slowly (huge pages on a "
-                 "virtual machine whose host takes memory back): compare a recording with huge pages off"}},
+       {memory + unproven}},
       {"system time at 18%, some of the faults major",
        {used(major)},
        {memory + ", 50 of them major (read from disk or swap): the machine is short of memory; free memory or "
@@ -133,9 +134,8 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
          run.copies[0].resources->majorFaults = 19;
          return run;
        }()},
-       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 2019 page faults, about 0.22 ms each; "
-        "first touches of memory cost this much where the system gives memory slowly (huge pages on a virtual "
-        "machine whose host takes memory back): compare a recording with huge pages off"}},
+       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 2019 page faults, about 0.22 ms each" +
+        unproven}},
       {"system time at 18%, 5% of the faults major: short of memory",
        {[] {
          results::Run run = used(resources(2.5, 2.05, 0.45));
@@ -151,9 +151,8 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
          run.copies[0].resources->minorFaults = 90000;
          return run;
        }()},
-       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 90000 page faults, about 0.005 ms each; "
-        "the memory came in small pages, one fault each: huge pages make the faults fewer (a build with huge pages, "
-        "or the system's huge-page mode)"}},
+       {"the system spent 18% of run 1 (0.45 s of 2.50 s) providing memory: 90000 page faults, about 0.005 ms each" +
+        unproven}},
       {"system time at 18% without a page fault",
        {used(noFaults)},
        {"the system spent 18% of run 1 (0.45 s of 2.50 s) not in page faults (there were none): look for what else "
@@ -195,6 +194,50 @@ TEST(RunWarnings, ExplainTheTimeFromTheResourcesOfEachRun) {
   };
   for (const Case& entry : cases) {
     EXPECT_EQ(runWarnings(entry.runs), entry.warnings) << entry.name;
+  }
+}
+
+// Two programs of one recording, huge pages as built and switched off, each run for a second
+// and more with a tenth of it and more in the system.
+TEST(RunWarnings, PageFaultsAreToldAsMeasuredAndNeverWithOppositeAdvice) {
+  const auto faulted = [](double wall, double system, std::uint64_t faults) {
+    Resources figures = resources(wall, wall - system, system);
+    figures.minorFaults = faults;
+    return used(figures);
+  };
+  // The runs of one program: the same faults at 0.095 and 0.16 ms each, either side of what
+  // once set huge pages given slowly apart from small ones.
+  const std::vector<results::Run> huge = {faulted(1.2, 0.1216, 1280), faulted(1.5, 0.2048, 1280)};
+  const std::vector<results::Run> small = {faulted(1.1, 0.12, 53000), faulted(1.3, 0.14, 54000)};
+  const std::vector<ProgramRuns> both = {{"on", true, &huge}, {"off", false, &small}};
+  const std::string sideBySide = "; the median runs of this recording: on (huge pages as built) 1.35 s, 0.16 s of it "
+                                 "in the system, 1280 page faults; off (huge pages switched off) 1.20 s, 0.13 s of it "
+                                 "in the system, 53500 page faults";
+  struct Case {
+    const char* name;
+    const std::vector<results::Run>* runs;
+    std::vector<ProgramRuns> recording;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"huge pages given slowly and quickly, one program alone: the figures, and no advice", &huge, {},
+       {"the system spent 10% to 14% of runs 1 and 2 providing memory: 1280 page faults, about 0.095 to 0.16 ms each; "
+        "whether huge pages change that shows only beside runs of the program with them switched off "
+        "(plimbench-record --huge-pages on and off, in turns)"}},
+      {"huge pages as built beside switched off: the same side by side for both", &huge, both,
+       {"the system spent 10% to 14% of runs 1 and 2 providing memory: 1280 page faults, about 0.095 to 0.16 ms each" +
+        sideBySide}},
+      {"switched off beside as built", &small, both,
+       {"the system spent 11% of runs 1 and 2 providing memory: 53000 to 54000 page faults, about 0.0023 to 0.0026 "
+        "ms each" +
+        sideBySide}},
+      {"a recording of one setting only says what it cannot show", &small, {{"off", false, &small}},
+       {"the system spent 11% of runs 1 and 2 providing memory: 53000 to 54000 page faults, about 0.0023 to 0.0026 "
+        "ms each; whether huge pages change that shows only beside runs of the program with them switched off "
+        "(plimbench-record --huge-pages on and off, in turns)"}},
+  };
+  for (const Case& entry : cases) {
+    EXPECT_EQ(runWarnings(*entry.runs, entry.recording), entry.warnings) << entry.name;
   }
 }
 

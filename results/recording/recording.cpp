@@ -267,7 +267,8 @@ bool runOnce(const RecordingPlan& plan, std::size_t program, std::int32_t round,
 
 }  // namespace
 
-std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress) {
+std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress,
+                                  const std::vector<std::string>& names) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<ProgramRecord> records(plan.programs.size());
   for (std::size_t program = 0; program < records.size(); ++program) {
@@ -301,6 +302,17 @@ std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& pro
     if (!interrupted) ++rounds;
   }
 
+  // Each program's page-fault warnings quote every program of the recording side by side.
+  std::vector<ProgramRuns> recorded;
+  for (std::size_t program = 0; program < records.size(); ++program) {
+    const bool named = program < names.size() && !names[program].empty();
+    recorded.push_back({named ? names[program] : "program " + std::to_string(program + 1), plan.programs[program].hugePages,
+                        &records[program].result.runs});
+  }
+  // Every program's warnings before any result moves out: each quotes the runs of all.
+  for (ProgramRecord& record : records) {
+    for (std::string& warning : runWarnings(record.result.runs, recorded)) record.result.warnings.push_back(std::move(warning));
+  }
   std::vector<Result> results;
   for (ProgramRecord& record : records) {
     Result& result = record.result;
@@ -308,7 +320,6 @@ std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& pro
     result.settings->runs = static_cast<std::int32_t>(result.runs.size());
     if (result.settings->runsRule) result.settings->runsRule->stoppedBy = stoppedBy.value_or("");
     result.interrupted = interrupted;
-    for (std::string& warning : runWarnings(result.runs)) result.warnings.push_back(std::move(warning));
     results.push_back(std::move(result));
   }
   return results;

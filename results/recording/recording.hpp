@@ -101,7 +101,10 @@ Copy copyOfOutcome(const platform::PLIM_processOutcome& outcome, const Settings&
 // table, or one whose table holds a time below 0 ms (the clock went back), failed; so did one
 // whose table is not of its program's build (another first order, a method the build lacks),
 // and that table is not kept.
-std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress);
+// `names` are the programs' names in their results, in the plan's order, for the warnings that
+// quote one program beside another ("program 2" where a name is missing).
+std::vector<Result> recordInTurns(const RecordingPlan& plan, const Progress& progress,
+                                  const std::vector<std::string>& names = {});
 
 // Whether a recorded result holds anything to write: a recording stopped before its first run
 // finished has no run, and a result file of no runs is no result.

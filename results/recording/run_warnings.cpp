@@ -19,9 +19,6 @@ namespace {
 std::string percent(double share) { return printed("%.0f%%", 100 * share); }
 std::string seconds(double value) { return printed("%.2f s", value); }
 
-// A page fault that takes longer than this provides a huge page, or memory the host gives slowly.
-constexpr double slowFaultMs = 0.1;
-
 // Why a run spent its system time, from its page faults.
 std::string systemCause(const Resources& used) {
   const std::uint64_t faults = used.minorFaults + used.majorFaults;
@@ -39,22 +36,64 @@ std::string systemCause(const Resources& used) {
            " of them major (read from disk or swap): the machine is short of memory; free memory or record a "
            "lower order";
   }
-  // Ordinary pages fault in for some microseconds each; a huge page given slowly takes milliseconds.
-  if (1000 * used.systemSeconds / static_cast<double>(faults) < slowFaultMs) {
-    return cause + "; the memory came in small pages, one fault each: huge pages make the faults fewer (a build "
-                   "with huge pages, or the system's huge-page mode)";
-  }
-  return cause + "; first touches of memory cost this much where the system gives memory slowly (huge pages on a "
-                 "virtual machine whose host takes memory back): compare a recording with huge pages off";
+  return cause;
 }
 
-// Why a run spent its system time, as a kind that runs can share.
+// Why a run spent its system time, as a kind that runs can share. Minor faults are one kind
+// whatever they cost each: the cost says what the system did (small pages, or huge ones given
+// slowly), not which pages would have been faster.
 std::string systemKind(const Resources& used) {
   const std::uint64_t faults = used.minorFaults + used.majorFaults;
   if (faults == 0) return "system";
   if (used.majorFaults > 0 && used.majorFaults * 100 >= faults) return "system-major";
-  if (1000 * used.systemSeconds / static_cast<double>(faults) < slowFaultMs) return "system-small";
-  return "system-slow";
+  return "system-faults";
+}
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// The median run of a program, in its copies' resources, for the side by side of huge pages.
+std::optional<std::string> medianRunText(const ProgramRuns& program) {
+  std::vector<double> wall;
+  std::vector<double> system;
+  std::vector<double> faults;
+  for (const Run& run : *program.runs) {
+    if (!counts(run)) continue;
+    for (const Copy& copy : run.copies) {
+      if (!copy.resources) continue;
+      wall.push_back(copy.resources->wallSeconds);
+      system.push_back(copy.resources->systemSeconds);
+      faults.push_back(static_cast<double>(copy.resources->minorFaults + copy.resources->majorFaults));
+    }
+  }
+  if (wall.empty()) return std::nullopt;
+  return program.name + " (huge pages " + (program.hugePages == false ? "switched off" : "as built") + ") " +
+         seconds(medianOf(wall)) + ", " + seconds(medianOf(system)) + " of it in the system, " +
+         printed("%.0f", medianOf(faults)) + " page faults";
+}
+
+// What the recording shows of huge pages, for the end of a warning about page faults.
+std::string pageEvidence(const std::vector<ProgramRuns>& recording) {
+  std::vector<std::string> asBuilt;
+  std::vector<std::string> switchedOff;
+  for (const ProgramRuns& program : recording) {
+    if (program.runs == nullptr) continue;
+    if (std::optional<std::string> text = medianRunText(program)) {
+      (program.hugePages == false ? switchedOff : asBuilt).push_back(std::move(*text));
+    }
+  }
+  if (asBuilt.empty() || switchedOff.empty()) {
+    return "; whether huge pages change that shows only beside runs of the program with them switched off "
+           "(plimbench-record --huge-pages on and off, in turns)";
+  }
+  std::string text;
+  for (const std::vector<std::string>* side : {&asBuilt, &switchedOff}) {
+    for (const std::string& program : *side) text += (text.empty() ? "" : "; ") + program;
+  }
+  return "; the median runs of this recording: " + text;
 }
 
 // The warnings of one run's resources, as findings that groupedWarnings puts together.
@@ -69,9 +108,11 @@ void resourceWarnings(std::size_t run, const std::string& name, const Resources&
                             "CPUs, or record on a quieter machine"});
   }
   if (used.systemSeconds > systemLimit * used.wallSeconds) {
+    const std::uint64_t faults = used.minorFaults + used.majorFaults;
     findings.push_back({systemKind(used), run, name, used.systemSeconds / used.wallSeconds,
                         "the system spent " + percent(used.systemSeconds / used.wallSeconds) + " of " + name + " (" +
-                            seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used)});
+                            seconds(used.systemSeconds) + " of " + seconds(used.wallSeconds) + ") " + systemCause(used),
+                        faults, faults == 0 ? 0 : 1000 * used.systemSeconds / static_cast<double>(faults)});
   }
 }
 
@@ -143,7 +184,7 @@ std::optional<std::string> firstRunWarning(const std::vector<Run>& runs) {
 
 }  // namespace
 
-std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings) {
+std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings, const std::string& evidence) {
   std::vector<std::string> kinds;
   for (const RunFinding& finding : findings) {
     if (std::find(kinds.begin(), kinds.end(), finding.kind) == kinds.end()) kinds.push_back(finding.kind);
@@ -155,7 +196,7 @@ std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings
       if (finding.kind == kind) group.push_back(&finding);
     }
     if (group.size() == 1) {
-      warnings.push_back(group.front()->alone);
+      warnings.push_back(group.front()->alone + (kind == "system-faults" ? evidence : ""));
       continue;
     }
     double least = group.front()->figure;
@@ -191,25 +232,35 @@ std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings
     } else if (kind == "spread") {
       warnings.push_back("at order " + which + " the runs spread by " + range +
                          " of their median, more than 5%: the machine was busy or changed its speed between runs");
+    } else if (kind == "system-faults") {
+      std::uint64_t fewest = group.front()->faults;
+      std::uint64_t mostFaults = fewest;
+      double cheapest = group.front()->msPerFault;
+      double dearest = cheapest;
+      for (const RunFinding* finding : group) {
+        fewest = std::min(fewest, finding->faults);
+        mostFaults = std::max(mostFaults, finding->faults);
+        cheapest = std::min(cheapest, finding->msPerFault);
+        dearest = std::max(dearest, finding->msPerFault);
+      }
+      const auto between = [](const std::string& low, const std::string& high) {
+        return low == high ? low : low + " to " + high;
+      };
+      warnings.push_back("the system spent " + range + " of " + which + " providing memory: " +
+                         between(std::to_string(fewest), std::to_string(mostFaults)) + " page faults, about " +
+                         between(printed("%.2g", cheapest), printed("%.2g", dearest)) + " ms each" + evidence);
     } else {
       const std::string cause =
           kind == "system-major" ? "providing memory, many of its page faults major (read from disk or swap): the machine "
                                    "is short of memory; free memory or record a lower order"
-          : kind == "system-small"
-              ? "providing memory in small pages, one fault each: huge pages make the faults fewer (a build with huge "
-                "pages, or the system's huge-page mode)"
-          : kind == "system-slow"
-              ? "providing memory at a slow page fault each: first touches of memory cost this much where the system "
-                "gives memory slowly (huge pages on a virtual machine whose host takes memory back): compare a "
-                "recording with huge pages off"
-              : "not in page faults: look for what else the system did for them, such as context switches";
+                                 : "not in page faults: look for what else the system did for them, such as context switches";
       warnings.push_back("the system spent " + range + " of " + which + " " + cause);
     }
   }
   return warnings;
 }
 
-std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
+std::vector<std::string> runWarnings(const std::vector<Run>& runs, const std::vector<ProgramRuns>& recording) {
   std::vector<std::string> warnings;
   std::size_t most = 1;
   for (const Run& run : runs) most = std::max(most, run.copies.size());
@@ -255,7 +306,7 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs) {
     }
   }
   stealWarnings(runs, findings);
-  for (std::string& warning : groupedWarnings(findings)) warnings.push_back(std::move(warning));
+  for (std::string& warning : groupedWarnings(findings, pageEvidence(recording))) warnings.push_back(std::move(warning));
   if (std::optional<std::string> warning = firstRunWarning(runs)) warnings.push_back(std::move(*warning));
   return warnings;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,22 @@ inline constexpr double waitLimit = 0.10;
 inline constexpr double stealLimit = 0.02;
 inline constexpr double systemLimit = 0.10;
 inline constexpr std::size_t firstRunOthers = 4;
-std::vector<std::string> runWarnings(const std::vector<Run>& runs);
+
+// A program of the recording the runs belong to, as their page-fault warnings quote it: its name,
+// whether huge pages were left as built for it (false: switched off; nullopt: not said) and its
+// runs.
+struct ProgramRuns {
+  std::string name;
+  std::optional<bool> hugePages;
+  const std::vector<Run>* runs = nullptr;
+};
+
+// A warning of system time spent in page faults says what was measured, and then either how the
+// programs of `recording` with huge pages as built and switched off fared side by side (the
+// median run of each: its time, its system time and its faults) where it holds both, or that only
+// such a recording shows whether huge pages change it. It advises no setting, so that every run of
+// one program, whatever its cost per fault, is told the same.
+std::vector<std::string> runWarnings(const std::vector<Run>& runs, const std::vector<ProgramRuns>& recording = {});
 
 // One cause found in one run (or at one order), before the runs of one cause are put together.
 struct RunFinding {
@@ -45,11 +62,15 @@ struct RunFinding {
   std::string label;  // "run 3", "run 2, copy 1", or "22 PLIM" for an order
   double figure = 0;  // the share it is measured by: 0.32 for 32% more wall time
   std::string alone;  // the warning where it is the only one of its cause
+  // For system time in page faults: how many, and the milliseconds of system time per fault.
+  std::uint64_t faults = 0;
+  double msPerFault = 0;
 };
 
 // One warning per cause, in the order the causes were first found: a cause of one finding as
 // that finding says it alone, of several with their runs ("runs 3 to 5", consecutive runs
 // joined) and the least and most of their figures.
-std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings);
+// `evidence` ends the warning of system time in page faults (see runWarnings).
+std::vector<std::string> groupedWarnings(const std::vector<RunFinding>& findings, const std::string& evidence = "");
 
 }  // namespace plimbench::results
