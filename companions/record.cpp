@@ -282,8 +282,8 @@ int recordMain(int argc, char** argv) {
                  "The program to run (default: plimbench beside plimbench-record); repeated: run in turns");
   std::vector<std::string> hugePages;
   app.add_option("--huge-pages", hugePages,
-                 "on: huge pages as the program was built; off: none for it (Linux); with several programs, once for "
-                 "all or once each, in their order")
+                 "on: huge pages as the program was built (the default build's own choice); off: none for it (Linux); "
+                 "with several programs, once for all or once each, in their order")
       ->check(CLI::IsMember({"on", "off"}));
   app.add_option("-o,--output", output,
                  "The result file (default: NAME-DATE.json in this folder); with several programs, the folder for NAME.json each");
