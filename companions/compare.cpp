@@ -21,15 +21,16 @@ constexpr const char* program = "plimbench-compare";
 int compareMain(int argc, char** argv) {
   namespace results = plimbench::results;
   CLI::App app(
-      "Puts the results of two or more machines side by side: per matrix order and method each\n"
-      "machine's median time and its spread over the runs, and each other machine's median over\n"
-      "BASE's with a 95% interval; ~ marks a ratio whose interval holds 1 (no clear difference).\n"
+      "Puts the results of machines side by side: per matrix order and method each machine's median\n"
+      "time and its spread over the runs, and each other machine's median over BASE's with a 95%\n"
+      "interval; ~ marks a ratio whose interval holds 1 (no clear difference). One input alone is\n"
+      "shown with each median's 95% interval.\n"
       "Each input is a result file of plimbench-record, a folder of saved runs of one machine\n"
       "(one run per .txt file), or one saved run (- for standard input). --format html writes one\n"
       "page to share, with the charts where gnuplot is installed.\n",
       program);
   companions::describe(
-      app, "[--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE OTHER...",
+      app, "[--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE [OTHER...]",
       "Exit status: 0 when the comparison was written, 1 when it could not be written, 2 when an\n"
       "input cannot be read or is refused, or the arguments are wrong.");
   std::string formatName = "text";
@@ -44,7 +45,7 @@ int compareMain(int argc, char** argv) {
                  "the machine (by name or input) the others are compared and ranked to (default: the first\n"
                  "input; the ranking of three or more is then to the fastest)");
   std::vector<std::string> inputs;
-  app.add_option("inputs", inputs, "BASE, then the other machines")->required()->expected(2, -1);
+  app.add_option("inputs", inputs, "BASE, then the other machines, if any")->required()->expected(1, -1);
   if (const auto status = companions::parse(app, argc, argv)) {
     return *status;
   }

@@ -459,6 +459,7 @@ int recordMain(int argc, char** argv) {
   std::vector<results::Result> recorded = results::recordInTurns(plan, progress, names);
   if (terminal) std::cerr << '\n';
   machine.loadAfter = platform::loadAverage();
+  machine.cpuKhzAfter = platform::cpuFrequencyKhz();
 
   // A file size limit must fail the write, not end this process before it can say so.
 #ifdef SIGXFSZ

@@ -35,10 +35,29 @@ struct PLIM_machineFacts {
   std::optional<std::uint64_t> l1dCacheBytes;
   std::optional<std::uint64_t> l2CacheBytes;
   std::optional<std::uint64_t> l3CacheBytes;
+  // Whether the processor may run above its base frequency (boost, turbo), where the system has
+  // a switch for it.
+  std::optional<bool> boost;
+  // The first CPU's frequency now and the range it may take, in kHz.
+  std::optional<std::uint64_t> cpuKhz;
+  std::optional<std::uint64_t> cpuMinKhz;
+  std::optional<std::uint64_t> cpuMaxKhz;
+  // The CPUs kept from the scheduler's balancing (isolcpus) and those without the timer tick
+  // (nohz_full), as CPU lists ("2-3"); "" where the system has none.
+  std::optional<std::string> isolatedCpus;
+  std::optional<std::string> nohzFullCpus;
+  // Address-space randomisation: "off", "partial" or "full".
+  std::optional<std::string> aslr;
+  // The processor's vulnerabilities and their mitigations in one line: "mitigated: spectre_v1,
+  // spectre_v2; vulnerable: tsa; 14 not affected".
+  std::optional<std::string> mitigations;
 };
 
 // What this machine tells of itself now: Linux's kernel files, Windows' own calls.
 PLIM_machineFacts machineFacts();
+
+// The first CPU's frequency now, in kHz; nullopt where the system does not tell (Windows).
+std::optional<std::uint64_t> cpuFrequencyKhz();
 
 // The CPUs this process may run on, by number, in order; empty when the system does not tell.
 std::vector<std::uint32_t> usableCpuList();

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace plimbench::platform {
@@ -329,6 +331,102 @@ bool namesVirtualMachine(std::string_view vendorOrProduct) {
   return false;
 }
 
+namespace {
+
+std::optional<std::uint64_t> numberIn(PLIM_fileReader read, const char* path, std::span<char> buffer) {
+  const auto text = fileText(read, path, buffer);
+  return text ? number(*text) : std::nullopt;
+}
+
+// What sets the speed of a run apart from the machine's own: boost, frequency, isolated CPUs,
+// randomisation and mitigations.
+void readSpeedSettings(PLIM_fileReader read, std::span<char> buffer, PLIM_machineFacts& facts) {
+  // acpi-cpufreq and amd-pstate have a boost switch, for all CPUs or per policy; intel_pstate
+  // says it the other way round.
+  for (const char* path : {"/sys/devices/system/cpu/cpufreq/boost", "/sys/devices/system/cpu/cpu0/cpufreq/boost"}) {
+    if (const auto value = numberIn(read, path, buffer); value && *value <= 1) {
+      facts.boost = *value == 1;
+      break;
+    }
+  }
+  if (!facts.boost) {
+    if (const auto value = numberIn(read, "/sys/devices/system/cpu/intel_pstate/no_turbo", buffer); value && *value <= 1) {
+      facts.boost = *value == 0;
+    }
+  }
+  facts.cpuKhz = cpuFrequencyFromFiles(read);
+  facts.cpuMinKhz = numberIn(read, "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_min_freq", buffer);
+  facts.cpuMaxKhz = numberIn(read, "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", buffer);
+
+  // Kernels that can isolate CPUs write the list, empty for none; a kernel without nohz_full
+  // has no such CPUs and no file. Both are known only where the CPU folder can be read at all.
+  if (!trimmed(read("/sys/devices/system/cpu/online", 0, buffer)).empty()) {
+    for (auto [path, fact] : {std::pair{"/sys/devices/system/cpu/isolated", &facts.isolatedCpus},
+                              std::pair{"/sys/devices/system/cpu/nohz_full", &facts.nohzFullCpus}}) {
+      const std::string text = fileText(read, path, buffer).value_or("");
+      *fact = text == "(null)" ? "" : text;
+    }
+  }
+
+  if (const auto aslr = numberIn(read, "/proc/sys/kernel/randomize_va_space", buffer); aslr && *aslr <= 2) {
+    facts.aslr = *aslr == 0 ? "off" : *aslr == 1 ? "partial" : "full";
+  }
+
+  std::vector<std::pair<std::string_view, std::string>> states;
+  for (const std::string_view name : vulnerabilityNames) {
+    const std::string path = "/sys/devices/system/cpu/vulnerabilities/" + std::string(name);
+    if (auto text = fileText(read, path.c_str(), buffer)) states.emplace_back(name, std::move(*text));
+  }
+  facts.mitigations = mitigationsSummary(states);
+}
+
+}  // namespace
+
+const std::vector<std::string_view> vulnerabilityNames{
+    "gather_data_sampling", "ghostwrite",      "indirect_target_selection", "itlb_multihit",
+    "l1tf",                 "mds",             "meltdown",                  "mmio_stale_data",
+    "old_microcode",        "reg_file_data_sampling", "retbleed",           "spec_rstack_overflow",
+    "spec_store_bypass",    "spectre_v1",      "spectre_v2",                "srbds",
+    "tsa",                  "tsx_async_abort", "vmscape"};
+
+std::optional<std::string> mitigationsSummary(const std::vector<std::pair<std::string_view, std::string>>& states) {
+  if (states.empty()) return std::nullopt;
+  std::string mitigated;
+  std::string vulnerable;
+  std::string unknown;
+  std::size_t unaffected = 0;
+  for (const auto& [name, text] : states) {
+    std::string* list = text.starts_with("Not affected")   ? nullptr
+                        : text.starts_with("Mitigation")   ? &mitigated
+                        : text.starts_with("Vulnerable")   ? &vulnerable
+                                                           : &unknown;
+    if (list == nullptr) {
+      ++unaffected;
+      continue;
+    }
+    *list += (list->empty() ? "" : ", ") + std::string(name);
+  }
+  std::string summary;
+  for (const auto& [word, list] : {std::pair{"mitigated: ", &mitigated}, std::pair{"vulnerable: ", &vulnerable},
+                                   std::pair{"unknown: ", &unknown}}) {
+    if (!list->empty()) summary += (summary.empty() ? "" : "; ") + std::string(word) + *list;
+  }
+  if (unaffected > 0) summary += (summary.empty() ? "" : "; ") + std::to_string(unaffected) + " not affected";
+  return summary;
+}
+
+std::optional<std::uint64_t> cpuFrequencyFromFiles(PLIM_fileReader read) {
+  std::vector<char> storage(16 * 1024);
+  const std::span<char> buffer{storage};
+  if (const auto khz = numberIn(read, "/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq", buffer)) return khz;
+  const auto mhz = cpuinfoField(read("/proc/cpuinfo", 0, buffer), "cpu MHz");
+  if (!mhz) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(mhz->data(), mhz->data() + mhz->size(), value);
+  if (error != std::errc{} || end != mhz->data() + mhz->size() || !(value > 0) || value > 1e7) return std::nullopt;
+  return static_cast<std::uint64_t>(std::llround(value * 1000));
+}
+
 PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read) {
   PLIM_machineFacts facts;
   std::vector<char> storage(64 * 1024);
@@ -367,6 +465,7 @@ PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read) {
     facts.hugePageMode = std::string(*mode);
   }
   facts.governor = fileText(read, "/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor", buffer);
+  readSpeedSettings(read, buffer, facts);
 
   // The flag says it on x86; elsewhere the firmware's names or Xen's own file may.
   std::optional<bool> virtualMachine = hypervisorFlag;

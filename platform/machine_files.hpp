@@ -16,12 +16,25 @@ namespace plimbench::platform {
 
 // Every fact that Linux's files give: the host name, the CPU model and the hypervisor flag from
 // /proc/cpuinfo, the online CPUs, MemTotal, os-release's PRETTY_NAME, the kernel's type and
-// release, the transparent huge page mode, the first CPU's governor, and whether DMI or
-// /sys/hypervisor names a virtual machine; whether SMT is active, the first CPU's L1 data, L2
+// release, the transparent huge page mode, the first CPU's governor, boost switch, frequency and
+// its range, the isolated and nohz_full CPUs, the randomisation of address spaces, the
+// vulnerabilities' summary, and whether DMI or /sys/hypervisor names a virtual machine; whether SMT is active, the first CPU's L1 data, L2
 // and L3 caches, the cgroup's CPU quota, and the usable CPUs: /proc/self/status's
 // Cpus_allowed_list lowered to the quota. The architecture and the page size, which no file
 // gives, are left absent.
 PLIM_machineFacts machineFactsFromFiles(PLIM_fileReader read);
+
+// The first CPU's frequency now in kHz: cpufreq's scaling_cur_freq, or else the first "cpu MHz"
+// of /proc/cpuinfo; nullopt where neither says.
+std::optional<std::uint64_t> cpuFrequencyFromFiles(PLIM_fileReader read);
+
+// The files of /sys/devices/system/cpu/vulnerabilities that kernels write, by name.
+extern const std::vector<std::string_view> vulnerabilityNames;
+
+// The vulnerabilities' states in one line, each (name, text of its file): the mitigated and the
+// vulnerable by name, those not affected counted ("mitigated: spectre_v1; vulnerable: tsa; 14 not
+// affected"); nullopt for none.
+std::optional<std::string> mitigationsSummary(const std::vector<std::pair<std::string_view, std::string>>& states);
 
 // The machine's processor time so far, from the "cpu" line of /proc/stat, in the kernel's ticks:
 // all of it (user, nice, system, idle, iowait, irq, softirq, steal; guest time is counted in user

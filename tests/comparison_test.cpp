@@ -129,7 +129,9 @@ TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
   EXPECT_FALSE(memory->differs) << "a fact not recorded for one machine does not differ";
   EXPECT_EQ(memory->values, (std::vector<std::string>{"24 GiB", "24 GiB", "-"}));
   EXPECT_EQ(memory->exact[0], "25769803776");
-  EXPECT_EQ(files.warnings, (std::vector<std::string>{"pool: the CPU frequency governor could not be read",
+  EXPECT_EQ(files.warnings, (std::vector<std::string>{"the machines differ in the huge-page mode, which changes their times "
+                                                     "apart from their speed: madvise (pool); always (platform)",
+                                                     "pool: the CPU frequency governor could not be read",
                                                      "platform: order 23 spreads by 12% of its median"}));
   EXPECT_EQ(files.notes, (std::vector<std::string>{
                              "2 cells, each a 95% statement of its own: at equal speed about 0.1 of them would be marked "

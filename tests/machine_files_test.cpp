@@ -149,6 +149,75 @@ TEST(MachineFactsFromFiles, ReadsEachKindOfMachine) {
   serveFixtureFiles({});
 }
 
+// Boost, frequency, isolated CPUs, randomisation and mitigations: each as the kernel's files say
+// it, absent where none does, never guessed from a malformed text.
+TEST(MachineFactsFromFiles, ReadsWhatSetsARunsSpeedApartFromTheMachine) {
+  struct Case {
+    const char* name;
+    std::vector<FixtureFile> files;
+    std::optional<bool> boost;
+    std::optional<std::uint64_t> khz, minKhz, maxKhz;
+    std::optional<std::string> isolated, nohzFull, aslr, mitigations;
+  };
+  const Case cases[] = {
+      {"acpi-cpufreq: boost on, cpufreq's frequencies, isolated CPUs, no nohz_full file",
+       {{"/sys/devices/system/cpu/online", "0-7\n"},
+        {"/sys/devices/system/cpu/cpufreq/boost", "1\n"},
+        {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq", "2200000\n"},
+        {"/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_min_freq", "400000\n"},
+        {"/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "4700000\n"},
+        {"/sys/devices/system/cpu/isolated", "2-3\n"},
+        {"/proc/sys/kernel/randomize_va_space", "2\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/meltdown", "Not affected\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/spectre_v1", "Mitigation: usercopy/swapgs barriers\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/spectre_v2", "Mitigation: Retpolines; STIBP: disabled\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/spec_store_bypass", "Vulnerable\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/mds", "Unknown: Dependent on hypervisor status\n"}},
+       true, 2200000, 400000, 4700000, "2-3", "", "full",
+       "mitigated: spectre_v1, spectre_v2; vulnerable: spec_store_bypass; unknown: mds; 1 not affected"},
+      {"intel_pstate with turbo off, a per-policy switch left alone; cpuinfo's MHz; nohz_full",
+       {{"/sys/devices/system/cpu/online", "0-3\n"},
+        {"/sys/devices/system/cpu/intel_pstate/no_turbo", "1\n"},
+        {"/proc/cpuinfo", x86Cpuinfo},
+        {"/sys/devices/system/cpu/nohz_full", "1-3\n"},
+        {"/proc/sys/kernel/randomize_va_space", "0\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/meltdown", "Mitigation: PTI\n"}},
+       false, 2450000, std::nullopt, std::nullopt, "", "1-3", "off", "mitigated: meltdown"},
+      {"a per-policy boost switch, nohz_full of (null), all not affected",
+       {{"/sys/devices/system/cpu/online", "0\n"},
+        {"/sys/devices/system/cpu/cpu0/cpufreq/boost", "0\n"},
+        {"/sys/devices/system/cpu/nohz_full", "(null)\n"},
+        {"/proc/sys/kernel/randomize_va_space", "1\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/l1tf", "Not affected\n"},
+        {"/sys/devices/system/cpu/vulnerabilities/mds", "Not affected\n"}},
+       false, std::nullopt, std::nullopt, std::nullopt, "", "", "partial", "2 not affected"},
+      {"malformed: no boost, frequency or randomisation",
+       {{"/sys/devices/system/cpu/cpufreq/boost", "on\n"},
+        {"/sys/devices/system/cpu/intel_pstate/no_turbo", "2\n"},
+        {"/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq", "fast\n"},
+        {"/proc/cpuinfo", "cpu MHz\t\t: -5\n"},
+        {"/proc/sys/kernel/randomize_va_space", "3\n"}},
+       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"nothing readable: every one absent", {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+       std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serveFixtureFiles(c.files);
+    const PLIM_machineFacts got = machineFactsFromFiles(readFixtureFile);
+    EXPECT_EQ(got.boost, c.boost);
+    EXPECT_EQ(got.cpuKhz, c.khz);
+    EXPECT_EQ(got.cpuMinKhz, c.minKhz);
+    EXPECT_EQ(got.cpuMaxKhz, c.maxKhz);
+    EXPECT_EQ(got.isolatedCpus, c.isolated);
+    EXPECT_EQ(got.nohzFullCpus, c.nohzFull);
+    EXPECT_EQ(got.aslr, c.aslr);
+    EXPECT_EQ(got.mitigations, c.mitigations);
+    EXPECT_EQ(cpuFrequencyFromFiles(readFixtureFile), c.khz);
+  }
+  serveFixtureFiles({});
+}
+
 TEST(LoadAverageFromFiles, TakesTheFirstFigure) {
   struct Case {
     std::string_view text;

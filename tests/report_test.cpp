@@ -73,21 +73,53 @@ Notes:
   intervals from fewer than 9 runs a side are wide: a small difference needs more runs
 
 Warnings:
+  the machines differ in the huge-page mode, which changes their times apart from their speed: madvise (pool); always (platform)
   pool: the CPU frequency governor could not be read
   platform: order 23 spreads by 12% of its median
 )");
 }
 
-TEST(Report, TextOfOneMachineHasNoRatioToExplain) {
+// A machine alone: each median with its interval, or why it has none, and its facts in full;
+// no ratio to explain.
+TEST(Report, TextOfOneMachineShowsEachMedianWithItsInterval) {
   std::vector<NamedResult> machines;
   machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/pool.json"));
   machines.back().source = "pool.json";
   EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(base   pool: 5 runs (pool.json)
 
-order  method     pool          least..most
-   22  PLIM    1005 ms            990..1020
-   23  PLIM    2000 ms           1980..2100
-   24  PLIM    4000 ms  3900..4100 (3 of 5)
+order  method     pool                     95% interval          least..most
+   22  PLIM    1005 ms                        990..1020            990..1020
+   23  PLIM    2000 ms                       1980..2100           1980..2100
+   24  PLIM    4000 ms  3 runs: too few for an interval  3900..4100 (3 of 5)
+
+median: over the runs that count; 95% interval: of the median, from resampling whole runs; least..most: the spread over the runs
+
+Machine:
+  CPU                     Example CPU
+  architecture            x86_64
+  logical CPUs            2
+  memory                  24 GiB
+  page size               4 KiB
+  system                  Debian GNU/Linux 12 (bookworm)
+  kernel                  6.1.0-18-amd64
+  virtual                 yes
+  huge-page mode          madvise
+  load before             0.10
+  load after              0.30
+  program version         0.1.0
+  compiler                GNU 12.2.0
+  optimisation            -O2
+  hardening               -fstack-protector-strong
+  target                  x86_64-linux-gnu
+  first order             22
+  methods                 plim
+  allocator               pool
+  huge pages              no
+  answer (min)            1
+  memory cap (bytes)      2147483648
+  time limit (ms)         none
+  copies                  1
+  huge pages in the runs  as built
 
 Warnings:
   pool: the CPU frequency governor could not be read
@@ -102,18 +134,19 @@ TEST(Report, CsvHasExactlyTheAgreedColumns) {
             "no_interval,failed_runs,wall_s,user_s,system_s,peak_rss_bytes,minor_faults,major_faults,voluntary_switches,"
             "involuntary_switches,steal_share,cpu_share,system_share,cpu,architecture,logical_cpus,usable_cpus,cpu_quota,"
             "smt,memory_bytes,l1d_cache_bytes,l2_cache_bytes,l3_cache_bytes,page_size,operating_system,kernel,"
-            "virtual_machine,huge_page_mode,governor,load_before,load_after,recorded_at,rank,rank_first,rank_last,"
-            "ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to");
+            "virtual_machine,huge_page_mode,governor,boost,cpu_khz_before,cpu_khz_after,cpu_min_khz,cpu_max_khz,"
+            "isolated_cpus,nohz_full_cpus,aslr,mitigations,load_before,load_after,recorded_at,rank,rank_first,rank_last,"
+            "ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to,median_low_ms,median_high_ms");
   const std::string facts = ",,,,,,,,,,,,Example CPU,x86_64,2,,,,25769803776,,,,4096,Debian GNU/Linux 12 (bookworm),"
                             "6.1.0-18-amd64,true,";
-  EXPECT_EQ(csv.substr(head.size() + 1), "pool,PLIM,22,5,1005,990,1020,,,,5,,,,0" + facts + "madvise,,0.1,0.3,,,,,,,,\n"
-                                         "pool,PLIM,23,5,2000,1980,2100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,,,,,,,,\n"
-                                         "pool,PLIM,24,3,4000,3900,4100,,,,5,,,,0" + facts + "madvise,,0.1,0.3,,,,,,,,\n"
+  EXPECT_EQ(csv.substr(head.size() + 1), "pool,PLIM,22,5,1005,990,1020,,,,5,,,,0" + facts + "madvise,,,,,,,,,,,0.1,0.3,,,,,,,,,,\n"
+                                         "pool,PLIM,23,5,2000,1980,2100,,,,5,,,,0" + facts + "madvise,,,,,,,,,,,0.1,0.3,,,,,,,,,,\n"
+                                         "pool,PLIM,24,3,4000,3900,4100,,,,5,,,,0" + facts + "madvise,,,,,,,,,,,0.1,0.3,,,,,,,,,,\n"
                                          "platform,PLIM,22,5,1500,1480,1520,1.4925,1.4653,1.5200,5,true,false,,0" + facts +
-                                         "always,,0.1,0.3,,,,,,,,\n"
+                                         "always,,,,,,,,,,,0.1,0.3,,,,,,,,,,\n"
                                          "platform,PLIM,23,5,2010,1900,2150,1.0050,0.9314,1.0750,5,false,false,,0" + facts +
-                                         "always,,0.1,0.3,,,,,,,,\n"
-                                         "platform,PLIM,24,0,,,,,,,5,,,no time,0" + facts + "always,,0.1,0.3,,,,,,,,\n");
+                                         "always,,,,,,,,,,,0.1,0.3,,,,,,,,,,\n"
+                                         "platform,PLIM,24,0,,,,,,,5,,,no time,0" + facts + "always,,,,,,,,,,,0.1,0.3,,,,,,,,,,\n");
 }
 
 TEST(Report, Markdown) {
@@ -158,6 +191,7 @@ Notes:
 
 Warnings:
 
+- the machines differ in the huge-page mode, which changes their times apart from their speed: madvise (pool); always (platform)
 - pool: the CPU frequency governor could not be read
 - platform: order 23 spreads by 12% of its median
 )");
@@ -191,7 +225,7 @@ TEST(Report, JsonForPrograms) {
   EXPECT_TRUE(pool["resources"].is_null()) << "a file of version 1 has no resource figures";
   EXPECT_EQ(pool["failed_runs"].size(), 0U);
   EXPECT_EQ(report["differences"][0]["fact"], "allocator");
-  EXPECT_EQ(report["warnings"].size(), 2U);
+  EXPECT_EQ(report["warnings"].size(), 3U);
   const auto& summary = report["summary"];
   EXPECT_EQ(summary["verdict"][0], "platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23");
   EXPECT_EQ(summary["verdicts"][0]["faster"], false);
@@ -398,7 +432,7 @@ TEST(Report, TextAlignsByDisplayWidth) {
   const std::string table = text.substr(head, text.find("\n\n", head) - head);
   const std::string first = table.substr(0, table.find('\n'));
   const std::string row = table.substr(table.find('\n') + 1);
-  EXPECT_EQ(first, "order  method  Zürich-测试  least..most");
+  EXPECT_EQ(first, "order  method  Zürich-测试  95% interval  least..most");
   EXPECT_EQ(displayWidth(row), displayWidth(first)) << text;
 }
 

@@ -41,6 +41,15 @@ Result fullResult() {
   result.machine.l1dCacheBytes = 48 << 10;
   result.machine.l2CacheBytes = 2 << 20;
   result.machine.l3CacheBytes = std::uint64_t{96} << 20U;
+  result.machine.boost = false;
+  result.machine.cpuKhz = 2450000;
+  result.machine.cpuKhzAfter = 3100000;
+  result.machine.cpuMinKhz = 800000;
+  result.machine.cpuMaxKhz = 4500000;
+  result.machine.isolatedCpus = "";
+  result.machine.nohzFullCpus = "2-3";
+  result.machine.aslr = "full";
+  result.machine.mitigations = "mitigated: spectre_v2; vulnerable: tsa; 12 not affected";
   result.build = Build{"0.1.0", "GCC 12.2.0", "-O2", "-fstack-protector-strong -D_FORTIFY_SOURCE=2",
                             "x86_64-linux-gnu", 22, {"plim", "laplace"}, "pool", true};
   result.settings = Settings{3, std::uint64_t{1} << 32U, 2, 90000, 2, RunsRule{0.015, 20, 300000, "time"}, false};
@@ -91,6 +100,15 @@ void expectSame(const Result& read, const Result& written) {
   EXPECT_EQ(a.l1dCacheBytes, b.l1dCacheBytes);
   EXPECT_EQ(a.l2CacheBytes, b.l2CacheBytes);
   EXPECT_EQ(a.l3CacheBytes, b.l3CacheBytes);
+  EXPECT_EQ(a.boost, b.boost);
+  EXPECT_EQ(a.cpuKhz, b.cpuKhz);
+  EXPECT_EQ(a.cpuKhzAfter, b.cpuKhzAfter);
+  EXPECT_EQ(a.cpuMinKhz, b.cpuMinKhz);
+  EXPECT_EQ(a.cpuMaxKhz, b.cpuMaxKhz);
+  EXPECT_EQ(a.isolatedCpus, b.isolatedCpus);
+  EXPECT_EQ(a.nohzFullCpus, b.nohzFullCpus);
+  EXPECT_EQ(a.aslr, b.aslr);
+  EXPECT_EQ(a.mitigations, b.mitigations);
   ASSERT_EQ(read.build.has_value(), written.build.has_value());
   if (read.build) {
     EXPECT_EQ(read.build->version, written.build->version);

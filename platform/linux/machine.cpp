@@ -52,6 +52,8 @@ std::vector<std::uint32_t> usableCpuList() {
   return {};
 }
 
+std::optional<std::uint64_t> cpuFrequencyKhz() { return cpuFrequencyFromFiles(readKernelFile); }
+
 std::optional<double> loadAverage() { return loadAverageFromFiles(readKernelFile); }
 
 }  // namespace plimbench::platform

@@ -162,6 +162,9 @@ PLIM_machineFacts machineFacts() {
   return facts;
 }
 
+// Windows tells the frequency only through counters that need a second reading a while later.
+std::optional<std::uint64_t> cpuFrequencyKhz() { return std::nullopt; }
+
 std::optional<double> loadAverage() { return std::nullopt; }
 
 }  // namespace plimbench::platform

@@ -1,6 +1,8 @@
 // The comparison of machines, cell by cell, with everything the formats say decided here.
 #include "results/comparison/comparison.hpp"
 
+#include "results/comparison/comparability.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -164,6 +166,24 @@ auto yesNoFact(Field field) {
     return std::pair{yesNo(*value), *value ? "true" : "false"};
   };
 }
+// A frequency in kHz, shown in MHz.
+template <typename Field>
+auto frequencyFact(Field field) {
+  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<std::uint64_t> value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{printed("%.0f", static_cast<double>(*value) / 1000), std::to_string(*value)};
+  };
+}
+// A CPU list, "" for none.
+template <typename Field>
+auto cpuListFact(Field field) {
+  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
+    const std::optional<std::string>& value = field(r);
+    if (!value) return std::nullopt;
+    return std::pair{value->empty() ? std::string("none") : *value, *value};
+  };
+}
 template <typename Field>
 auto numberFact(Field field, const char* pattern) {
   return [field, pattern](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
@@ -191,6 +211,15 @@ std::vector<FactReader> factReaders() {
       {"virtual", "virtual_machine", yesNoFact([](const Result& r) { return r.machine.virtualMachine; }), true, true},
       {"huge-page mode", "huge_page_mode", textFact([](const Result& r) { return r.machine.hugePageMode; })},
       {"governor", "governor", textFact([](const Result& r) { return r.machine.governor; })},
+      {"boost", "boost", yesNoFact([](const Result& r) { return r.machine.boost; }), true, true},
+      {"CPU MHz at start", "cpu_khz_before", frequencyFact([](const Result& r) { return r.machine.cpuKhz; }), true},
+      {"CPU MHz at end", "cpu_khz_after", frequencyFact([](const Result& r) { return r.machine.cpuKhzAfter; }), true},
+      {"CPU MHz least", "cpu_min_khz", frequencyFact([](const Result& r) { return r.machine.cpuMinKhz; }), true},
+      {"CPU MHz most", "cpu_max_khz", frequencyFact([](const Result& r) { return r.machine.cpuMaxKhz; }), true},
+      {"isolated CPUs", "isolated_cpus", cpuListFact([](const Result& r) { return r.machine.isolatedCpus; })},
+      {"nohz_full CPUs", "nohz_full_cpus", cpuListFact([](const Result& r) { return r.machine.nohzFullCpus; })},
+      {"ASLR", "aslr", textFact([](const Result& r) { return r.machine.aslr; })},
+      {"mitigations", "mitigations", textFact([](const Result& r) { return r.machine.mitigations; })},
       {"load before", "load_before", numberFact([](const Result& r) { return r.machine.loadBefore; }, "%.2f"), true},
       {"load after", "load_after", numberFact([](const Result& r) { return r.machine.loadAfter; }, "%.2f"), true},
       {"recorded", "recorded_at", textFact([](const Result& r) { return r.recordedAt; })},
@@ -485,6 +514,12 @@ std::string gapText(const Verdict& verdict) {
   return "";
 }
 
+std::string medianGapText(const ComparedCell& cell, std::size_t m) {
+  if (m >= cell.medianIntervals.size() || cell.medianIntervals[m] || !cell.summaries[m]) return "";
+  if (cell.verdicts[m].runs < minimumRuns) return plural(cell.verdicts[m].runs, "run", "runs") + ": too few for an interval";
+  return "0 ms among the runs: no interval";
+}
+
 std::string countText(const Verdict& verdict, std::size_t runs) {
   return verdict.runs < runs ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
 }
@@ -518,6 +553,20 @@ std::string failedRunsText(const MachineRuns& runs) {
   return text;
 }
 
+void addMedianIntervals(Comparison& comparison) {
+  std::vector<CountedTimes> times;
+  for (const NamedResult& machine : comparison.machines) times.push_back(countedTimes(machine.result.runs));
+  for (ComparedCell& cell : comparison.cells) {
+    cell.medianIntervals.clear();
+    for (std::size_t m = 0; m < times.size(); ++m) {
+      const auto found = times[m].cells.find({cell.order, cell.method});
+      cell.medianIntervals.push_back(found == times[m].cells.end()
+                                         ? std::nullopt
+                                         : runMedianInterval(found->second, streamOf(m, cell.order, cell.method)));
+    }
+  }
+}
+
 bool copiesAtOnce(const Comparison& comparison) {
   return std::any_of(comparison.runs.begin(), comparison.runs.end(), [](const MachineRuns& runs) { return runs.copies > 1; });
 }
@@ -541,7 +590,7 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
 
   bool fewForComfort = false;
   for (const auto& [order, method] : keys) {
-    ComparedCell cell{order, method, {}, {}, {}};
+    ComparedCell cell{order, method, {}, {}, {}, {}};
     const auto base = times[0].cells.find({order, method});
     const std::vector<RunTimes>* baseRuns = base == times[0].cells.end() ? nullptr : &base->second;
     for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -590,6 +639,8 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
   }
   comparison.differences = differencesOf(comparison.machines);
   comparison.facts = factsOf(comparison.machines);
+  if (comparison.machines.size() == 1) addMedianIntervals(comparison);
+  comparison.warnings = comparabilityWarnings(comparison.machines, "machines");
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const NamedResult& machine = comparison.machines[m];
     if (!machine.result.build) {

@@ -57,7 +57,15 @@ struct ComparedCell {
   std::vector<std::optional<Summary>> summaries;  // absent where the machine has no time
   std::vector<std::optional<Ratio>> ratios;       // absent for the base, and where no ratio can be stated
   std::vector<Verdict> verdicts;
+  // The 95% interval of each machine's median, where it was asked for (addMedianIntervals) and
+  // can be had; empty where it was not asked for.
+  std::vector<std::optional<Interval>> medianIntervals;
 };
+
+// Why machine m's median in `cell` has no interval, where intervals were asked for and it has a
+// time there but no interval: "3 runs: too few for an interval", "0 ms among the runs: no
+// interval"; "" otherwise.
+std::string medianGapText(const ComparedCell& cell, std::size_t m);
 
 // "3 of 5" where fewer of the machine's runs have a time in the cell (verdict.runs) than it has
 // runs (those that failed, or did not reach the order), "" otherwise.
@@ -168,7 +176,12 @@ struct Comparison {
 // Whether a machine of the comparison ran several copies at once.
 bool copiesAtOnce(const Comparison& comparison);
 
-// Compares `machines` (the base first, at least one). The resampled ratios are dropped once the
+// Gives every cell the 95% interval of each machine's median (runMedianInterval over its runs that
+// count): a machine shown on its own, or a series of one machine's recordings.
+void addMedianIntervals(Comparison& comparison);
+
+// Compares `machines` (the base first, at least one); one machine alone gets its medians'
+// intervals (addMedianIntervals). The resampled ratios are dropped once the
 // means are made. Names are made distinct (the file, and where that is not enough the input's
 // place, after a repeated name; "(no name)" for an empty one), with a note.
 Comparison compareMachines(std::vector<NamedResult> machines);

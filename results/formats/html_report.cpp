@@ -204,8 +204,10 @@ std::string tableOf(const Comparison& comparison) {
   std::string head = "<tr><th rowspan=\"2\">order</th><th rowspan=\"2\">method</th>";
   std::string sub = "<tr>";
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    head += "<th colspan=\"" + std::string(m == 0 ? "3" : "6") + "\">" + htmlEscaped(machines[m].name) + "</th>";
-    sub += "<th>median</th><th>least..most</th><th>runs</th>";
+    const bool alone = machines.size() == 1;
+    head += "<th colspan=\"" + std::string(m == 0 ? (alone ? "4" : "3") : "6") + "\">" + htmlEscaped(machines[m].name) + "</th>";
+    sub += alone ? "<th>median</th><th>95% interval</th><th>least..most</th><th>runs</th>"
+                 : "<th>median</th><th>least..most</th><th>runs</th>";
     if (m > 0) {
       sub += "<th>ratio</th><th>95% interval</th><th>mark</th>";
     }
@@ -215,9 +217,16 @@ std::string tableOf(const Comparison& comparison) {
     text += "<tr><td class=\"n\">" + std::to_string(cell.order) + "</td><td>" + std::string(methodName(cell.method)) + "</td>";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
-      text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td><td class=\"n\">" + spreadOf(*summary) +
-                            "</td>" + countCell(cell.verdicts[m], comparison.runs[m].runs)
-                      : "<td class=\"n\">-</td><td></td><td class=\"n\">0</td>";
+      std::string interval;
+      if (machines.size() == 1) {
+        interval = cell.medianIntervals.empty() || !cell.medianIntervals[0]
+                       ? "<td class=\"note\">" + htmlEscaped(medianGapText(cell, 0)) + "</td>"
+                       : "<td class=\"n\">" + milliseconds(cell.medianIntervals[0]->low) + ".." +
+                             milliseconds(cell.medianIntervals[0]->high) + "</td>";
+      }
+      text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td>" + interval + "<td class=\"n\">" +
+                            spreadOf(*summary) + "</td>" + countCell(cell.verdicts[m], comparison.runs[m].runs)
+                      : "<td class=\"n\">-</td>" + interval + "<td></td><td class=\"n\">0</td>";
       if (m > 0) {
         text += ratioCells(cell.ratios[m], cell.verdicts[m]);
       }
@@ -225,6 +234,10 @@ std::string tableOf(const Comparison& comparison) {
     text += "</tr>\n";
   }
   text += "</tbody></table></div>\n";
+  if (machines.size() == 1) {
+    text += "<p class=\"soft\">median: over the runs that count; 95% interval: of the median, from resampling whole "
+            "runs; least..most: the spread over the runs.</p>\n";
+  }
   if (machines.size() > 1) {
     text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: its 95% "
             "interval leaves out 1 and the medians are 2 ms apart or more; ~: no clear difference; short: a median under "

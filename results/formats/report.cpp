@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "results/formats/csv_field.hpp"
 #include "results/formats/figures.hpp"
 #include "results/formats/html_report.hpp"
+#include "results/model/fact_table.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -119,6 +121,11 @@ class Columns {
   std::vector<std::vector<std::string>> rows_;
 };
 
+
+// What the figures of a machine alone are.
+constexpr const char* aloneLegend =
+    "median: over the runs that count; 95% interval: of the median, from resampling whole runs; least..most: the "
+    "spread over the runs";
 
 // The widest a text report's lines are, at any number of machines.
 constexpr std::size_t textWidth = 100;
@@ -264,6 +271,21 @@ std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size
   return text;
 }
 
+// The 95% interval of a machine's median, or the reason it has none; "" where intervals of
+// medians were not asked for.
+std::string medianIntervalCell(const ComparedCell& cell, std::size_t m, const char* between) {
+  if (m < cell.medianIntervals.size() && cell.medianIntervals[m]) {
+    return milliseconds(cell.medianIntervals[m]->low) + between + milliseconds(cell.medianIntervals[m]->high);
+  }
+  return medianGapText(cell, m);
+}
+
+bool alone(const Comparison& comparison) { return comparison.machines.size() == 1; }
+
+// A machine alone: its facts, one line each, as the table of several machines shows them side
+// by side.
+std::vector<std::pair<std::string, std::string>> factLines(const Comparison& comparison);
+
 // The interval of a ratio, or the reason it has none.
 std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
   if (ratio && ratio->interval) {
@@ -337,6 +359,15 @@ std::vector<const MachineFact*> shownFacts(const Comparison& comparison) {
   return facts;
 }
 
+std::vector<std::pair<std::string, std::string>> factLines(const Comparison& comparison) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const MachineFact* fact : shownFacts(comparison)) lines.emplace_back(fact->fact, fact->values[0]);
+  for (const RecordedFact& fact : buildAndSettingsFacts()) {
+    if (const auto value = fact.read(comparison.machines[0].result)) lines.emplace_back(fact.label, *value);
+  }
+  return lines;
+}
+
 // From four machines on: the answer, then what the runs took, the facts and what differs, each
 // machine's line within textWidth; the cells in full are in the other formats.
 std::string manyMachinesText(const Comparison& comparison, const Answer& answer) {
@@ -397,11 +428,13 @@ std::string textReport(const Comparison& comparison) {
   text += "\n";
 
   std::vector<bool> right{true, false, true, true};
+  if (alone(comparison)) right.push_back(true);
   for (std::size_t m = 1; m < machines.size(); ++m) {
     right.insert(right.end(), {true, true, true, true, false});
   }
   Columns table(right);
   std::vector<std::string> head{"order", "method", machines[0].name, "least..most"};
+  if (alone(comparison)) head.insert(head.begin() + 3, "95% interval");
   for (std::size_t m = 1; m < machines.size(); ++m) {
     head.insert(head.end(), {machines[m].name, "least..most", "ratio", "95% interval", ""});
   }
@@ -411,6 +444,7 @@ std::string textReport(const Comparison& comparison) {
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
       row.push_back(summary ? milliseconds(summary->median) + " ms" : "-");
+      if (alone(comparison)) row.push_back(medianIntervalCell(cell, m, ".."));
       row.push_back(summary ? spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "..") : "");
       if (m == 0) {
         continue;
@@ -431,6 +465,8 @@ std::string textReport(const Comparison& comparison) {
   // A machine alone (plimbench-record's summary) has no ratio to explain.
   if (machines.size() > 1) {
     text += "\n" + legend(comparison, "~") + "\n";
+  } else {
+    text += "\n" + std::string(aloneLegend) + "\n";
   }
 
   text += throughputText(comparison);
@@ -449,6 +485,12 @@ std::string textReport(const Comparison& comparison) {
     for (const auto& [m, line] : lines) {
       text += plainText("  " + machines[m].name + ": " + line) + "\n";
     }
+  }
+  if (const auto lines = factLines(comparison); alone(comparison) && !lines.empty()) {
+    text += "\nMachine:\n";
+    Columns table({false, false});
+    for (const auto& [fact, value] : lines) table.add({"  " + fact, value});
+    text += table.text();
   }
   if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
     text += "\nMachines (*: differs):\n";
@@ -558,7 +600,7 @@ std::string csvReport(const Comparison& comparison) {
   for (const MachineFact* fact : facts) {
     text += "," + fact->key;
   }
-  text += ",rank,rank_first,rank_last,ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to\n";
+  text += ",rank,rank_first,rank_last,ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to,median_low_ms,median_high_ms\n";
   const Answer answer = answerOf(comparison, comparison.rankToBase);
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const MachineRuns& runs = comparison.runs[m];
@@ -588,7 +630,9 @@ std::string csvReport(const Comparison& comparison) {
         text += "," + std::string(interval ? (verdict.clear ? "true" : "false") : "");
         text += "," + std::string(m > 0 && ratio ? (verdict.tooShort ? "true" : "false") : "");
         text += "," + csvField(m > 0 ? gapText(verdict) : "");
-        text += machine + rankingFields(comparison, answer, m, method) + "\n";
+        const auto& medianInterval = m < cell->medianIntervals.size() ? cell->medianIntervals[m] : std::nullopt;
+        text += machine + rankingFields(comparison, answer, m, method) + "," +
+                (medianInterval ? exactNumber(medianInterval->low) + "," + exactNumber(medianInterval->high) : ",") + "\n";
       }
     }
   }
@@ -649,23 +693,25 @@ std::string markdownReport(const Comparison& comparison) {
   std::string rule = "| ---: | :--- |";
   for (std::size_t m = 0; m < machines.size(); ++m) {
     const std::string name = markdownText(machines[m].name);
-    head += " " + name + " median | " + name + " least–most |";
-    rule += " ---: | ---: |";
+    head += " " + name + " median | " + (alone(comparison) ? name + " 95% interval | " : "") + name + " least–most |";
+    rule += alone(comparison) ? " ---: | ---: | ---: |" : " ---: | ---: |";
     if (m > 0) {
       head += " " + name + " ratio | 95% interval |";
       rule += " ---: | ---: |";
     }
   }
-  std::string explained = legend(comparison, "≈");
-  explained[0] = 'R';
-  text += "Base: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
+  std::string explained = alone(comparison) ? aloneLegend : legend(comparison, "≈");
+  explained[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(explained[0])));
+  text += (alone(comparison) ? "Machine: " : "Base: ") + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
   text += head + "\n" + rule + "\n";
   for (const ComparedCell& cell : comparison.cells) {
     std::string row = "| " + std::to_string(cell.order) + " | " + std::string(methodName(cell.method)) + " |";
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
-      row += summary ? " " + milliseconds(summary->median) + " ms | " + spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "–") + " |"
-                     : " – | |";
+      const std::string medianInterval = alone(comparison) ? " " + markdownText(medianIntervalCell(cell, m, "–")) + " |" : "";
+      row += summary ? " " + milliseconds(summary->median) + " ms |" + medianInterval + " " +
+                           spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "–") + " |"
+                     : " – |" + std::string(alone(comparison) ? " |" : "") + " |";
       if (m == 0) {
         continue;
       }
@@ -693,6 +739,10 @@ std::string markdownReport(const Comparison& comparison) {
     for (const auto& [m, line] : lines) {
       text += "- " + markdownText(machines[m].name + ": " + line) + "\n";
     }
+  }
+  if (const auto lines = factLines(comparison); alone(comparison) && !lines.empty()) {
+    text += "\nMachine:\n\n| fact | value |\n| :--- | :--- |\n";
+    for (const auto& [fact, value] : lines) text += "| " + markdownText(fact) + " | " + markdownText(value) + " |\n";
   }
   if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
     text += "\nMachines (facts in bold differ):\n\n| fact |";
@@ -830,6 +880,9 @@ std::string jsonReport(const Comparison& comparison) {
                  {"median_ms", summary ? Json(summary->median) : Json(nullptr)},
                  {"min_ms", summary ? Json(summary->least) : Json(nullptr)},
                  {"max_ms", summary ? Json(summary->most) : Json(nullptr)}};
+        const auto& medianInterval = m < cell->medianIntervals.size() ? cell->medianIntervals[m] : std::nullopt;
+        row["median_low_ms"] = medianInterval ? Json(medianInterval->low) : Json(nullptr);
+        row["median_high_ms"] = medianInterval ? Json(medianInterval->high) : Json(nullptr);
         row.update(ratioJson(cell->ratios[m], cell->verdicts[m], m == 0));
         rows.push_back(std::move(row));
       }

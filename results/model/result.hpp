@@ -66,6 +66,8 @@ struct Machine : platform::PLIM_machineFacts {
   std::string name;
   std::optional<double> loadBefore;
   std::optional<double> loadAfter;
+  // The first CPU's frequency at the end of the recording (that at its start is cpuKhz), in kHz.
+  std::optional<std::uint64_t> cpuKhzAfter;
 };
 
 // Facts of the build that was run, as the program itself carries them.

@@ -39,7 +39,9 @@ Json orNull(const std::optional<T>& value) {
 
 // Every fact of the machine with its key in the file, in the file's order; the name comes first
 // and the host name, which the name stands for, is not written. Version 2 added the CPUs, SMT
-// and caches, which version 1 files lack.
+// and caches, which version 1 files lack; boost, the frequencies, the isolated and nohz_full CPUs,
+// randomisation and mitigations came later within version 3, and files without them read as
+// not recorded.
 constexpr auto machineFacts = std::make_tuple(
     std::pair{"cpu_model", &Machine::cpuModel}, std::pair{"logical_cpus", &Machine::logicalCpus},
     std::pair{"memory_bytes", &Machine::memoryBytes},
@@ -51,7 +53,11 @@ constexpr auto machineFacts = std::make_tuple(
     std::pair{"cpu_quota", &Machine::cpuQuota}, std::pair{"smt", &Machine::smt},
     std::pair{"l1d_cache_bytes", &Machine::l1dCacheBytes},
     std::pair{"l2_cache_bytes", &Machine::l2CacheBytes},
-    std::pair{"l3_cache_bytes", &Machine::l3CacheBytes});
+    std::pair{"l3_cache_bytes", &Machine::l3CacheBytes}, std::pair{"boost", &Machine::boost},
+    std::pair{"cpu_khz_before", &Machine::cpuKhz}, std::pair{"cpu_khz_after", &Machine::cpuKhzAfter},
+    std::pair{"cpu_min_khz", &Machine::cpuMinKhz}, std::pair{"cpu_max_khz", &Machine::cpuMaxKhz},
+    std::pair{"isolated_cpus", &Machine::isolatedCpus}, std::pair{"nohz_full_cpus", &Machine::nohzFullCpus},
+    std::pair{"aslr", &Machine::aslr}, std::pair{"mitigations", &Machine::mitigations});
 
 Json machineJson(const Machine& machine) {
   Json json{{"name", machine.name}};

@@ -387,4 +387,18 @@ std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std:
   return Interval{medians[outside - 1], medians[resampleCount - outside]};
 }
 
+std::optional<Interval> runMedianInterval(std::span<const RunTimes> runs, std::uint64_t stream) {
+  const std::vector<RunTimes> kept = withTimes(runs);
+  if (kept.size() < minimumRuns) return std::nullopt;
+  const Ranked side = ranked(kept);
+  Ratio median;
+  // A seed apart from the ratios' own, so that the interval of a median and that of a ratio of
+  // the same cell are not drawn from the same numbers.
+  bootstrap(median, stream ^ 0x6d656469616e0000U, [&](Draws& draws) -> std::optional<double> {
+    draw(kept.size(), draws.random, draws.drawn);
+    return medianOfDrawn(side, draws.drawn, draws.counts);
+  });
+  return median.interval;
+}
+
 }  // namespace plimbench::results

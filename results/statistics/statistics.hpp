@@ -103,4 +103,9 @@ class Random {
 // `stream`. Absent for fewer than two times.
 std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream);
 
+// The 95% interval of the median over all the times of `runs`, drawing whole runs as a ratio's
+// bootstrap does, from the library's generator for `stream`. Runs without a time are left out
+// first; absent with fewer than minimumRuns runs left, or where a resampled median is 0 ms.
+std::optional<Interval> runMedianInterval(std::span<const RunTimes> runs, std::uint64_t stream);
+
 }  // namespace plimbench::results

@@ -39,9 +39,22 @@ name=stdin
 grep -q '^base   terminal_capture: 1 run' "$work/out" && grep -q '^   22  PLIM' "$work/out" && grep -q '^other  standard input: 1 run (standard input)$' "$work/out" \
   || fail "$(cat "$work/out")"
 
+# One input alone: its cells with each median's interval, in every format.
+for format in text csv markdown json html; do
+  name="alone $format"
+  run_tool --format "$format" "$files/pool.json"
+  [[ $status -eq 0 && ! -s $work/err ]] || { fail "status $status: $(cat "$work/err")"; continue; }
+  case $format in
+    text) grep -Eq '^ +22  PLIM +[0-9]+ ms +[0-9.]+\.\.[0-9.]+ ' "$work/out" && grep -q '^Machine:' "$work/out" ;;
+    csv) head -n 1 "$work/out" | grep -q ',median_low_ms,median_high_ms$' && sed -n 2p "$work/out" | grep -Eq ',[0-9.]+,[0-9.]+$' ;;
+    markdown) grep -q '95% interval |' "$work/out" ;;
+    json) grep -q '"median_low_ms": [0-9]' "$work/out" ;;
+    html) grep -q '<th>95% interval</th>' "$work/out" ;;
+  esac || fail "$(head -c 2000 "$work/out")"
+done
+
 # arguments                                                 text that standard error must hold
 refusals=(
-  "$runs/one_method.txt                                       inputs: At least 2 required but received 1"
   "--ratio $runs/one_method.txt $runs/one_method.txt          The following argument was not expected: --ratio"
   "--format xml $runs/one_method.txt $runs/one_method.txt     --format: xml not in {text,csv,markdown,json,html}"
   "$runs/one_method.txt $runs/misaligned_cell.txt             $runs/misaligned_cell.txt: not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
@@ -67,7 +80,7 @@ done
 
 name=help
 run_tool --help
-[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE OTHER..." ]] \
+[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE [OTHER...]" ]] \
   || fail "status $status: $(head -n 1 "$work/out")"
 name=version
 run_tool --version
