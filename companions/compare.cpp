@@ -30,12 +30,14 @@ int compareMain(int argc, char** argv) {
       "page to share, with the charts where gnuplot is installed.\n",
       program);
   companions::describe(
-      app, "[--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE [OTHER...]",
+      app, "[--format text|csv|markdown|json|html|google-benchmark|bencher] [-o FILE] [--title TEXT] [--base NAME] BASE [OTHER...]",
       "Exit status: 0 when the comparison was written, 1 when it could not be written, 2 when an\n"
       "input cannot be read or is refused, or the arguments are wrong.");
   std::string formatName = "text";
-  app.add_option("--format", formatName, "text (the default), csv, markdown, json or html")
-      ->check(CLI::IsMember({"text", "csv", "markdown", "json", "html"}));
+  app.add_option("--format", formatName,
+                 "text (the default), csv, markdown, json, html, or for dashboards google-benchmark (Google\n"
+                 "Benchmark's JSON) or bencher (each median with its interval as a benchmark's measure)")
+      ->check(CLI::IsMember({"text", "csv", "markdown", "json", "html", "google-benchmark", "bencher"}));
   std::string output;
   app.add_option("-o", output, "write the comparison to FILE instead of standard output");
   std::string title;
@@ -76,6 +78,7 @@ int compareMain(int argc, char** argv) {
   const auto format = results::formatNamed(formatName);
   results::Comparison comparison = results::compareMachines(std::move(machines));
   comparison.rankToBase = !baseName.empty();
+  if (format == results::Format::bencher) results::addMedianIntervals(comparison);
   std::string report;
   if (format == results::Format::html) {
     results::Page page;

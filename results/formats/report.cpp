@@ -15,8 +15,10 @@
 
 #include "results/comparison/copies.hpp"
 #include "results/comparison/ranking.hpp"
+#include "results/formats/bencher.hpp"
 #include "results/formats/csv_field.hpp"
 #include "results/formats/figures.hpp"
+#include "results/formats/google_benchmark.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/model/fact_table.hpp"
 
@@ -1048,6 +1050,8 @@ std::optional<Format> formatNamed(std::string_view name) {
   if (name == "markdown") return Format::markdown;
   if (name == "json") return Format::json;
   if (name == "html") return Format::html;
+  if (name == "google-benchmark") return Format::googleBenchmark;
+  if (name == "bencher") return Format::bencher;
   return std::nullopt;
 }
 
@@ -1061,6 +1065,10 @@ std::string writeReport(const Comparison& comparison, Format format) {
       return markdownReport(comparison);
     case Format::json:
       return jsonReport(comparison);
+    case Format::googleBenchmark:
+      return writeGoogleBenchmark(comparison);
+    case Format::bencher:
+      return writeBencher(comparison);
     case Format::html: {
       Page page;
       drawPageCharts(comparison, page);

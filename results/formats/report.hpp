@@ -12,9 +12,10 @@
 
 namespace plimbench::results {
 
-enum class Format { text, csv, markdown, json, html };
+enum class Format { text, csv, markdown, json, html, googleBenchmark, bencher };
 
-// The format named "text", "csv", "markdown", "json" or "html".
+// The format named "text", "csv", "markdown", "json", "html", "google-benchmark" (google_benchmark.hpp)
+// or "bencher" (bencher.hpp).
 std::optional<Format> formatNamed(std::string_view name);
 
 // Text: per order and method each machine's median and spread (least..most) with "(k of n)"
