@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace plimbench::results {
@@ -257,6 +258,43 @@ TEST(MedianInterval, ByHandAndAtItsLevel) {
   }
   EXPECT_GE(held, samples * 88 / 100);
   EXPECT_LE(held, samples * 99 / 100);
+}
+
+}  // namespace
+}  // namespace plimbench::results
+
+namespace plimbench::results {
+namespace {
+
+// Student's t against the tables' critical values: each two-sided 5% or 1% point gives that
+// chance, and the chance falls as t grows.
+TEST(TwoSidedTChance, MatchesTheTablesCriticalValues) {
+  struct Case {
+    double t;
+    double df;
+    double chance;
+  };
+  const Case cases[] = {{12.706, 1, 0.05}, {4.303, 2, 0.05}, {2.228, 10, 0.05}, {3.169, 10, 0.01},
+                        {2.042, 30, 0.05}, {63.657, 1, 0.01}, {0, 10, 1.0},     {-2.228, 10, 0.05}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(twoSidedTChance(c.t, c.df), c.chance, 2e-4) << "t " << c.t << ", " << c.df << " degrees of freedom";
+  }
+  EXPECT_LT(twoSidedTChance(30, 10), 1e-10);
+  EXPECT_EQ(twoSidedTChance(std::numeric_limits<double>::infinity(), 10), 0);
+}
+
+// Whole runs resampled: a run of two copies is drawn with both; too few runs give none.
+TEST(RunMedianInterval, DrawsWholeRunsFromFiveOn) {
+  const std::vector<RunTimes> four{{100}, {101}, {102}, {103}};
+  EXPECT_FALSE(runMedianInterval(four, 1).has_value());
+  const std::vector<RunTimes> five{{100}, {101}, {}, {102}, {103}, {104}};
+  const auto interval = runMedianInterval(five, 1);
+  ASSERT_TRUE(interval.has_value()) << "the run without a time is left out, five are left";
+  EXPECT_GE(interval->low, 100);
+  EXPECT_LE(interval->high, 104);
+  EXPECT_LE(interval->low, 102);
+  EXPECT_GE(interval->high, 102);
+  EXPECT_EQ(runMedianInterval(five, 1)->low, interval->low) << "the same runs, the same interval";
 }
 
 }  // namespace

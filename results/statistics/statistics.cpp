@@ -167,6 +167,42 @@ std::optional<Interval> percentileInterval(std::span<const double> resampled) {
   return Interval{low, high};
 }
 
+// The continued fraction of the regularised incomplete beta function I_x(a, b), by the modified
+// Lentz method; converges quickly for x < (a + 1) / (a + b + 2).
+double betaFraction(double a, double b, double x) {
+  constexpr double tiny = 1e-300;
+  constexpr double precision = 1e-15;
+  double c = 1;
+  double d = 1 - (a + b) * x / (a + 1);
+  d = 1 / (std::fabs(d) < tiny ? tiny : d);
+  double fraction = d;
+  for (int m = 1; m <= 300; ++m) {
+    const double md = m;
+    const double even = md * (b - md) * x / ((a + 2 * md - 1) * (a + 2 * md));
+    d = 1 + even * d;
+    d = 1 / (std::fabs(d) < tiny ? tiny : d);
+    c = 1 + even / c;
+    c = std::fabs(c) < tiny ? tiny : c;
+    fraction *= d * c;
+    const double odd = -(a + md) * (a + b + md) * x / ((a + 2 * md) * (a + 2 * md + 1));
+    d = 1 + odd * d;
+    d = 1 / (std::fabs(d) < tiny ? tiny : d);
+    c = 1 + odd / c;
+    c = std::fabs(c) < tiny ? tiny : c;
+    const double step = d * c;
+    fraction *= step;
+    if (std::fabs(step - 1) < precision) break;
+  }
+  return fraction;
+}
+
+double incompleteBeta(double a, double b, double x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+  return x < (a + 1) / (a + b + 2) ? front * betaFraction(a, b, x) / a : 1 - front * betaFraction(b, a, 1 - x) / b;
+}
+
 std::uint64_t seedOf(std::uint64_t stream) { return seed ^ (stream * 0x9e3779b97f4a7c15U); }
 
 std::vector<RunTimes> singles(std::span<const std::int64_t> times) {
@@ -385,6 +421,11 @@ std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std:
   std::sort(medians.begin(), medians.end());
   constexpr std::size_t outside = resampleCount / 40;  // 2.5% below the interval and 2.5% above
   return Interval{medians[outside - 1], medians[resampleCount - outside]};
+}
+
+double twoSidedTChance(double t, double df) {
+  if (!std::isfinite(t)) return std::isnan(t) ? 1 : 0;
+  return incompleteBeta(df / 2, 0.5, df / (df + t * t));
 }
 
 std::optional<Interval> runMedianInterval(std::span<const RunTimes> runs, std::uint64_t stream) {

@@ -103,6 +103,10 @@ class Random {
 // `stream`. Absent for fewer than two times.
 std::optional<Interval> medianInterval(std::span<const std::int64_t> times, std::uint64_t stream);
 
+// The chance that Student's t with `df` degrees of freedom (above 0) lies at least |t| from 0 on
+// either side: the two-sided p-value of a t test.
+double twoSidedTChance(double t, double df);
+
 // The 95% interval of the median over all the times of `runs`, drawing whole runs as a ratio's
 // bootstrap does, from the library's generator for `stream`. Runs without a time are left out
 // first; absent with fewer than minimumRuns runs left, or where a resampled median is 0 ms.

@@ -56,7 +56,7 @@ done
 # arguments                                                 text that standard error must hold
 refusals=(
   "--ratio $runs/one_method.txt $runs/one_method.txt          The following argument was not expected: --ratio"
-  "--format xml $runs/one_method.txt $runs/one_method.txt     --format: xml not in {text,csv,markdown,json,html}"
+  "--format xml $runs/one_method.txt $runs/one_method.txt     --format: xml not in {text,csv,markdown,json,html,google-benchmark,bencher}"
   "$runs/one_method.txt $runs/misaligned_cell.txt             $runs/misaligned_cell.txt: not a plimbench table: line 6 has a malformed PLIM cell: \"23x23 |     7136 | \""
   "$runs/two_runs.txt $runs/one_method.txt                    $runs/two_runs.txt: not a plimbench table: line 6 is not a table line"
   "$runs/one_method.txt $runs/skipped_order.txt               $runs/skipped_order.txt: not a plimbench table: line 6 skips from order 22"
@@ -80,8 +80,9 @@ done
 
 name=help
 run_tool --help
-[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html] [-o FILE] [--title TEXT] [--base NAME] BASE [OTHER...]" ]] \
-  || fail "status $status: $(head -n 1 "$work/out")"
+[[ $status -eq 0 && $(head -n 1 "$work/out") == "Usage: plimbench-compare [--format text|csv|markdown|json|html|google-benchmark|bencher] [-o FILE] [--title TEXT] [--base NAME] BASE [OTHER...]" \
+  && $(sed -n 2p "$work/out") == "       plimbench-compare --history [--mixed-machines] [--fail-slower PCT] [--format text|json|html] [-o FILE] RECORDING..." ]] \
+  || fail "status $status: $(head -n 2 "$work/out")"
 name=version
 run_tool --version
 [[ $status -eq 0 && $(cat "$work/out") == "plimbench-compare $PLIMBENCH_VERSION" ]] || fail "status $status: $(cat "$work/out")"
