@@ -6,7 +6,8 @@
 # recording is killed with everything it started: each is named with its reason, in one line,
 # and left off the page, the others go on, only they are failed in the recap, and the run fails.
 # A host's earlier file stays where its new recording failed and is replaced where the new one
-# came. (Over real SSH, with hosts of their own, see fleet_ssh.sh.)
+# came. A fleet of one host then gets its page too. (Over real SSH, with hosts of their own, see
+# fleet_ssh.sh.)
 # Usage: fleet.sh SOURCE_DIR RECORD COMPARE PROGRAM_OF_ORDER_10 FAKE_PROGRAM
 source "$(dirname "$0")/lib.sh" || exit 1
 source_dir=$1
@@ -170,5 +171,26 @@ fi
 # Its limit of 2 s kept to within 2 s, whatever the poll.
 took=$(cat "$work/hung.took")
 ((took >= 1900 && took <= 4000)) || { echo "zeta's recording of a 2 s limit ran $took ms"; exit 1; }
+# A fleet of one host: its page shows that machine alone.
+mkdir "$work/solo"
+cat >"$work/solo.yml" <<EOF
+all:
+  hosts:
+    solo:
+  vars:
+    ansible_connection: local
+    ansible_python_interpreter: $(command -v python3)
+    plimbench_install: false
+    plimbench_record: $record
+    plimbench_program: $program
+    plimbench_runs: 2
+    plimbench_answer: -1
+    plimbench_poll: 1
+    plimbench_compare: $compare
+EOF
+status=0
+ansible-playbook -i "$work/solo.yml" "$source_dir/fleet/record.yml" -e "results_dir=$work/solo" >"$work/out" 2>&1 || status=$?
+((status == 0)) && grep -q '<h1>plimbench: solo</h1>' "$work/solo/index.html" 2>/dev/null && grep -qF "page: $work/solo/index.html" "$work/out" \
+  || { echo "one host: status $status, no page of it"; cat "$work/out"; exit 1; }
 echo "fleet ok: alpha and beta recorded in turns and on the page, six failures named and left out;" \
-  "zeta's recording of a 2 s limit ended after $took ms"
+  "zeta's recording of a 2 s limit ended after $took ms; one host's page"
