@@ -13,7 +13,7 @@ struct SpeedFact {
   std::function<std::optional<std::string>(const Result&)> read;
 };
 
-std::optional<std::string> yesNo(const std::optional<bool>& value) {
+std::optional<std::string> yesOrNo(const std::optional<bool>& value) {
   if (!value) return std::nullopt;
   return *value ? "yes" : "no";
 }
@@ -21,7 +21,7 @@ std::optional<std::string> yesNo(const std::optional<bool>& value) {
 const std::vector<SpeedFact>& speedFacts() {
   static const std::vector<SpeedFact> facts{
       {"the CPU frequency governor", [](const Result& r) { return r.machine.governor; }},
-      {"boost", [](const Result& r) { return yesNo(r.machine.boost); }},
+      {"boost", [](const Result& r) { return yesOrNo(r.machine.boost); }},
       {"the processor's mitigations", [](const Result& r) { return r.machine.mitigations; }},
       {"the build type",
        [](const Result& r) { return r.build ? std::optional(r.build->optimisation) : std::nullopt; }},

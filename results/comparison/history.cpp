@@ -80,15 +80,15 @@ std::string joined(const std::vector<std::string>& parts) {
   return text;
 }
 
-std::string twoPlaces(double value) { return printed("%.2f", value); }
+std::string inTwoPlaces(double value) { return printed("%.2f", value); }
 
 // "slower by 1.09x (1.06..1.12) from 2027-01-12, where the kernel went from 6.1 to 6.18".
 std::string sentenceOf(const Ratio& ratio, const std::string& date, const std::vector<std::string>& changes) {
   const bool slower = ratio.value >= 1;
-  std::string text = std::string(slower ? "slower" : "faster") + " by " + twoPlaces(slower ? ratio.value : 1 / ratio.value) + "x";
+  std::string text = std::string(slower ? "slower" : "faster") + " by " + inTwoPlaces(slower ? ratio.value : 1 / ratio.value) + "x";
   if (ratio.interval) {
-    text += " (" + (slower ? twoPlaces(ratio.interval->low) + ".." + twoPlaces(ratio.interval->high)
-                           : twoPlaces(1 / ratio.interval->high) + ".." + twoPlaces(1 / ratio.interval->low)) +
+    text += " (" + (slower ? inTwoPlaces(ratio.interval->low) + ".." + inTwoPlaces(ratio.interval->high)
+                           : inTwoPlaces(1 / ratio.interval->high) + ".." + inTwoPlaces(1 / ratio.interval->low)) +
             ")";
   }
   return text + " from " + date + ", where " + (changes.empty() ? "no recorded fact changed" : joined(changes));

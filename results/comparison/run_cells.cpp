@@ -9,7 +9,7 @@
 namespace plimbench::results {
 namespace {
 
-double medianOf(std::vector<double> values) {
+double copiesMedian(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
@@ -52,12 +52,12 @@ std::vector<RunCell> runCellsOf(const Result& result) {
       RunCell& cell = cells[key];
       cell.order = key.first;
       cell.method = key.second;
-      const double real = medianOf(figures.first);
+      const double real = copiesMedian(figures.first);
       const bool shared = std::all_of(figures.second.begin(), figures.second.end(), [](const auto& cpu) { return cpu.has_value(); });
       std::vector<double> cpu;
       for (const auto& value : figures.second) cpu.push_back(value.value_or(0));
       cell.realMs.push_back(real);
-      cell.cpuMs.push_back(shared ? medianOf(cpu) : real);
+      cell.cpuMs.push_back(shared ? copiesMedian(cpu) : real);
       cell.cpuShared = cell.cpuShared && shared;
     }
   }

@@ -51,7 +51,7 @@ constexpr double margin = 1.6;
 
 // Text in gnuplot's single quotes, where a quote is written twice; a line end would end the
 // command.
-std::string quoted(const std::string& text) {
+std::string gnuplotQuoted(const std::string& text) {
   std::string result = "'";
   for (const char c : text) {
     result += c == '\'' ? std::string("''") : c == '\n' || c == '\r' ? std::string(" ") : std::string(1, c);
@@ -79,8 +79,8 @@ std::string terminalOf(Picture picture, std::size_t height = 500, std::size_t sv
 // with the grid lines `grid` names.
 std::string orderChartOpening(Picture picture, const std::string& title, const std::string& yLabel,
                               const char* grid) {
-  return terminalOf(picture) + "set title " + quoted(title) + "\n" + "set xlabel 'matrix order'\n" +
-         "set ylabel " + quoted(yLabel) + "\n" + "set logscale y\n" + "set grid " + grid + "\n" +
+  return terminalOf(picture) + "set title " + gnuplotQuoted(title) + "\n" + "set xlabel 'matrix order'\n" +
+         "set ylabel " + gnuplotQuoted(yLabel) + "\n" + "set logscale y\n" + "set grid " + grid + "\n" +
          "set pointsize 1.5\n" + "set errorbars 1.5\n";
 }
 
@@ -104,7 +104,7 @@ std::string barSeriesPlot(std::size_t s, std::size_t count, const std::string& t
   return std::string(s == 0 ? "plot " : ", \\\n     ") + "$S" + std::to_string(s + 1) + " using " +
          shifted(shiftOf(s, count)) + ":2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
          colours[s % colours.size()] + "\" pointtype " + std::to_string(shapes[s % shapes.size()]) + " title " +
-         quoted(title);
+         gnuplotQuoted(title);
 }
 
 struct Point {
@@ -438,7 +438,7 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
     const auto has = [&](auto&& test) { return std::any_of(series[s].points.begin(), series[s].points.end(), test); };
     const std::string x = shifted(shiftOf(s, series.size()));
     plot += ", \\\n     " + block + " using " + x + ":2 with linespoints linewidth 1.5 pointtype " +
-            std::to_string(filled) + " pointsize 0" + colour + " title " + quoted(series[s].title);
+            std::to_string(filled) + " pointsize 0" + colour + " title " + gnuplotQuoted(series[s].title);
     if (has([](const RatioPoint& p) { return p.interval.has_value(); })) {
       plot += ", \\\n     " + block + " using " + x + ":($5 == 0 ? $2 : NaN):3:4 with yerrorbars pointtype " +
               std::to_string(filled) + colour + " notitle";
@@ -481,9 +481,9 @@ Chart rankingChartScript(const Comparison& comparison, const MethodRanking& rank
   std::string& script = chart.script;
   script += terminalOf(picture, height, 520, 12);
   const std::string method(methodName(ranking.method));
-  script += "set title " + quoted(method + ": geometric mean over " + comparison.machines[ranking.reference].name + "'s, " +
+  script += "set title " + gnuplotQuoted(method + ": geometric mean over " + comparison.machines[ranking.reference].name + "'s, " +
                                   (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders)) + "\n";
-  script += "set xlabel " + quoted("ratio to " + comparison.machines[ranking.reference].name + " (log scale), bar: 95% interval") + "\n";
+  script += "set xlabel " + gnuplotQuoted("ratio to " + comparison.machines[ranking.reference].name + " (log scale), bar: 95% interval") + "\n";
   script += "set logscale x\nset xrange [" + number(left) + ":" + number(right) + "]\n";
   script += "set yrange [" + number(static_cast<double>(shown.size()) + 0.5) + ":0.5]\n";
   script += "set ytics out nomirror scale 0\nset grid xtics\nset key off\nset lmargin 24\n";

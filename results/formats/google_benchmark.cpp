@@ -17,32 +17,32 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-double medianOf(const std::vector<double>& given) {
+double medianOfRuns(const std::vector<double>& given) {
   std::vector<double> values = given;
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-double meanOf(const std::vector<double>& values) {
+double meanOfRuns(const std::vector<double>& values) {
   return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 // The sample's standard deviation, as Google Benchmark gives it (n - 1).
-double deviationOf(const std::vector<double>& values) {
-  const double mean = meanOf(values);
+double deviationOfRuns(const std::vector<double>& values) {
+  const double mean = meanOfRuns(values);
   double squares = 0;
   for (const double value : values) squares += (value - mean) * (value - mean);
   return std::sqrt(squares / static_cast<double>(values.size() - 1));
 }
 
 // A program of the build that the run measured, as Google Benchmark names a library's build.
-std::string buildType(const Result& result) {
+std::string libraryBuildType(const Result& result) {
   if (!result.build) return "release";
   const std::string& optimisation = result.build->optimisation;
   return optimisation.find("-O0") != std::string::npos || optimisation.find("Debug") != std::string::npos ? "debug"
                                                                                                           : "release";
 }
 
-Json contextOf(const Result& result) {
+Json benchmarkContext(const Result& result) {
   const Machine& machine = result.machine;
   Json caches = Json::array();
   for (const auto& [level, type, bytes] : {std::tuple{1, "Data", machine.l1dCacheBytes}, std::tuple{2, "Unified", machine.l2CacheBytes},
@@ -60,7 +60,7 @@ Json contextOf(const Result& result) {
               {"cpu_scaling_enabled", machine.governor.has_value() && *machine.governor != "performance"},
               {"caches", std::move(caches)},
               {"load_avg", std::move(load)},
-              {"library_build_type", buildType(result)},
+              {"library_build_type", libraryBuildType(result)},
               {"plimbench_version", result.build ? Json(result.build->version) : Json(nullptr)}};
 }
 
@@ -95,7 +95,7 @@ std::string writeGoogleBenchmark(const Comparison& comparison) {
         benchmarks.push_back(std::move(entry));
       }
       if (repetitions < 2) continue;
-      for (const auto& [aggregate, of] : {std::pair{"median", &medianOf}, std::pair{"mean", &meanOf}, std::pair{"stddev", &deviationOf}}) {
+      for (const auto& [aggregate, of] : {std::pair{"median", &medianOfRuns}, std::pair{"mean", &meanOfRuns}, std::pair{"stddev", &deviationOfRuns}}) {
         Json entry{{"name", name + "_" + aggregate}};
         entry.update(common);
         entry.update(Json{{"run_type", "aggregate"},
@@ -111,7 +111,7 @@ std::string writeGoogleBenchmark(const Comparison& comparison) {
       }
     }
   }
-  const Json report{{"context", contextOf(machines[0].result)}, {"benchmarks", std::move(benchmarks)}};
+  const Json report{{"context", benchmarkContext(machines[0].result)}, {"benchmarks", std::move(benchmarks)}};
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

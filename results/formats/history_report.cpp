@@ -18,10 +18,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::string& machineOf(const History& history) { return history.comparison.machines.front().result.machine.name; }
+const std::string& historyMachine(const History& history) { return history.comparison.machines.front().result.machine.name; }
 
 // Recording m's geometric mean against the first for `method`; the first is 1 without interval.
-std::optional<Ratio> meanOf(const History& history, std::size_t m, Method method) {
+std::optional<Ratio> recordingMean(const History& history, std::size_t m, Method method) {
   if (m == 0) return Ratio{1, std::nullopt, {}};
   for (const MeanRatio& mean : history.comparison.means) {
     if (mean.machine == m && mean.method == method) return mean.ratio;
@@ -29,33 +29,33 @@ std::optional<Ratio> meanOf(const History& history, std::size_t m, Method method
   return std::nullopt;
 }
 
-const Step* stepAt(const MethodHistory& series, std::size_t m) {
+const Step* stepStartingAt(const MethodHistory& series, std::size_t m) {
   for (const Step& step : series.steps) {
     if (step.at == m) return &step;
   }
   return nullptr;
 }
 
-std::string ordersWords(const std::vector<std::int32_t>& orders) {
+std::string historyOrders(const std::vector<std::int32_t>& orders) {
   return std::string(orders.size() == 1 ? "order " : "orders ") + ordersText(orders);
 }
 
 // The method's verdict lines: each step's sentence, or why there is none.
-std::vector<std::string> verdictOf(const History& history, const MethodHistory& series) {
+std::vector<std::string> stepLines(const History& history, const MethodHistory& series) {
   const std::string name(methodName(series.method));
   if (series.orders.empty()) {
     return {name + ": no step can be told: no order that every recording has with medians of 100 ms or more"};
   }
   if (series.steps.empty()) {
     return {name + ": no step over the " + std::to_string(history.comparison.machines.size()) +
-            " recordings (geometric mean over " + ordersWords(series.orders) + ")"};
+            " recordings (geometric mean over " + historyOrders(series.orders) + ")"};
   }
   std::vector<std::string> lines;
   for (const Step& step : series.steps) lines.push_back(name + ": " + step.sentence);
   return lines;
 }
 
-std::string cellText(const ComparedCell& cell, std::size_t m) {
+std::string trendCell(const ComparedCell& cell, std::size_t m) {
   if (!cell.summaries[m]) return "-";
   std::string text = milliseconds(cell.summaries[m]->median) + " ms";
   if (m < cell.medianIntervals.size() && cell.medianIntervals[m]) {
@@ -76,23 +76,23 @@ std::vector<std::vector<std::string>> trendRows(const History& history, const Me
   }
   std::vector<std::vector<std::string>> rows{head};
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    const std::optional<Ratio> mean = series.orders.empty() ? std::nullopt : meanOf(history, m, series.method);
+    const std::optional<Ratio> mean = series.orders.empty() ? std::nullopt : recordingMean(history, m, series.method);
     std::vector<std::string> row{comparison.machines[m].name, std::to_string(comparison.runs[m].counted),
                                  mean ? ratioText(*mean) + "x" : "-",
-                                 mean && mean->interval ? intervalText(*mean, between) : "", stepAt(series, m) ? "step" : ""};
-    for (const ComparedCell* cell : cells) row.push_back(cellText(*cell, m));
+                                 mean && mean->interval ? intervalText(*mean, between) : "", stepStartingAt(series, m) ? "step" : ""};
+    for (const ComparedCell* cell : cells) row.push_back(trendCell(*cell, m));
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
-std::string padded(const std::string& text, std::size_t width, bool right) {
+std::string paddedCell(const std::string& text, std::size_t width, bool right) {
   const std::size_t shown = displayWidth(text);
   const std::string room(width > shown ? width - shown : 0, ' ');
   return right ? room + text : text + room;
 }
 
-std::string columnsText(const std::vector<std::vector<std::string>>& rows) {
+std::string trendText(const std::vector<std::vector<std::string>>& rows) {
   std::vector<std::size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()), 0);
@@ -101,7 +101,7 @@ std::string columnsText(const std::vector<std::vector<std::string>>& rows) {
   std::string text;
   for (const auto& row : rows) {
     std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) line += (c == 0 ? "" : "  ") + padded(row[c], widths[c], c == 1 || c == 2 || c > 4);
+    for (std::size_t c = 0; c < row.size(); ++c) line += (c == 0 ? "" : "  ") + paddedCell(row[c], widths[c], c == 1 || c == 2 || c > 4);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
   }
@@ -109,7 +109,7 @@ std::string columnsText(const std::vector<std::vector<std::string>>& rows) {
 }
 
 // Text from a file for a terminal: a control character shows as a blank.
-std::string plain(std::string text) {
+std::string terminalText(std::string text) {
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) c = ' ';
@@ -117,51 +117,51 @@ std::string plain(std::string text) {
   return text;
 }
 
-std::string headline(const History& history) {
-  return "History of " + machineOf(history) + ": " + std::to_string(history.comparison.machines.size()) +
+std::string historyHeadline(const History& history) {
+  return "History of " + historyMachine(history) + ": " + std::to_string(history.comparison.machines.size()) +
          " recordings, " + history.dates.front() + " to " + history.dates.back();
 }
 
-std::string quoted(const std::string& text) {
+std::string gnuplotText(const std::string& text) {
   std::string result = "'";
   for (const char c : text) result += c == '\'' ? std::string("''") : c == '\n' || c == '\r' ? std::string(" ") : std::string(1, c);
   return result + "'";
 }
 
-std::string number(double value) { return printed("%.10g", value); }
+std::string figureText(double value) { return printed("%.10g", value); }
 
-constexpr const char* colours[] = {"#0072B2", "#D55E00"};
+constexpr const char* methodColours[] = {"#0072B2", "#D55E00"};
 
 }  // namespace
 
 std::string historyText(const History& history) {
   const Comparison& comparison = history.comparison;
-  std::string text = plain(headline(history)) + "\n";
+  std::string text = terminalText(historyHeadline(history)) + "\n";
   for (const MethodHistory& series : history.methods) {
-    for (const std::string& line : verdictOf(history, series)) text += plain(line) + "\n";
+    for (const std::string& line : stepLines(history, series)) text += terminalText(line) + "\n";
   }
   for (const MethodHistory& series : history.methods) {
     text += "\n" + std::string(methodName(series.method)) +
             (series.orders.empty() ? std::string(": each median with its 95% interval")
-                                   : ": each recording's geometric mean over " + ordersWords(series.orders) +
+                                   : ": each recording's geometric mean over " + historyOrders(series.orders) +
                                          " against the first, and each median with its 95% interval") +
             ":\n";
     auto rows = trendRows(history, series, "..");
     for (auto& row : rows) {
-      for (std::string& cell : row) cell = plain(cell);
+      for (std::string& cell : row) cell = terminalText(cell);
     }
-    text += columnsText(rows);
+    text += trendText(rows);
   }
   text += "\nrecordings:\n";
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    text += plain("  " + comparison.machines[m].name + ": " + runsText(comparison.runs[m]) + " (" +
+    text += terminalText("  " + comparison.machines[m].name + ": " + runsText(comparison.runs[m]) + " (" +
                   comparison.machines[m].source + ")") +
             "\n";
   }
   for (const auto& [title, lines] : {std::pair{"Notes", &comparison.notes}, std::pair{"Warnings", &comparison.warnings}}) {
     if (lines->empty()) continue;
     text += std::string("\n") + title + ":\n";
-    for (const std::string& line : *lines) text += plain("  " + line) + "\n";
+    for (const std::string& line : *lines) text += terminalText("  " + line) + "\n";
   }
   return text;
 }
@@ -179,7 +179,7 @@ std::string historyJson(const History& history) {
   for (const MethodHistory& series : history.methods) {
     Json trend = Json::array();
     for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-      const std::optional<Ratio> mean = series.orders.empty() ? std::nullopt : meanOf(history, m, series.method);
+      const std::optional<Ratio> mean = series.orders.empty() ? std::nullopt : recordingMean(history, m, series.method);
       Json cells = Json::array();
       for (const ComparedCell& cell : comparison.cells) {
         if (cell.method != series.method) continue;
@@ -214,7 +214,7 @@ std::string historyJson(const History& history) {
   }
   const Json report{{"format", "plimbench-history"},
                     {"version", 1},
-                    {"machine", machineOf(history)},
+                    {"machine", historyMachine(history)},
                     {"recordings", std::move(recordings)},
                     {"methods", std::move(methodsJson)},
                     {"notes", comparison.notes},
@@ -233,7 +233,7 @@ Chart historyChartScript(const History& history, Picture picture) {
     if (series.orders.empty()) continue;
     std::string lines;
     for (std::size_t m = 0; m < count; ++m) {
-      const std::optional<Ratio> mean = meanOf(history, m, series.method);
+      const std::optional<Ratio> mean = recordingMean(history, m, series.method);
       if (!mean || mean->value <= 0) {
         lines += "\n";
         continue;
@@ -242,12 +242,12 @@ Chart historyChartScript(const History& history, Picture picture) {
       const double high = mean->interval ? mean->interval->high : mean->value;
       least = std::min(least, low);
       most = std::max(most, high);
-      lines += number(static_cast<double>(m + 1)) + " " + number(mean->value) + " " + number(low) + " " + number(high) + "\n";
+      lines += figureText(static_cast<double>(m + 1)) + " " + figureText(mean->value) + " " + figureText(low) + " " + figureText(high) + "\n";
     }
     const std::string block = "$M" + std::to_string(drawn + 1);
     blocks += block + " << EOD\n" + lines + "EOD\n";
     plot += std::string(drawn == 0 ? "plot " : ", \\\n     ") + block + " using 1:2:3:4 with yerrorlines linewidth 2 linecolor rgb \"" +
-            colours[drawn % 2] + "\" pointtype 7 title " + quoted(std::string(methodName(series.method)));
+            methodColours[drawn % 2] + "\" pointtype 7 title " + gnuplotText(std::string(methodName(series.method)));
     ++drawn;
   }
   if (drawn == 0) throw Refused("no geometric mean of the recordings to draw");
@@ -256,7 +256,7 @@ Chart historyChartScript(const History& history, Picture picture) {
   std::string tics;
   const std::size_t every = std::max<std::size_t>(1, count / 12);
   for (std::size_t m = 0; m < count; m += every) {
-    tics += std::string(tics.empty() ? "" : ", ") + quoted(history.dates[m]) + " " + std::to_string(m + 1);
+    tics += std::string(tics.empty() ? "" : ", ") + gnuplotText(history.dates[m]) + " " + std::to_string(m + 1);
   }
   // Ticks at round ratios, few enough to read: a log scale over so small a range labels only 1.
   std::string yTics;
@@ -265,20 +265,20 @@ Chart historyChartScript(const History& history, Picture picture) {
     const double last = std::ceil(most * 1.05 / apart);
     if (last - first > 10) continue;
     for (double tick = std::max(first, 1.0); tick <= last; ++tick) {
-      yTics += std::string(yTics.empty() ? "" : ", ") + "\"" + printed("%.2f", tick * apart) + "\" " + number(tick * apart);
+      yTics += std::string(yTics.empty() ? "" : ", ") + "\"" + printed("%.2f", tick * apart) + "\" " + figureText(tick * apart);
     }
     break;
   }
-  std::string script = terminal + (yTics.empty() ? "" : "set ytics (" + yTics + ")\n") + "set title " + quoted("history of " + machineOf(history)) + "\n" +
+  std::string script = terminal + (yTics.empty() ? "" : "set ytics (" + yTics + ")\n") + "set title " + gnuplotText("history of " + historyMachine(history)) + "\n" +
                        "set ylabel 'geometric mean against the first (log scale), bar: 95% interval'\n" +
                        "set logscale y\nset grid ytics\nset pointsize 1.2\nset errorbars 1.5\nset key top left\n" +
-                       "set xrange [0.5:" + number(static_cast<double>(count) + 0.5) + "]\n" +
-                       "set yrange [" + number(least / 1.05) + ":" + number(most * 1.05) + "]\n" + "set xtics (" + tics +
+                       "set xrange [0.5:" + figureText(static_cast<double>(count) + 0.5) + "]\n" +
+                       "set yrange [" + figureText(least / 1.05) + ":" + figureText(most * 1.05) + "]\n" + "set xtics (" + tics +
                        ") rotate by -45\n" + "set arrow from graph 0, first 1 to graph 1, first 1 nohead dashtype 2 linecolor rgb \"#57606a\"\n";
   for (const MethodHistory& series : history.methods) {
     for (const Step& step : series.steps) {
-      script += "set arrow from " + number(static_cast<double>(step.at) + 0.5) + ", graph 0 to " +
-                number(static_cast<double>(step.at) + 0.5) + ", graph 1 nohead dashtype 3 linecolor rgb \"#D55E00\"\n";
+      script += "set arrow from " + figureText(static_cast<double>(step.at) + 0.5) + ", graph 0 to " +
+                figureText(static_cast<double>(step.at) + 0.5) + ", graph 1 nohead dashtype 3 linecolor rgb \"#D55E00\"\n";
     }
   }
   return Chart{blocks + script + plot + "\n", {}};
@@ -286,7 +286,7 @@ Chart historyChartScript(const History& history, Picture picture) {
 
 std::string historyPage(const History& history, const Page& page) {
   const Comparison& comparison = history.comparison;
-  const std::string title = page.title.empty() ? "plimbench: history of " + machineOf(history) : page.title;
+  const std::string title = page.title.empty() ? "plimbench: history of " + historyMachine(history) : page.title;
   std::string text = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
                      htmlEscaped(title) +
@@ -295,9 +295,9 @@ std::string historyPage(const History& history, const Page& page) {
                      "th, td { border: 1px solid #d0d7de; padding: .2rem .5rem; }\nth { background: #f6f8fa; text-align: left; }\n"
                      "td.n { text-align: right; white-space: nowrap; }\ntr.step td { background: #fff4d6; }\n"
                      "figure svg { width: 100%; max-width: 800px; height: auto; }\n.soft { color: #57606a; }\n</style>\n</head>\n<body>\n";
-  text += "<h1>" + htmlEscaped(title) + "</h1>\n<p>" + htmlEscaped(headline(history)) + "</p>\n<ul class=\"verdict\">\n";
+  text += "<h1>" + htmlEscaped(title) + "</h1>\n<p>" + htmlEscaped(historyHeadline(history)) + "</p>\n<ul class=\"verdict\">\n";
   for (const MethodHistory& series : history.methods) {
-    for (const std::string& line : verdictOf(history, series)) text += "<li>" + htmlEscaped(line) + "</li>\n";
+    for (const std::string& line : stepLines(history, series)) text += "<li>" + htmlEscaped(line) + "</li>\n";
   }
   text += "</ul>\n";
   if (!page.charts.empty()) {
@@ -309,7 +309,7 @@ std::string historyPage(const History& history, const Page& page) {
     text += "<h2>" + std::string(methodName(series.method)) + "</h2>\n<div class=\"scroll\"><table>\n";
     const auto rows = trendRows(history, series, "..");
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const bool step = r > 0 && stepAt(series, r - 1) != nullptr;
+      const bool step = r > 0 && stepStartingAt(series, r - 1) != nullptr;
       text += step ? "<tr class=\"step\">" : "<tr>";
       for (std::size_t c = 0; c < rows[r].size(); ++c) {
         text += r == 0 ? "<th>" + htmlEscaped(rows[r][c]) + "</th>"
