@@ -383,11 +383,9 @@ void readSpeedSettings(PLIM_fileReader read, std::span<char> buffer, PLIM_machin
 }  // namespace
 
 const std::vector<std::string_view> vulnerabilityNames{
-    "gather_data_sampling", "ghostwrite",      "indirect_target_selection", "itlb_multihit",
-    "l1tf",                 "mds",             "meltdown",                  "mmio_stale_data",
-    "old_microcode",        "reg_file_data_sampling", "retbleed",           "spec_rstack_overflow",
-    "spec_store_bypass",    "spectre_v1",      "spectre_v2",                "srbds",
-    "tsa",                  "tsx_async_abort", "vmscape"};
+    "gather_data_sampling", "ghostwrite", "indirect_target_selection", "itlb_multihit", "l1tf", "mds", "meltdown",
+    "mmio_stale_data", "old_microcode", "reg_file_data_sampling", "retbleed", "spec_rstack_overflow",
+    "spec_store_bypass", "spectre_v1", "spectre_v2", "srbds", "tsa", "tsx_async_abort", "vmscape"};
 
 std::optional<std::string> mitigationsSummary(const std::vector<std::pair<std::string_view, std::string>>& states) {
   if (states.empty()) return std::nullopt;
