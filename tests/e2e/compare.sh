@@ -43,7 +43,9 @@ grep -q '^base   terminal_capture: 1 run' "$work/out" && grep -q '^   22  PLIM' 
 for format in text csv markdown json html; do
   name="alone $format"
   run_tool --format "$format" "$files/pool.json"
-  [[ $status -eq 0 && ! -s $work/err ]] || { fail "status $status: $(cat "$work/err")"; continue; }
+  # The page warns where gnuplot cannot be found (a Windows program under Wine).
+  [[ $status -eq 0 ]] && { [[ ! -s $work/err ]] || [[ $format == html ]] && ! grep -qv 'the page has no charts: gnuplot' "$work/err"; } \
+    || { fail "status $status: $(cat "$work/err")"; continue; }
   case $format in
     text) grep -Eq '^ +22  PLIM +[0-9]+ ms +[0-9.]+\.\.[0-9.]+ ' "$work/out" && grep -q '^Machine:' "$work/out" ;;
     csv) head -n 1 "$work/out" | grep -q ',median_low_ms,median_high_ms$' && sed -n 2p "$work/out" | grep -Eq ',[0-9.]+,[0-9.]+$' ;;
