@@ -28,8 +28,10 @@ name=compare.py
 status=0
 "$python" "$compare_py" benchmarks "$work/on.json" "$work/off.json" >"$work/table" 2>"$work/err" || status=$?
 ((status == 0)) || fail "status $status: $(cat "$work/err")"
+# Without its colours, into a file: grep -q leaving a pipe early would end sed by SIGPIPE.
+sed 's/\x1b\[[0-9;]*m//g' "$work/table" >"$work/plain-table"
 for line in '^Benchmark +Time +CPU +Time Old +Time New' 'PLIM/22_pvalue .*U Test, Repetitions: 7 vs 7' 'PLIM/24_median' 'OVERALL_GEOMEAN'; do
-  sed 's/\x1b\[[0-9;]*m//g' "$work/table" | grep -Eq "$line" || fail "no line '$line': $(cat "$work/table")"
+  grep -Eq "$line" "$work/plain-table" || fail "no line '$line': $(cat "$work/plain-table")"
 done
 
 # Each check: a jq expression over the export that must give true, with the recording's first
