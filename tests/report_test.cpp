@@ -233,7 +233,7 @@ TEST(Report, RankingInEveryFormat) {
             0U)
       << text;
   EXPECT_NE(text.find("\nrank  machine                     23    24    25    26    27    28    29    30  mean  95% interval\n"
-                      "1-2   machine-wit...e-number-2  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  fastest\n"
+                      "1-2   machine-wit...e-number-2  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  lowest mean\n"
                       "1-2   machine-wit...e-number-3  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  0.99..1.01\n"
                       "3     machine-wit...e-number-1  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.19..1.21\n"),
             std::string::npos)

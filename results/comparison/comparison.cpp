@@ -19,11 +19,12 @@ std::uint64_t meanStreamOf(std::size_t machine, Method method) {
   return (static_cast<std::uint64_t>(machine) << 40U) ^ (1ULL << 36U) ^ (method == Method::laplace ? 1U : 0U);
 }
 
-std::string yesNo(bool value) { return value ? "yes" : "no"; }
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+Verdict::FewerSide fewerSideOf(std::size_t baseRuns, std::size_t otherRuns) {
+  if (baseRuns == otherRuns) return Verdict::FewerSide::both;
+  return baseRuns < otherRuns ? Verdict::FewerSide::base : Verdict::FewerSide::other;
 }
+
+std::string yesNo(bool value) { return value ? "yes" : "no"; }
 
 double medianOf(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -269,9 +270,11 @@ Verdict verdictOf(const std::vector<RunTimes>* base, const std::vector<RunTimes>
     return verdict;
   }
   if (!ratio->interval) {
-    const std::size_t fewer = std::min(runsWithTimes(base), verdict.runs);
+    const std::size_t baseRuns = runsWithTimes(base);
+    const std::size_t fewer = std::min(baseRuns, verdict.runs);
     verdict.gap = fewer < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
     verdict.fewerRuns = fewer;
+    verdict.fewerSide = fewerSideOf(baseRuns, verdict.runs);
     return verdict;
   }
   verdict.clear = clearDifference(*ratio, baseSummary->median, summary->median);
@@ -355,19 +358,23 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
       mean.method = method;
       mean.orders = orders;
       // The runs behind the mean: those of each side that reach the fewest.
-      std::size_t fewer = SIZE_MAX;
+      std::size_t fewestBase = SIZE_MAX;
+      std::size_t fewestOther = SIZE_MAX;
       for (std::size_t o = 0; o < orders.size(); ++o) {
-        for (const auto* runs : {&base, &other}) {
-          fewer = std::min<std::size_t>(fewer, static_cast<std::size_t>(std::count_if(
-                                                   runs->begin(), runs->end(), [o](const auto& run) { return !run[o].empty(); })));
-        }
+        const auto reaching = [o](const RunsByOrder& runs) {
+          return static_cast<std::size_t>(std::count_if(runs.begin(), runs.end(), [o](const auto& run) { return !run[o].empty(); }));
+        };
+        fewestBase = std::min(fewestBase, reaching(base));
+        fewestOther = std::min(fewestOther, reaching(other));
       }
+      const std::size_t fewer = std::min(fewestBase, fewestOther);
       mean.verdict.runs = static_cast<std::size_t>(std::count_if(other.begin(), other.end(), [](const auto& run) {
         return std::any_of(run.begin(), run.end(), [](const RunTimes& t) { return !t.empty(); });
       }));
       if (!ratio->interval) {
         mean.verdict.gap = fewer < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
         mean.verdict.fewerRuns = fewer;
+        mean.verdict.fewerSide = fewerSideOf(fewestBase, fewestOther);
       } else {
         // The difference the mean stands for, at the base's typical time, is beyond the clock's steps.
         mean.verdict.clear = !ratio->interval->holdsOne() && std::fabs(ratio->value - 1) * typicalBase >= resolutionMs;
@@ -419,6 +426,7 @@ Verdict throughputVerdict(const std::optional<Throughput>& base, const std::opti
   }
   if (!ratio->interval) {
     verdict.fewerRuns = std::min(base->slowest.size(), other->slowest.size());
+    verdict.fewerSide = fewerSideOf(base->slowest.size(), other->slowest.size());
     verdict.gap = verdict.fewerRuns < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
     return verdict;
   }

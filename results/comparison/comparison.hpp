@@ -39,6 +39,8 @@ struct Verdict {
   std::size_t runs = 0;  // runs that count with a time here (each with its copies)
   Gap gap = Gap::none;
   std::size_t fewerRuns = 0;  // for tooFewRuns: the runs of the side with fewer
+  // For tooFewRuns: which side has fewerRuns runs (FewerSide::both where they have as many).
+  enum class FewerSide { both, base, other } fewerSide = FewerSide::both;
   // The interval excludes 1 and the medians are at least resolutionMs apart.
   bool clear = false;
   // Its median or the base's is under shortMs: too short to compare to 1%, and left out of the

@@ -52,6 +52,18 @@ struct MethodRanking {
 // "1" or "1-3" (with `dash` between); "-" for a machine without a rank.
 std::string rankText(const Standing& standing, const char* dash = "-");
 
+// How the ranking's reference is named: "fastest", "base", or "lowest mean" for the fastest
+// machine's place where others share its rank and it is not clearly the fastest.
+std::string referenceWord(const MethodRanking& ranking);
+
+// A standing's geometric mean with the decimals that tell it and its interval's ends from 1:
+// "1.003"; "-" without a mean.
+std::string standingRatioText(const Standing& standing);
+
+// A standing's interval with `between` between its ends, with the decimals of its mean; or why it
+// has none: the reference's word, "no geometric mean", "too few runs".
+std::string standingIntervalText(const Standing& standing, const MethodRanking& ranking, const char* between);
+
 // One other machine's verdict against the base for one method.
 struct VerdictLine {
   std::size_t machine = 0;

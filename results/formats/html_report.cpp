@@ -141,7 +141,7 @@ std::string rankingsOf(const Comparison& comparison, const Answer& answer, const
     const std::string& reference = comparison.machines[ranking.reference].name;
     text += "<div class=\"scroll tall\"><table class=\"ranking\" id=\"ranking-" + method + "\">\n" +
             element("caption", method + ": each machine's median over " + reference + "'s (" +
-                                   (ranking.toFastest ? "the fastest" : "the base") + "), and their geometric mean over " +
+                                   "the " + referenceWord(ranking) + "), and their geometric mean over " +
                                    (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
                                    "; machines that share a rank cannot be told apart") +
             "<thead><tr><th>rank</th><th>machine</th>";
@@ -152,12 +152,8 @@ std::string rankingsOf(const Comparison& comparison, const Answer& answer, const
       for (const auto& ratio : standing.orderRatios) {
         text += ratio ? "<td class=\"n\" title=\"" + exactRatio(*ratio) + "\">" + ratioText(*ratio) + "</td>" : "<td class=\"n\">-</td>";
       }
-      text += standing.ratio ? "<td class=\"n\">" + ratioText(*standing.ratio) + "</td>" : "<td class=\"n\">-</td>";
-      std::string interval = standing.machine == ranking.reference ? (ranking.toFastest ? "fastest" : "base")
-                             : !standing.ratio                     ? "no geometric mean"
-                             : standing.interval ? ratioText(standing.interval->low) + ".." + ratioText(standing.interval->high)
-                                                 : "too few runs";
-      text += element("td class=\"n\"", interval) + "</tr>\n";
+      text += "<td class=\"n\">" + standingRatioText(standing) + "</td>";
+      text += element("td class=\"n\"", standingIntervalText(standing, ranking, "..")) + "</tr>\n";
     }
     text += "</tbody></table></div></div>\n";
   }

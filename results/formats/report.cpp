@@ -195,15 +195,9 @@ std::size_t widestLine(const std::string& text) {
 std::string rankingHead(const Comparison& comparison, const MethodRanking& ranking) {
   const std::string reference = comparison.machines[ranking.reference].name;
   return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
-         (ranking.toFastest ? "the fastest" : "the base") + ") per order, and their geometric mean over " +
+         "the " + referenceWord(ranking) + ") per order, and their geometric mean over " +
          (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
          "; machines that share a rank cannot be told apart";
-}
-
-std::string intervalOf(const Standing& standing, const MethodRanking& ranking, const char* between) {
-  if (standing.machine == ranking.reference) return ranking.toFastest ? "fastest" : "base";
-  if (!standing.ratio) return "no geometric mean";
-  return standing.interval ? ratioText(standing.interval->low) + between + ratioText(standing.interval->high) : "too few runs";
 }
 
 // One method's ranking as text, its orders the last ones that keep it within textWidth.
@@ -225,8 +219,8 @@ std::string rankingTable(const Comparison& comparison, const MethodRanking& rank
       for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) {
         row.push_back(standing.orderRatios[o] ? ratioText(*standing.orderRatios[o]) : "-");
       }
-      row.push_back(standing.ratio ? ratioText(*standing.ratio) : "-");
-      row.push_back(intervalOf(standing, ranking, ".."));
+      row.push_back(standingRatioText(standing));
+      row.push_back(standingIntervalText(standing, ranking, ".."));
       columns.add(row);
     }
     table = columns.text();
@@ -634,8 +628,8 @@ std::string answerMarkdown(const Comparison& comparison, const Answer& answer) {
     for (const Standing& standing : ranking.standings) {
       text += "| " + rankText(standing, "–") + " | " + markdownText(comparison.machines[standing.machine].name) + " |";
       for (const auto& ratio : standing.orderRatios) text += " " + (ratio ? ratioText(*ratio) : std::string("–")) + " |";
-      text += " " + (standing.ratio ? ratioText(*standing.ratio) : std::string("–")) + " | " +
-              intervalOf(standing, ranking, "–") + " |\n";
+      text += " " + (standing.ratio ? standingRatioText(standing) : std::string("–")) + " | " +
+              standingIntervalText(standing, ranking, "–") + " |\n";
     }
     text += "\n";
   }
@@ -854,7 +848,8 @@ std::string jsonReport(const Comparison& comparison) {
     });
     Json entry{{"machine", machines[line.machine].name}, {"method", methodName(line.method)}, {"sentence", line.sentence}};
     if (mean != comparison.means.end()) {
-      entry["faster"] = mean->ratio.value < 1;
+      // A direction only where the difference is clear.
+      entry["faster"] = mean->verdict.clear ? Json(mean->ratio.value < 1) : Json(nullptr);
       entry.update(ratioJson(mean->ratio, mean->verdict, false));
       entry.erase("too_short");
       entry["orders"] = mean->orders;
