@@ -1,6 +1,6 @@
 // Every format of a fixed set of comparisons, byte for byte: two machines, three with failed
-// runs, many, copies at once, recordings with too few runs for an interval and one machine on its
-// own. The expected bytes are in tests/golden/SET/expected/; a change to any of them is a change
+// runs, many, copies at once, recordings with too few runs for an interval, one machine on its
+// own and a saved run beside a result file. The expected bytes are in tests/golden/SET/expected/; a change to any of them is a change
 // of what readers see, to be made on purpose. PLIMBENCH_GOLDEN_WRITE=1 writes them anew.
 #include <gtest/gtest.h>
 
@@ -99,6 +99,7 @@ TEST(Golden, EveryFormatOfTheFixedInputsByteForByte) {
       {"copies", {"copies-1.json", "copies-2.json"}},
       {"fewer", {"this-machine-a.json", "this-machine-b.json"}},
       {"single", {"../two/huge-pages-off.json"}},
+      {"saved-run", {"../../saved_runs/one_method.txt", "../../result_files/pool.json"}},
   };
   const bool write = std::getenv("PLIMBENCH_GOLDEN_WRITE") != nullptr;
   for (const GoldenSet& set : sets) {

@@ -209,15 +209,20 @@ std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
     fact.numeric = reader.numeric;
     fact.boolean = reader.boolean;
     std::set<std::string> known;
+    bool unknown = false;
     for (const NamedResult& machine : machines) {
       const auto value = reader.read(machine.result);
       fact.values.push_back(value ? value->first : "-");
       fact.exact.push_back(value ? std::optional(value->second) : std::nullopt);
       if (value) {
         known.insert(value->second);
+      } else {
+        unknown = true;
       }
     }
-    fact.differs = known.size() > 1;
+    // A value recorded beside one that was not differs as a reader sees it: nothing says they
+    // are the same.
+    fact.differs = known.size() > 1 || (!known.empty() && unknown);
     (fact.differs ? differing : alike).push_back(std::move(fact));
   }
   differing.insert(differing.end(), std::make_move_iterator(alike.begin()), std::make_move_iterator(alike.end()));

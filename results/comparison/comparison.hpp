@@ -126,7 +126,7 @@ struct MachineFact {
   std::vector<std::optional<std::string>> exact;
   bool numeric = false;  // the exact values are numbers (or true and false where boolean)
   bool boolean = false;
-  bool differs = false;  // two recorded values differ
+  bool differs = false;  // two recorded values differ, or one is recorded and another is not
   std::size_t place = 0;  // its place in the one fixed order of facts, for columns that stay put
 };
 
