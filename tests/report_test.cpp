@@ -82,7 +82,7 @@ TEST(Report, TextOfOneMachineHasNoRatioToExplain) {
   std::vector<NamedResult> machines;
   machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/pool.json"));
   machines.back().source = "pool.json";
-  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(base   pool: 5 runs (pool.json)
+  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(pool: 5 runs (pool.json)
 
 order  method     pool          least..most
    22  PLIM    1005 ms            990..1020
@@ -402,15 +402,25 @@ TEST(Report, TextAlignsByDisplayWidth) {
   EXPECT_EQ(displayWidth(row), displayWidth(first)) << text;
 }
 
+// A recording on its own is no one's base, in every format that names one.
+TEST(Report, OneMachineIsNotCalledTheBase) {
+  const Comparison one = compareMachines({oneMachine("a", {1000, 1001})});
+  const std::string text = writeReport(one, Format::text);
+  EXPECT_EQ(text.rfind("a: 2 runs (a.json)\n", 0), 0U) << text;
+  const std::string markdown = writeReport(one, Format::markdown);
+  EXPECT_NE(markdown.find("Machine: a.\n"), std::string::npos) << markdown;
+  EXPECT_EQ(markdown.find("ase"), std::string::npos) << markdown;
+}
+
 TEST(Report, RunsAreCountedInWords) {
   struct Case {
     std::vector<std::int64_t> times;
     const char* head;
   };
   const Case cases[] = {
-      {{}, "base   a: 0 runs (a.json)\n"},
-      {{1000}, "base   a: 1 run (a.json)\n"},
-      {{1000, 1001}, "base   a: 2 runs (a.json)\n"},
+      {{}, "a: 0 runs (a.json)\n"},
+      {{1000}, "a: 1 run (a.json)\n"},
+      {{1000, 1001}, "a: 2 runs (a.json)\n"},
   };
   for (const Case& c : cases) {
     const std::string text = writeReport(compareMachines({oneMachine("a", c.times)}), Format::text);

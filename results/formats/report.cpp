@@ -384,7 +384,9 @@ std::string textReport(const Comparison& comparison) {
   if (machines.size() > 3) return manyMachinesText(comparison, answer);
   std::string text = answerText(comparison, answer);
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    text += plainText(std::string(m == 0 ? "base   " : "other  ") + machines[m].name + ": " + runsText(comparison.runs[m]) +
+    // A machine on its own is no one's base.
+    const char* role = machines.size() == 1 ? "" : m == 0 ? "base   " : "other  ";
+    text += plainText(role + machines[m].name + ": " + runsText(comparison.runs[m]) +
                       " (" + machines[m].source + ")") +
             "\n";
   }
@@ -650,9 +652,13 @@ std::string markdownReport(const Comparison& comparison) {
       rule += " ---: | ---: |";
     }
   }
-  std::string explained = legend(comparison, "≈");
-  explained[0] = 'R';
-  text += "Base: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
+  if (machines.size() == 1) {
+    text += "Machine: " + markdownText(machines[0].name) + ".\n\n";
+  } else {
+    std::string explained = legend(comparison, "≈");
+    explained[0] = 'R';
+    text += "Base: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
+  }
   text += head + "\n" + rule + "\n";
   for (const ComparedCell& cell : comparison.cells) {
     std::string row = "| " + std::to_string(cell.order) + " | " + std::string(methodName(cell.method)) + " |";
