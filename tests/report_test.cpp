@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "results/formats/chart.hpp"
 #include "results/model/input.hpp"
 #include "tests/support/made_up_results.hpp"
 
@@ -349,7 +350,24 @@ TEST(Report, ARatioHasTheDecimalsThatTellItFromOne) {
     EXPECT_NE(writeReport(comparison, Format::markdown).find(c.markdown), std::string::npos) << name;
     EXPECT_NE(writeReport(comparison, Format::csv).find(c.csv), std::string::npos) << name;
     EXPECT_NE(writeReport(comparison, Format::html).find(c.html), std::string::npos) << name;
+    // The verdict above the table says the same figures.
+    std::string interval = c.interval;
+    interval = interval.substr(1, interval.find_first_of(" \n", 1) - 1);
+    const std::string verdict = text.substr(0, text.find("\n\n"));
+    EXPECT_NE(verdict.find(std::string(c.ratio) + " a's time (95% interval " + interval + ")"), std::string::npos)
+        << name << "\n" << verdict;
   }
+}
+
+// A median under 1 ms (half of 0 and 1 ms) stays inside the times chart: its axis reaches below it.
+TEST(TimesChart, AMedianUnderOneMillisecondIsInsideTheFrame) {
+  const Comparison comparison = compareMachines({oneMachine("a", {0, 1}), oneMachine("b", {1000, 1000})});
+  const std::string script = chartScript(comparison, "t", Picture::svg).script;
+  const auto at = script.find("set yrange [");
+  ASSERT_NE(at, std::string::npos) << script;
+  const double bottom = std::stod(script.substr(at + 12));
+  EXPECT_LT(bottom, 0.5) << script;
+  EXPECT_NE(script.find("\"0.1 ms\" 0.1"), std::string::npos) << script;
 }
 
 TEST(Report, MarkdownShowsNamesLiterally) {

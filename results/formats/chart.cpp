@@ -28,6 +28,8 @@ struct Tick {
   bool main;
 };
 constexpr Tick ticks[] = {
+    // A median of 0 and 1 ms is 0.5 ms: the axis reaches below 1 ms only where one is there.
+    {0.1, "0.1 ms", true},      {0.2, "0.2 ms", false},       {0.5, "0.5 ms", false},
     {1, "1 ms", true},          {2, "2 ms", false},           {5, "5 ms", false},
     {10, "10 ms", true},        {20, "20 ms", false},         {50, "50 ms", false},
     {100, "100 ms", true},      {200, "200 ms", false},       {500, "500 ms", false},
@@ -206,6 +208,7 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
   const auto mainInRange = mainIn(low, high);
   std::string tics;
   for (const Tick& tick : ticks) {
+    if (tick.ms < 1 && low >= 1) continue;
     tics += tics.empty() ? "" : ", ";
     tics += tick.main || mainInRange <= 4 ? "\"" + std::string(tick.label) + "\" " + number(tick.ms)
                                           : "\"\" " + number(tick.ms) + " 1";
