@@ -58,6 +58,7 @@ int compareMain(int argc, char** argv) {
     return companions::fail(program, companions::badInputStatus, refused.what());
   }
 
+  results::Choices choices;
   if (!baseName.empty()) {
     const auto named = [&](const results::NamedResult& machine) {
       return machine.name == baseName || machine.result.machine.name == baseName || machine.source == baseName;
@@ -70,11 +71,11 @@ int compareMain(int argc, char** argv) {
       return companions::fail(program, companions::badInputStatus,
                               "--base " + baseName + ": more than one input of that name; name its file instead");
     }
-    std::rotate(machines.begin(), found, found + 1);
+    choices.base = static_cast<std::size_t>(found - machines.begin());
+    choices.rankToBase = true;
   }
   const auto format = results::formatNamed(formatName);
-  results::Comparison comparison = results::compareMachines(std::move(machines));
-  comparison.rankToBase = !baseName.empty();
+  const results::Comparison comparison = results::compareMachines(std::move(machines), choices);
   std::string report;
   if (format == results::Format::html) {
     results::Page page;

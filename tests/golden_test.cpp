@@ -41,9 +41,7 @@ Comparison compared(const GoldenSet& set) {
     machines.push_back(readInput(fixtures + set.folder + "/" + input));
     machines.back().source = input;
   }
-  Comparison comparison = compareMachines(std::move(machines));
-  comparison.rankToBase = set.rankToBase;
-  return comparison;
+  return compareMachines(std::move(machines), {0, set.rankToBase});
 }
 
 // The outputs of `comparison`, each by the name of its expected file.
@@ -80,7 +78,7 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
   if (copiesAtOnce(comparison)) {
     script("throughput.svg.gp", [&] { return throughputChartScript(comparison, "throughput", Picture::svg); });
   }
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   for (const MethodRanking& ranking : answer.rankings) {
     const std::string name = std::string("ranking-") + (ranking.method == Method::plim ? "plim" : "laplace") + ".svg.gp";
     script(name.c_str(), [&] { return rankingChartScript(comparison, ranking, Picture::svg); });

@@ -12,13 +12,13 @@
 namespace plimbench::results {
 namespace {
 
-Comparison compareSpeeds(const std::vector<double>& speeds, int runs = 10) {
+Comparison compareSpeeds(const std::vector<double>& speeds, int runs = 10, bool toBase = false) {
   std::vector<NamedResult> machines;
   for (std::size_t m = 0; m < speeds.size(); ++m) {
     const std::string name = "m" + std::to_string(m + 1);
     machines.push_back({name, name + ".json", test::madeUpResult(name, speeds[m], runs, 3, static_cast<int>(m))});
   }
-  return compareMachines(std::move(machines));
+  return compareMachines(std::move(machines), {0, toBase});
 }
 
 TEST(Verdict, SaysWhichWayHowMuchAndHowSure) {
@@ -46,7 +46,7 @@ TEST(Verdict, SaysWhichWayHowMuchAndHowSure) {
         "interval"}},
   };
   for (const Case& c : cases) {
-    const Answer answer = answerOf(compareSpeeds(c.speeds, c.runs));
+    const Answer answer = compareSpeeds(c.speeds, c.runs).answer;
     EXPECT_EQ(answer.verdict, c.verdict) << c.name;
     EXPECT_TRUE(answer.rankings.empty()) << c.name;
   }
@@ -77,7 +77,7 @@ TEST(Verdict, AClearDifferenceThatRoundsToOneIsStillSaidAsClear) {
       {"0.4% faster", 996, "PLIM: m2 is clearly faster: 0.996x m1's time (95% interval 0.996..0.996)"},
   };
   for (const Case& c : cases) {
-    const Answer answer = answerOf(compareMachines({steady("m1", 1000), steady("m2", c.ms)}));
+    const Answer answer = compareMachines({steady("m1", 1000), steady("m2", c.ms)}).answer;
     ASSERT_EQ(answer.verdict.size(), 2U) << c.name;
     EXPECT_EQ(answer.verdict[0].rfind(c.starts, 0), 0U) << c.name << ": " << answer.verdict[0];
   }
@@ -89,7 +89,7 @@ TEST(Verdict, EachOtherMachineUpToThreeAndTheRankingFromFour) {
   for (std::size_t count = 2; count <= 5; ++count) {
     std::vector<double> speeds;
     for (std::size_t m = 0; m < count; ++m) speeds.push_back(1 + 0.2 * static_cast<double>(m));
-    const Answer answer = answerOf(compareSpeeds(speeds));
+    const Answer answer = compareSpeeds(speeds).answer;
     std::vector<std::string> sentences;
     for (const VerdictLine& line : answer.lines) sentences.push_back(line.sentence);
     ASSERT_EQ(sentences.size(), 2 * (count - 1)) << count << " machines";
@@ -117,7 +117,7 @@ TEST(Verdict, TheMachinesAlikeWithTheFastestAreNamedUpToThree) {
       {"four alike", {1, 1, 1, 1, 1, 1.5}, "with 4 more that cannot be told apart from it", "m2"},
   };
   for (const Case& c : cases) {
-    const Answer answer = answerOf(compareSpeeds(c.speeds));
+    const Answer answer = compareSpeeds(c.speeds).answer;
     ASSERT_EQ(answer.verdict.size(), 2U) << c.name;
     EXPECT_NE(answer.verdict[0].find(c.said), std::string::npos) << c.name << ": " << answer.verdict[0];
     EXPECT_EQ(answer.verdict[0].find(c.unsaid), std::string::npos) << c.name << ": " << answer.verdict[0];
@@ -157,7 +157,7 @@ TEST(Verdict, NamesTheSideWithTooFewRunsAndTheDecimalsThatTellARatioFrom1) {
   };
   for (const Case& c : cases) {
     std::vector<NamedResult> machines{steady("a", c.baseRuns, c.baseMs), steady("b", c.otherRuns, c.otherMs)};
-    const Answer answer = answerOf(compareMachines(std::move(machines)));
+    const Answer answer = compareMachines(std::move(machines)).answer;
     EXPECT_EQ(answer.verdict, std::vector<std::string>{c.verdict}) << c.name;
   }
 }
@@ -178,7 +178,7 @@ TEST(Verdict, OfManyMachinesNamesNoFastestWhereNoneIsClear) {
   for (const Case& c : cases) {
     std::vector<NamedResult> machines{steady("a", c.runs, {1000, 2000}), steady("b", c.runs, {1000, 2000}),
                                       steady("c", c.runs, {1001, 2001}), steady("d", c.runs, {1001, 2002})};
-    const Answer answer = answerOf(compareMachines(std::move(machines)));
+    const Answer answer = compareMachines(std::move(machines)).answer;
     EXPECT_EQ(answer.verdict, std::vector<std::string>{c.verdict}) << c.name;
   }
 }
@@ -210,8 +210,8 @@ TEST(Ranking, OrdersAndGroupsByKnownSpeeds) {
       {"apart by less than the noise", {1, 1.004, 1.5}, false, {"1-2 m1 1.00", "1-2 m2 1.00", "3 m3 1.50"}},
   };
   for (const Case& c : cases) {
-    Comparison comparison = compareSpeeds(c.speeds);
-    const Answer answer = answerOf(comparison, c.toBase);
+    Comparison comparison = compareSpeeds(c.speeds, 10, c.toBase);
+    const Answer& answer = comparison.answer;
     ASSERT_EQ(answer.rankings.size(), 2U) << c.name;
     for (const MethodRanking& ranking : answer.rankings) {
       EXPECT_EQ(standingsText(comparison, ranking), c.standings) << c.name << ", " << methodName(ranking.method);
@@ -227,7 +227,7 @@ TEST(Ranking, FiftyMachines) {
   std::vector<double> speeds;
   for (int m = 0; m < 50; ++m) speeds.push_back(1 + 0.1 * ((m * 7) % 10));
   Comparison comparison = compareSpeeds(speeds);
-  const Answer answer = answerOf(comparison);
+  const Answer& answer = comparison.answer;
   ASSERT_EQ(answer.rankings.size(), 2U);
   for (const MethodRanking& ranking : answer.rankings) {
     ASSERT_EQ(ranking.standings.size(), 50U);
@@ -264,7 +264,7 @@ TEST(Ranking, TooFewRunsJoinsItsNeighbours) {
   }
   machines.push_back({"m3", "m3", test::madeUpResult("m3", 1.2, 3, 3)});
   Comparison comparison = compareMachines(std::move(machines));
-  const Answer answer = answerOf(comparison);
+  const Answer& answer = comparison.answer;
   ASSERT_FALSE(answer.rankings.empty());
   EXPECT_EQ(standingsText(comparison, answer.rankings[0]), (std::vector<std::string>{"1-3 m1 1.00", "1-3 m3 1.20", "1-3 m2 1.50"}));
   EXPECT_FALSE(answer.rankings[0].standings[1].interval);

@@ -207,9 +207,7 @@ Comparison machinesOfSpeeds(const std::vector<double>& speeds, bool toBase = fal
     const std::string name = "machine-with-a-long-name-number-" + std::to_string(m + 1);
     machines.push_back({name, name + ".json", test::madeUpResult(name, speeds[m], 10, 9, static_cast<int>(m))});
   }
-  Comparison comparison = compareMachines(std::move(machines));
-  comparison.rankToBase = toBase;
-  return comparison;
+  return compareMachines(std::move(machines), {0, toBase});
 }
 
 std::size_t widestLine(const std::string& text) {

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
+
+#include "results/comparison/ranking.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -535,7 +538,11 @@ bool copiesAtOnce(const Comparison& comparison) {
   return std::any_of(comparison.runs.begin(), comparison.runs.end(), [](const MachineRuns& runs) { return runs.copies > 1; });
 }
 
-Comparison compareMachines(std::vector<NamedResult> machines) {
+Comparison compareMachines(std::vector<NamedResult> machines, const Choices& choices) {
+  if (choices.base > 0 && choices.base < machines.size()) {
+    std::rotate(machines.begin(), machines.begin() + static_cast<std::ptrdiff_t>(choices.base),
+                machines.begin() + static_cast<std::ptrdiff_t>(choices.base) + 1);
+  }
   Comparison comparison;
   const std::vector<std::string> names = distinctNames(machines, comparison.notes);
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -616,6 +623,7 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
       comparison.warnings.push_back(machine.name + ": " + warning);
     }
   }
+  comparison.answer = answerOf(comparison, choices.rankToBase);
   return comparison;
 }
 

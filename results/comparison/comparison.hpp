@@ -4,7 +4,8 @@
 // facts, and what differs between the inputs' builds and settings.
 //
 // Every decision lives here, made once: which runs count, whether a cell has an interval, what
-// makes a difference clear. The formats and the chart only write out what they find.
+// makes a difference clear, the verdict and the rankings (its answer). The formats and the chart
+// only write out what they find.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "results/model/fact_table.hpp"
 #include "results/model/times.hpp"
 #include "results/model/wording.hpp"
+#include "results/comparison/answer.hpp"
 #include "results/comparison/copies.hpp"
 #include "results/statistics/statistics.hpp"
 
@@ -163,16 +165,24 @@ struct Comparison {
   std::vector<Difference> differences;
   std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
-  // The reader named the base: rankings are to it rather than to each method's fastest.
-  bool rankToBase = false;
+  // What it opens with, decided once for every format.
+  Answer answer;
 };
 
 // Whether a machine of the comparison ran several copies at once.
 bool copiesAtOnce(const Comparison& comparison);
 
-// Compares `machines` (the base first, at least one). The resampled ratios are dropped once the
-// means are made. Names are made distinct (the file, and where that is not enough the input's
-// place, after a repeated name; "(no name)" for an empty one), with a note.
-Comparison compareMachines(std::vector<NamedResult> machines);
+// What a comparison is asked for besides its inputs.
+struct Choices {
+  std::size_t base = 0;  // the input the others are compared to
+  // The reader named the base: rankings are to it rather than to each method's fastest.
+  bool rankToBase = false;
+};
+
+// Compares `machines` (at least one) to the base of `choices`, which goes first, and decides its
+// answer. The resampled ratios are dropped once the means are made. Names are made distinct (the
+// file, and where that is not enough the input's place, after a repeated name; "(no name)" for an
+// empty one), with a note.
+Comparison compareMachines(std::vector<NamedResult> machines, const Choices& choices = {});
 
 }  // namespace plimbench::results

@@ -571,7 +571,7 @@ std::string pageTitle(const Comparison& comparison) {
 std::string writePage(const Comparison& comparison, const Page& page) {
   const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
   std::string text = headOf(title, page.version);
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   text += "<header>" + element("h1", title) + "\n" + verdictBlock(answer) + "</header>\n<main>\n";
   text += rankingsOf(comparison, answer, page);
   text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
@@ -607,7 +607,7 @@ void drawPageCharts(const Comparison& comparison, Page& page) {
          "no interval, ringed: fewer runs than the machine has.",
          [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
   }
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   for (const MethodRanking& ranking : answer.rankings) {
     const Chart chart = rankingChartScript(comparison, ranking, Picture::svg);
     Drawing drawing = drawChart(chart.script);

@@ -380,7 +380,7 @@ std::string manyMachinesText(const Comparison& comparison, const Answer& answer)
 
 std::string textReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   if (machines.size() > 3) return manyMachinesText(comparison, answer);
   std::string text = answerText(comparison, answer);
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -555,7 +555,7 @@ std::string csvReport(const Comparison& comparison) {
     text += "," + fact->key;
   }
   text += ",rank,rank_first,rank_last,ranked_mean,ranked_mean_low,ranked_mean_high,ranked_to\n";
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const MachineRuns& runs = comparison.runs[m];
     std::string machine = "," + std::to_string(runs.failed.size());
@@ -640,7 +640,7 @@ std::string answerMarkdown(const Comparison& comparison, const Answer& answer) {
 
 std::string markdownReport(const Comparison& comparison) {
   const auto& machines = comparison.machines;
-  std::string text = answerMarkdown(comparison, answerOf(comparison, comparison.rankToBase));
+  std::string text = answerMarkdown(comparison, comparison.answer);
   std::string head = "| order | method |";
   std::string rule = "| ---: | :--- |";
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -846,7 +846,7 @@ std::string jsonReport(const Comparison& comparison) {
   for (const Difference& difference : comparison.differences) {
     differences.push_back(Json{{"fact", difference.fact}, {"values", difference.values}});
   }
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   Json verdicts = Json::array();
   for (const VerdictLine& line : answer.lines) {
     const auto mean = std::find_if(comparison.means.begin(), comparison.means.end(), [&](const MeanRatio& m) {
