@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "page.hpp"
 #include "results/comparison/comparison.hpp"
-#include "results/formats/html_report.hpp"
 #include "results/model/input.hpp"
 #include "results/formats/report.hpp"
 
@@ -78,14 +78,9 @@ int compareMain(int argc, char** argv) {
   const results::Comparison comparison = results::compareMachines(std::move(machines), choices);
   std::string report;
   if (format == results::Format::html) {
-    results::Page page;
-    page.title = title;
-    page.version = PLIMBENCH_VERSION;
-    results::drawPageCharts(comparison, page);
-    for (const std::string& failure : page.chartFailures) {
-      companions::say(program, "warning: the page has no charts: " + failure);
-    }
-    report = results::writePage(comparison, page);
+    report = companions::drawnPage(comparison, title, [](const std::string& warning) {
+      companions::say(program, "warning: " + warning);
+    });
   } else {
     report = results::writeReport(comparison, *format);
   }

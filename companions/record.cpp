@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "page.hpp"
 #include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 #include "platform/process.hpp"
@@ -24,7 +25,6 @@
 #include "results/comparison/comparison.hpp"
 #include "results/comparison/copies.hpp"
 #include "results/model/input.hpp"
-#include "results/formats/html_report.hpp"
 #include "results/model/machine_facts.hpp"
 #include "results/recording/arguments.hpp"
 #include "results/recording/baseline.hpp"
@@ -134,12 +134,11 @@ std::optional<std::string> resultPage(results::NamedResult named) {
   std::vector<results::NamedResult> machines;
   machines.push_back(std::move(named));
   const results::Comparison summary = results::compareMachines(std::move(machines));
-  results::Page page;
-  page.version = PLIMBENCH_VERSION;
-  results::drawPageCharts(summary, page);
+  std::vector<std::string> warnings;
+  std::string page = plimbench::companions::drawnPage(summary, "", [&](const std::string& warning) { warnings.push_back(warning); });
   if (platform::stopRequested()) return std::nullopt;
-  for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
-  return results::writePage(summary, page);
+  for (const std::string& warning : warnings) warn(warning);
+  return page;
 }
 
 // A name in `folder` like `file`'s that no file has yet: NAME.json, NAME-2.json and so on.

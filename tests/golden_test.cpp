@@ -52,13 +52,16 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
       {"report.md", writeReport(comparison, Format::markdown)},
       {"report.json", writeReport(comparison, Format::json)},
   };
-  // The page with stand-ins for gnuplot's pictures, which are gnuplot's own bytes, and one chart
-  // that could not be drawn.
+  // The page with stand-ins for gnuplot's pictures, which are gnuplot's own bytes; the ratio chart
+  // and PLIM's ranking chart cannot be drawn, and the others are drawn all the same.
   Page page;
   page.version = "0.1.0";
-  page.charts = {{"Times", "<svg width=\"8\" height=\"5\"><g id=\"a\"/></svg>"}};
-  page.chartFailures = {"the ratio chart: gnuplot failed: made up for the test"};
-  page.chartWarnings = {"a point left out, made up for the test"};
+  drawPageCharts(comparison, page, [](const std::string& script) {
+    const bool fails = script.find("set ylabel 'median over") != std::string::npos ||
+                       script.find("set title 'PLIM: geometric mean") != std::string::npos;
+    return fails ? Drawing{"", "gnuplot failed: made up for the test"}
+                 : Drawing{"<svg width=\"8\" height=\"5\"><g id=\"a\"/></svg>", std::nullopt};
+  });
   outputs.emplace_back("page.html", writePage(comparison, page));
   const auto script = [&](const char* name, auto make) {
     try {

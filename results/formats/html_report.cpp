@@ -7,7 +7,6 @@
 #include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
 #include "results/formats/figures.hpp"
-#include "results/formats/gnuplot.hpp"
 #include "results/formats/report.hpp"
 
 namespace plimbench::results {
@@ -270,8 +269,8 @@ std::string chartsOf(const Page& page) {
                           "fetches something.</p>\n"
                         : "<figure>" + svg + "\n" + element("figcaption", page.charts[c].caption) + "</figure>\n";
   }
-  for (const std::string& failure : page.chartFailures) {
-    text += "<p class=\"nochart\">The charts need gnuplot, which could not draw them here: " + htmlEscaped(failure) + ".</p>\n";
+  for (const std::string& failure : chartFailureLines(page)) {
+    text += "<p class=\"nochart\">The charts need gnuplot, which could not draw " + htmlEscaped(failure) + ".</p>\n";
   }
   if (!page.chartWarnings.empty()) {
     text += "<ul>\n";
@@ -587,45 +586,72 @@ std::string writePage(const Comparison& comparison, const Page& page) {
   return text + "</main>\n</body>\n</html>\n";
 }
 
-void drawPageCharts(const Comparison& comparison, Page& page) {
+std::vector<std::string> chartFailureLines(const Page& page) {
+  std::vector<std::string> reasons;
+  std::vector<std::vector<std::string>> charts;
+  for (const ChartFailure& failure : page.chartFailures) {
+    const auto known = std::find(reasons.begin(), reasons.end(), failure.why);
+    if (known == reasons.end()) {
+      reasons.push_back(failure.why);
+      charts.push_back({failure.chart});
+    } else {
+      charts[static_cast<std::size_t>(known - reasons.begin())].push_back(failure.chart);
+    }
+  }
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < reasons.size(); ++r) {
+    std::string named;
+    for (std::size_t c = 0; c < charts[r].size(); ++c) {
+      named += (c == 0 ? "" : c + 1 == charts[r].size() ? " and " : ", ") + charts[r][c];
+    }
+    lines.push_back(named + ": " + reasons[r]);
+  }
+  return lines;
+}
+
+void drawPageCharts(const Comparison& comparison, Page& page, const std::function<Drawing(const std::string&)>& draw) {
   struct Made {
+    std::string name;
     std::string caption;
     Chart chart;
   };
   std::vector<Made> made;
-  const auto make = [&](std::string caption, const auto& script) {
+  const auto make = [&](std::string name, std::string caption, const auto& script) {
     try {
-      made.push_back({std::move(caption), script()});
+      made.push_back({std::move(name), std::move(caption), script()});
     } catch (const Refused& refused) {
       page.chartWarnings.push_back(std::string("no chart: ") + refused.what());
     }
   };
-  make("Time by order on a log scale: each point the median, its bar from the least to the most time.",
+  make("the time chart", "Time by order on a log scale: each point the median, its bar from the least to the most time.",
        [&] { return chartScript(comparison, "time by order", Picture::svg); });
   if (comparison.machines.size() > 1) {
-    make("Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
+    make("the ratio chart",
+         "Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
          "no interval, ringed: fewer runs than the machine has.",
          [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
   }
-  const Answer& answer = comparison.answer;
-  for (const MethodRanking& ranking : answer.rankings) {
+  for (const MethodRanking& ranking : comparison.answer.rankings) {
+    const std::string method(methodName(ranking.method));
     const Chart chart = rankingChartScript(comparison, ranking, Picture::svg);
-    Drawing drawing = drawChart(chart.script);
+    Drawing drawing = draw(chart.script);
     if (drawing.failure) {
-      page.chartFailures.push_back(*drawing.failure);
-      return;
+      page.chartFailures.push_back({"the ranking chart of " + method, *drawing.failure});
+      page.rankingCharts.emplace_back();  // its place kept, so that each method finds its own
+      continue;
     }
-    page.rankingCharts.push_back({std::string(methodName(ranking.method)) + ": each machine's geometric mean over " +
-                                      comparison.machines[ranking.reference].name + "'s on a log scale, fastest at the top, "
-                                      "with a bar over its 95% interval; the rank of its group before its name.",
+    page.rankingCharts.push_back({method + ": each machine's geometric mean over " +
+                                      comparison.machines[ranking.reference].name +
+                                      "'s on a log scale, the lowest at the top, with a bar over its 95% interval; the "
+                                      "rank of its group before its name.",
                                   std::move(drawing.picture)});
   }
   for (Made& one : made) {
     page.chartWarnings.insert(page.chartWarnings.end(), one.chart.warnings.begin(), one.chart.warnings.end());
-    Drawing drawing = drawChart(one.chart.script);
+    Drawing drawing = draw(one.chart.script);
     if (drawing.failure) {
-      page.chartFailures.push_back(*drawing.failure);
-      return;
+      page.chartFailures.push_back({std::move(one.name), *drawing.failure});
+      continue;
     }
     page.charts.push_back({std::move(one.caption), std::move(drawing.picture)});
   }

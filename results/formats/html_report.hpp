@@ -5,11 +5,13 @@
 // opened from disk it shows everything, and it prints.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "results/comparison/comparison.hpp"
+#include "results/formats/chart.hpp"
 
 namespace plimbench::results {
 
@@ -18,14 +20,21 @@ struct PageChart {
   std::string svg;  // as gnuplot's SVG terminal wrote it
 };
 
+// A chart the page has no picture of, and why.
+struct ChartFailure {
+  std::string chart;  // "the ratio chart", "the ranking chart of PLIM"
+  std::string why;    // as the drawing says it: "gnuplot is not on PATH"
+};
+
 struct Page {
   std::string title;    // empty: named after the machines
   std::string version;  // of the program that writes the page, empty where not known
   std::vector<PageChart> charts;
-  // The rankings' charts, by method, from three machines on.
+  // The rankings' charts, by method, from three machines on; one without a picture where it could
+  // not be drawn.
   std::vector<PageChart> rankingCharts;
-  // Where the charts could not be drawn, why; the page says so in their place.
-  std::vector<std::string> chartFailures;
+  // The charts that could not be drawn, and why; the page says so in their place.
+  std::vector<ChartFailure> chartFailures;
   // Points a chart left out, and why.
   std::vector<std::string> chartWarnings;
 };
@@ -50,8 +59,13 @@ std::string pageTitle(const Comparison& comparison);
 // is escaped where it is written.
 std::string writePage(const Comparison& comparison, const Page& page);
 
-// The times chart and, with two machines or more, the ratio chart, drawn by gnuplot as SVG into
-// `page`; where gnuplot cannot draw them, the reason goes into page.chartFailures.
-void drawPageCharts(const Comparison& comparison, Page& page);
+// The charts that could not be drawn, those of one reason together: "the time chart and the ratio
+// chart: gnuplot is not on PATH", for the page and for a program's warnings alike.
+std::vector<std::string> chartFailureLines(const Page& page);
+
+// Draws into `page` with `draw` the times chart, with two machines or more the ratio chart, and
+// from three machines on the ranking charts; a chart that cannot be drawn goes into
+// page.chartFailures, and the others are still drawn.
+void drawPageCharts(const Comparison& comparison, Page& page, const std::function<Drawing(const std::string&)>& draw);
 
 }  // namespace plimbench::results

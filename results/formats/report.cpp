@@ -1009,11 +1009,9 @@ std::string writeReport(const Comparison& comparison, Format format) {
       return markdownReport(comparison);
     case Format::json:
       return jsonReport(comparison);
-    case Format::html: {
-      Page page;
-      drawPageCharts(comparison, page);
-      return writePage(comparison, page);
-    }
+    case Format::html:
+      // The page without its charts: the companion programs draw them (see the page pipeline).
+      return writePage(comparison, Page{});
   }
   return textReport(comparison);
 }

@@ -31,7 +31,7 @@ std::optional<Format> formatNamed(std::string_view name);
 // where the machine has none); the ratio fields are empty for the base and where no ratio or
 // interval can be stated.
 //
-// HTML: the page of html_report.hpp, its charts drawn by gnuplot where it can.
+// HTML: the page of html_report.hpp without its charts, which the companion programs draw.
 std::string writeReport(const Comparison& comparison, Format format);
 
 // The throughput of a comparison of copies as every format lays it out, with the same labels:
