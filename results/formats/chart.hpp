@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "results/comparison/comparison.hpp"
-#include "results/comparison/ranking.hpp"
+#include "results/comparison/presentation.hpp"
 
 namespace plimbench::results {
 

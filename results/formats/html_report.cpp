@@ -4,9 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
-#include "results/formats/figures.hpp"
 #include "results/formats/report.hpp"
 
 namespace plimbench::results {
@@ -188,8 +186,9 @@ std::string ratioCells(const std::optional<Ratio>& ratio, const Verdict& verdict
   if (ratio->interval) {
     marks += verdict.clear ? "<span class=\"clear\">clear</span>" : "<span class=\"unclear\">~</span>";
   }
-  if (verdict.tooShort) {
-    marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under 100 ms\">short</span>";
+  if (marksOf(ratio, verdict).tooShort) {
+    marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under " +
+             milliseconds(shortMs) + " ms\">short</span>";
   }
   return cells + "<td>" + marks + "</td>";
 }
@@ -221,9 +220,8 @@ std::string tableOf(const Comparison& comparison) {
   }
   text += "</tbody></table></div>\n";
   if (machines.size() > 1) {
-    text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: its 95% "
-            "interval leaves out 1 and the medians are 2 ms apart or more; ~: no clear difference; short: a median under "
-            "100 ms, too short to compare to 1%.</p>\n";
+    text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: " +
+            clearMeaning() + "; ~: no clear difference; short: " + shortMeaning() + ".</p>\n";
   }
   return text;
 }
@@ -233,7 +231,7 @@ std::string meansOf(const Comparison& comparison) {
     return "";
   }
   std::string text = "<h2 id=\"means\">Geometric means of the ratios</h2>\n"
-                     "<p class=\"soft\">Over the orders that every machine has, each median 100 ms or more.</p>\n"
+                     "<p class=\"soft\">Over the orders that every machine has, " + meanOrdersRule() + ".</p>\n"
                      "<div class=\"scroll\"><table>\n"
                      "<thead><tr><th>machine</th><th>method</th><th>ratio</th><th>95% interval</th><th>mark</th>"
                      "<th>over</th></tr></thead>\n<tbody>\n";

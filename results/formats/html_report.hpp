@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "results/comparison/comparison.hpp"
+#include "results/comparison/presentation.hpp"
 #include "results/formats/chart.hpp"
 
 namespace plimbench::results {

@@ -12,10 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "results/comparison/copies.hpp"
-#include "results/comparison/ranking.hpp"
 #include "results/formats/csv_field.hpp"
-#include "results/formats/figures.hpp"
 #include "results/formats/html_report.hpp"
 
 namespace plimbench::results {
@@ -244,33 +241,6 @@ std::string answerText(const Comparison& comparison, const Answer& answer) {
   return text.empty() ? text : text + "\n";
 }
 
-std::string spreadText(const Summary& summary, const char* between) {
-  return std::to_string(summary.least) + between + std::to_string(summary.most);
-}
-
-// The spread of a cell: nothing for a single time, and the count where the machine has fewer
-// times there than runs (runs that failed or ended before that order).
-std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size_t runs, const char* between) {
-  std::string text = summary.count > 1 ? spreadText(summary, between) : "";
-  if (const std::string count = countText(verdict, runs); !count.empty()) {
-    text += (text.empty() ? "" : " ") + ("(" + count + ")");
-  }
-  return text;
-}
-
-// The interval of a ratio, or the reason it has none.
-std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
-  if (ratio && ratio->interval) {
-    return results::intervalText(*ratio, between);
-  }
-  return verdict.gap == Gap::noTime || verdict.gap == Gap::baseNoTime ? "" : gapText(verdict);
-}
-
-// An interval that does not make the difference clear.
-bool unclear(const std::optional<Ratio>& ratio, const Verdict& verdict) {
-  return ratio && ratio->interval && !verdict.clear;
-}
-
 // Copies at once: the throughput table below the times; nothing without copies.
 std::string throughputText(const Comparison& comparison) {
   if (!copiesAtOnce(comparison)) return "";
@@ -281,55 +251,6 @@ std::string throughputText(const Comparison& comparison) {
   return "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
 }
 
-bool anyShort(const Comparison& comparison) {
-  return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const ComparedCell& cell) {
-    for (std::size_t m = 1; m < cell.verdicts.size(); ++m) {
-      if (cell.ratios[m] && cell.verdicts[m].tooShort) return true;
-    }
-    return false;
-  });
-}
-
-// What a reader needs to read the marks, once per report.
-std::string legend(const Comparison& comparison, const char* unclearMark) {
-  std::string text = std::string("ratio: the other machine's median over the base's (below 1 is faster); ") + unclearMark +
-                     ": no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart)";
-  if (anyShort(comparison)) {
-    text += "; short: a median under 100 ms, too short to compare to 1%";
-  }
-  return text;
-}
-
-std::string meanOrdersText(const MeanRatio& mean) {
-  return std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders);
-}
-
-// Each machine's runs that failed and what the runs took, one line each; empty where there is
-// nothing to say.
-std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comparison) {
-  std::vector<std::pair<std::size_t, std::string>> lines;
-  for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
-    const MachineRuns& runs = comparison.runs[m];
-    if (const std::string failed = failedRunsText(runs); !failed.empty()) {
-      lines.emplace_back(m, failed);
-    }
-    if (runs.resources) {
-      lines.emplace_back(m, "runs: " + resourceText(*runs.resources));
-    }
-  }
-  return lines;
-}
-
-// The facts recorded for at least one machine, the differing first.
-std::vector<const MachineFact*> shownFacts(const Comparison& comparison) {
-  std::vector<const MachineFact*> facts;
-  for (const MachineFact& fact : comparison.facts) {
-    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
-      facts.push_back(&fact);
-    }
-  }
-  return facts;
-}
 
 // From four machines on: the answer, then what the runs took, the facts and what differs, each
 // machine's line within textWidth; the cells in full are in the other formats.
@@ -415,8 +336,9 @@ std::string textReport(const Comparison& comparison) {
       const Verdict& verdict = cell.verdicts[m];
       row.push_back(ratio ? ratioText(*ratio) + "x" : "-");
       row.push_back(intervalText(ratio, verdict, ".."));
-      std::string mark = unclear(ratio, verdict) ? "~" : "";
-      if (ratio && verdict.tooShort) {
+      const Marks marks = marksOf(ratio, verdict);
+      std::string mark = marks.unclear ? "~" : "";
+      if (marks.tooShort) {
         mark += (mark.empty() ? "" : " ") + std::string("short");
       }
       row.push_back(mark);
@@ -431,11 +353,11 @@ std::string textReport(const Comparison& comparison) {
 
   text += throughputText(comparison);
   if (!comparison.means.empty()) {
-    text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n";
+    text += "\nGeometric mean of the ratios over the orders that every machine has, " + meanOrdersRule() + ":\n";
     Columns means({false, false, true, true, false, false});
     for (const MeanRatio& mean : comparison.means) {
       means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio) + "x",
-                 intervalText(mean.ratio, mean.verdict, ".."), unclear(mean.ratio, mean.verdict) ? "~" : "",
+                 intervalText(mean.ratio, mean.verdict, ".."), marksOf(mean.ratio, mean.verdict).unclear ? "~" : "",
                  meanOrdersText(mean)});
     }
     text += means.text();
@@ -593,7 +515,8 @@ std::string csvReport(const Comparison& comparison) {
 
 // The Markdown mark of a difference that is not clear, and of a median too short to compare.
 std::string markdownMarks(const std::optional<Ratio>& ratio, const Verdict& verdict) {
-  return std::string(unclear(ratio, verdict) ? " ≈" : "") + (ratio && verdict.tooShort ? " short" : "");
+  const Marks marks = marksOf(ratio, verdict);
+  return std::string(marks.unclear ? " ≈" : "") + (marks.tooShort ? " short" : "");
 }
 
 // Copies at once, in Markdown; nothing without copies.
@@ -679,7 +602,7 @@ std::string markdownReport(const Comparison& comparison) {
   }
   text += throughputMarkdown(comparison);
   if (!comparison.means.empty()) {
-    text += "\nGeometric mean of the ratios over the orders that every machine has, each median 100 ms or more:\n\n";
+    text += "\nGeometric mean of the ratios over the orders that every machine has, " + meanOrdersRule() + ":\n\n";
     for (const MeanRatio& mean : comparison.means) {
       const std::string interval = intervalText(mean.ratio, mean.verdict, "–");
       text += "- " + markdownText(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
@@ -898,59 +821,7 @@ std::string jsonReport(const Comparison& comparison) {
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string copiesWords(std::int32_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
-
 }  // namespace
-
-ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclearMark) {
-  ThroughputTable table;
-  table.head = {"order", "method"};
-  table.rightAligned = {true, false};
-  const auto& machines = comparison.machines;
-  for (std::size_t m = 0; m < machines.size(); ++m) {
-    table.head.push_back(machines[m].name + " (" + copiesWords(comparison.runs[m].copies) + ")");
-    table.rightAligned.push_back(true);
-    if (m > 0) {
-      table.head.insert(table.head.end(), {"ratio", "95% interval", "", "copy's time"});
-      table.rightAligned.insert(table.rightAligned.end(), {true, true, false, true});
-    }
-  }
-  bool anyShortRatio = false;
-  for (const ComparedThroughput& cell : comparison.throughput) {
-    std::vector<std::string> row{std::to_string(cell.order), std::string(methodName(cell.method))};
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      const std::optional<Throughput>& throughput = cell.throughputs[m];
-      std::string passes = throughput && throughput->passesPerHour ? printed("%.0f", *throughput->passesPerHour) : "-";
-      if (const std::string count = countText(cell.verdicts[m], comparison.runs[m].runs); throughput && !count.empty()) {
-        passes += " (" + count + ")";
-      }
-      row.push_back(passes);
-      if (m == 0) continue;
-      const std::optional<Ratio>& ratio = cell.ratios[m];
-      const Verdict& verdict = cell.verdicts[m];
-      row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
-      row.push_back(intervalText(ratio, verdict, between));
-      std::string mark = unclear(ratio, verdict) ? unclearMark : "";
-      if (ratio && verdict.tooShort) {
-        mark += (mark.empty() ? "" : " ") + std::string("short");
-        anyShortRatio = true;
-      }
-      row.push_back(mark);
-      row.push_back(cell.copySlowdowns[m] ? ratioText(*cell.copySlowdowns[m]) + "x" : "-");
-    }
-    table.rows.push_back(std::move(row));
-  }
-  table.legend = "throughput: passes per hour, the copies at once over the median time of a run's slowest copy";
-  if (machines.size() > 1) {
-    table.legend += std::string("; ratio: the other machine's throughput over the base's (above 1 does more at once, "
-                                "the other way from a ratio of times); ") +
-                    unclearMark + ": no clear difference (its 95% interval holds 1, or the medians are less than 2 ms "
-                    "apart)";
-    if (anyShortRatio) table.legend += "; short: a median under 100 ms, too short to compare to 1%";
-    table.legend += "; copy's time: the median time of one copy over the base's";
-  }
-  return table;
-}
 
 std::size_t displayWidth(std::string_view text) {
   std::size_t width = 0;

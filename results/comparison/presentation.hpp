@@ -1,0 +1,85 @@
+// What every format shows of a comparison, decided here once so that the formats only lay it out:
+// the figures as read (figures.hpp), each cell's spread, interval and marks, the words of the
+// legend built from the rules' own constants, the run lines, the facts shown, and the throughput
+// table of copies at once. The one header of the comparison room that the formats include.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "results/comparison/comparison.hpp"
+#include "results/comparison/copies.hpp"
+#include "results/comparison/figures.hpp"
+#include "results/comparison/ranking.hpp"
+
+namespace plimbench::results {
+
+// A cell's spread, "1725..2884" with `between`.
+std::string spreadText(const Summary& summary, const char* between);
+
+// The spread of a cell: nothing for a single time, and "(k of n)" where the machine has fewer
+// times there than runs (runs that failed or ended before that order).
+std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size_t runs, const char* between);
+
+// The interval of a ratio with `between`, or the reason it has none ("" where there is no time).
+std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between);
+
+// The marks of a ratio: unclear where it has an interval that does not make the difference clear,
+// short where a median is under shortMs.
+struct Marks {
+  bool unclear = false;
+  bool tooShort = false;
+};
+Marks marksOf(const std::optional<Ratio>& ratio, const Verdict& verdict);
+
+// Whether a machine's cell holds fewer runs than the machine has (some failed, or ended before it).
+bool fewerRuns(const Verdict& verdict, std::size_t runs);
+
+// The words of the marks, from the rules' constants: "no clear difference (its 95% interval holds
+// 1, or the medians are less than 2 ms apart)", "a median under 100 ms, too short to compare to
+// 1%", and what a clear difference is, "its 95% interval leaves out 1 and the medians are 2 ms
+// apart or more".
+std::string unclearMeaning();
+std::string shortMeaning();
+std::string clearMeaning();
+// "each median 100 ms or more": which orders a geometric mean is over.
+std::string meanOrdersRule();
+
+// Whether any ratio of the comparison is marked short.
+bool anyShort(const Comparison& comparison);
+
+// What a reader needs to read the marks of the times table, with `unclearMark` for the mark of an
+// unclear ratio: "ratio: the other machine's median over the base's (below 1 is faster); ~: ...".
+std::string legend(const Comparison& comparison, const char* unclearMark);
+
+// "order 22", "orders 22 to 24".
+std::string meanOrdersText(const MeanRatio& mean);
+
+// Each machine's runs that failed and what the runs took, one line each by machine; empty where
+// there is nothing to say.
+std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comparison);
+
+// The facts recorded for at least one machine, the differing first.
+std::vector<const MachineFact*> shownFacts(const Comparison& comparison);
+
+// "1 copy", "2 copies".
+std::string copiesWords(std::int32_t copies);
+
+// The throughput of a comparison of copies as every format lays it out, with the same labels:
+// per order and method each machine's passes per hour ("(k of n)" where fewer of its runs have
+// one there), and for each other machine its throughput over the base's, the interval or why it
+// has none, the marks (`unclear` where its interval holds 1 or the medians are closer than
+// resolutionMs, "short" under shortMs) and the time of one of its copies over the base's;
+// `between` stands between an interval's ends. No rows without copies.
+struct ThroughputTable {
+  std::vector<std::string> head;
+  std::vector<bool> rightAligned;
+  std::vector<std::vector<std::string>> rows;
+  std::string legend;  // what the figures and marks are, for below the table
+};
+ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclear);
+
+}  // namespace plimbench::results
