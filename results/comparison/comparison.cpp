@@ -232,23 +232,44 @@ std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
   return differing;
 }
 
-std::vector<Difference> differencesOf(const std::vector<NamedResult>& machines) {
-  std::vector<Difference> differences;
-  for (const auto& [fact, read] : buildAndSettingsFacts()) {
-    Difference difference{fact, {}};
-    std::set<std::string> known;
-    for (const NamedResult& machine : machines) {
-      const auto value = read(machine.result);
-      difference.values.push_back(value.value_or("-"));
-      if (value) {
-        known.insert(*value);
-      }
-    }
-    if (known.size() > 1) {
-      differences.push_back(std::move(difference));
-    }
+// One fact of every machine side by side, differing where two recorded values do.
+Difference sideBySide(std::string fact, const std::vector<NamedResult>& machines,
+                      const std::function<std::optional<std::string>(const NamedResult&)>& read) {
+  Difference difference{std::move(fact), {}, false};
+  std::set<std::string> known;
+  for (const NamedResult& machine : machines) {
+    const auto value = read(machine);
+    difference.values.push_back(value.value_or("-"));
+    if (value) known.insert(*value);
   }
-  return differences;
+  difference.differs = known.size() > 1;
+  return difference;
+}
+
+// The facts of the recordings, builds and settings; those of the builds and settings that differ
+// go into `differences` too.
+std::vector<Difference> buildsOf(const std::vector<NamedResult>& machines, std::vector<Difference>& differences) {
+  std::vector<Difference> builds;
+  builds.push_back(sideBySide("file", machines, [](const NamedResult& m) { return m.source; }));
+  builds.back().differs = false;
+  builds.push_back(sideBySide("recorded by", machines, [](const NamedResult& m) { return m.result.recorderVersion; }));
+  builds.push_back(sideBySide("interrupted", machines, [](const NamedResult& m) {
+    return std::optional<std::string>(m.result.interrupted ? "yes" : "no");
+  }));
+  for (const auto& [fact, read] : buildAndSettingsFacts()) {
+    builds.push_back(sideBySide(fact, machines, [&read = read](const NamedResult& m) { return read(m.result); }));
+    if (builds.back().differs) differences.push_back(builds.back());
+  }
+  // How the runs were counted: a number, or the rule that stopped them.
+  builds.push_back(sideBySide("runs", machines, [](const NamedResult& m) -> std::optional<std::string> {
+    if (!m.result.settings) return std::nullopt;
+    const Settings& s = *m.result.settings;
+    return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
+                            std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
+                            " ms; stopped by " + s.runsRule->stoppedBy
+                      : std::to_string(s.runs);
+  }));
+  return builds;
 }
 
 // The runs of a cell that reached its order; none where the machine has no such cell.
@@ -608,7 +629,7 @@ Comparison compareMachines(std::vector<NamedResult> machines, const Choices& cho
     comparison.notes.push_back("intervals from fewer than " + std::to_string(comfortableRuns) +
                                " runs a side are wide: a small difference needs more runs");
   }
-  comparison.differences = differencesOf(comparison.machines);
+  comparison.builds = buildsOf(comparison.machines, comparison.differences);
   comparison.facts = factsOf(comparison.machines);
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const NamedResult& machine = comparison.machines[m];

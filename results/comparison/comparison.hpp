@@ -132,11 +132,12 @@ struct MachineFact {
   std::size_t place = 0;  // its place in the one fixed order of facts, for columns that stay put
 };
 
-// A fact of the build or settings that is not the same for all inputs: its value for each
-// machine, "-" where not recorded.
+// A fact of the inputs' recordings, builds or settings side by side: its value for each machine,
+// "-" where not recorded.
 struct Difference {
   std::string fact;
   std::vector<std::string> values;
+  bool differs = true;  // two recorded values differ (the file is never said to: it always does)
 };
 
 // Copies at once, per order and method: each machine's throughput, and each other machine's over
@@ -162,7 +163,10 @@ struct Comparison {
   // (copiesAtOnce).
   std::vector<ComparedThroughput> throughput;
   std::vector<MachineFact> facts;     // the differing first
-  std::vector<Difference> differences;
+  std::vector<Difference> differences;  // the facts of the builds and settings that differ
+  // Every fact of the recordings, builds and settings: the file, the recorder, whether it was
+  // interrupted, the build's and settings' facts, how the runs were counted.
+  std::vector<Difference> builds;
   std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
   // What it opens with, decided once for every format.

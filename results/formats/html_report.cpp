@@ -280,30 +280,9 @@ std::string chartsOf(const Page& page) {
   return text;
 }
 
-// The facts of a result beyond the machine's, one row each: the file, the build, the settings.
-std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult& named) {
-  const Result& r = named.result;
-  std::vector<std::pair<std::string, std::string>> facts{
-      {"file", named.source},
-      {"recorded by", r.recorderVersion.value_or("-")},
-      {"interrupted", r.interrupted ? "yes" : "no"},
-  };
-  for (const RecordedFact& fact : buildAndSettingsFacts()) facts.emplace_back(fact.label, fact.read(r).value_or("-"));
-  // The page alone shows how the runs were counted.
-  const auto runs = [](const Settings& s) {
-    return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
-                            std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
-                            " ms; stopped by " + s.runsRule->stoppedBy
-                      : std::to_string(s.runs);
-  };
-  facts.emplace_back("runs", r.settings ? runs(*r.settings) : std::string("-"));
-  return facts;
-}
-
 // Past three machines: a row per machine with the facts that differ as columns, and the facts
 // that are the same for all said once.
-std::string factsByMachineOf(const Comparison& comparison,
-                             const std::vector<std::vector<std::pair<std::string, std::string>>>& buildFacts) {
+std::string factsByMachineOf(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   struct Column {
     std::string fact;
@@ -318,20 +297,10 @@ std::string factsByMachineOf(const Comparison& comparison,
       same += (same.empty() ? "" : "; ") + fact + ": " + values.front();
     }
   };
-  for (const MachineFact& fact : comparison.facts) {
-    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
-      add(fact.fact, fact.values, fact.differs);
-    }
-  }
+  for (const MachineFact* fact : shownFacts(comparison)) add(fact->fact, fact->values, fact->differs);
   // The file differs by its nature and is in the recordings' table.
-  for (std::size_t f = 1; f < buildFacts.front().size(); ++f) {
-    std::vector<std::string> values;
-    std::set<std::string> recorded;
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      values.push_back(buildFacts[m][f].second);
-      if (values.back() != "-") recorded.insert(values.back());
-    }
-    add(buildFacts.front()[f].first, values, recorded.size() > 1);
+  for (std::size_t f = 1; f < comparison.builds.size(); ++f) {
+    add(comparison.builds[f].fact, comparison.builds[f].values, comparison.builds[f].differs);
   }
   std::string text = "<h2 id=\"machines\">Machines and builds</h2>\n";
   if (!same.empty()) text += element("p", "The same on every machine: " + same + ".") + "\n";
@@ -351,6 +320,7 @@ std::string factsByMachineOf(const Comparison& comparison,
 // marked.
 std::string factsTableOf(const Comparison& comparison) {
   const auto& machines = comparison.machines;
+  if (machines.size() > 3) return factsByMachineOf(comparison);
   std::string differing;
   std::string same;
   const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
@@ -360,27 +330,8 @@ std::string factsTableOf(const Comparison& comparison) {
     }
     (differs ? differing : same) += row + "</tr>\n";
   };
-  for (const MachineFact& fact : comparison.facts) {
-    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
-      add(fact.fact, fact.values, fact.differs);
-    }
-  }
-  std::vector<std::vector<std::pair<std::string, std::string>>> facts;
-  for (const NamedResult& machine : machines) {
-    facts.push_back(buildFactsOf(machine));
-  }
-  for (std::size_t f = 0; f < facts.front().size(); ++f) {
-    std::vector<std::string> values;
-    std::set<std::string> recorded;
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      values.push_back(facts[m][f].second);
-      if (values.back() != "-") {
-        recorded.insert(values.back());
-      }
-    }
-    add(facts.front()[f].first, values, f > 0 && recorded.size() > 1);
-  }
-  if (machines.size() > 3) return factsByMachineOf(comparison, facts);
+  for (const MachineFact* fact : shownFacts(comparison)) add(fact->fact, fact->values, fact->differs);
+  for (const Difference& build : comparison.builds) add(build.fact, build.values, build.differs);
   std::string head = "<tr><th>fact</th>";
   for (const NamedResult& machine : machines) {
     head += element("th", machine.name);
