@@ -142,4 +142,12 @@ ThroughputTable throughputTable(const Comparison& comparison, const char* betwee
   return table;
 }
 
+std::string rankingHeading(const Comparison& comparison, const MethodRanking& ranking) {
+  const std::string reference = comparison.machines[ranking.reference].name;
+  return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
+         "the " + referenceWord(ranking) + ") per order, and their geometric mean over " +
+         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
+         "; machines that share a rank cannot be told apart";
+}
+
 }  // namespace plimbench::results

@@ -65,6 +65,11 @@ std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comp
 // The facts recorded for at least one machine, the differing first.
 std::vector<const MachineFact*> shownFacts(const Comparison& comparison);
 
+// The heading of a method's ranking table: "Ranking, PLIM: each machine's median over beta's (the
+// fastest) per order, and their geometric mean over orders 22 to 24; machines that share a rank
+// cannot be told apart".
+std::string rankingHeading(const Comparison& comparison, const MethodRanking& ranking);
+
 // "1 copy", "2 copies".
 std::string copiesWords(std::int32_t copies);
 

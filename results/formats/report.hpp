@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "results/comparison/presentation.hpp"
+#include "results/formats/markdown_report.hpp"
+#include "results/formats/terminal_text.hpp"
 
 namespace plimbench::results {
 
@@ -33,14 +35,5 @@ std::optional<Format> formatNamed(std::string_view name);
 //
 // HTML: the page of html_report.hpp without its charts, which the companion programs draw.
 std::string writeReport(const Comparison& comparison, Format format);
-
-// The columns a terminal gives `text` (UTF-8): wide characters (CJK, fullwidth forms, most
-// emoji) two, combining marks and zero-width characters none, others one; a byte that is no
-// UTF-8 one. The same everywhere, whatever the locale.
-std::size_t displayWidth(std::string_view text);
-
-// `text` as Markdown shows it literally, in a table cell or a line: its characters that Markdown
-// reads escaped, `<` and `&` as entities, line breaks as <br>.
-std::string markdownText(std::string_view text);
 
 }  // namespace plimbench::results
