@@ -3,6 +3,7 @@
 
 #include "gnuplot.hpp"
 #include "results/formats/html_report.hpp"
+#include "results/formats/page_charts.hpp"
 
 namespace plimbench::companions {
 

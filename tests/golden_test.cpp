@@ -14,6 +14,7 @@
 #include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
 #include "results/formats/html_report.hpp"
+#include "results/formats/page_charts.hpp"
 #include "results/formats/report.hpp"
 #include "results/model/input.hpp"
 

@@ -2,6 +2,7 @@
 // lands, gnuplot's SVG is made fit to sit inline twice on one page, and the page has the parts a
 // reader and a phone need, without anything fetched from elsewhere.
 #include "results/formats/html_report.hpp"
+#include "results/formats/page_charts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 
 #include "results/comparison/presentation.hpp"
 #include "results/formats/chart.hpp"
+#include "results/formats/inline_svg.hpp"
 
 namespace plimbench::results {
 
@@ -43,15 +44,6 @@ struct Page {
 // attribute values alike.
 std::string htmlEscaped(std::string_view text);
 
-// gnuplot's SVG for a place inside a page: from the <svg> element on (no XML prolog or document
-// type), without the namespace declarations HTML does not need, every id and every reference to
-// one starting with `idPrefix`, so that two charts on one page keep their own. Empty where `svg`
-// holds no <svg> element, or one that would run or fetch something: judged by its elements (a
-// script, a foreign object, an image, a frame, a style) and attributes (an event handler such as
-// onload, an href or src that is not a place in the picture, a url() to elsewhere), never by its
-// text, so that a machine named like a link keeps its charts.
-std::string inlineSvg(std::string_view svg, std::string_view idPrefix);
-
 // The page's default title: "plimbench: A and B", "plimbench: 12 machines" past three.
 std::string pageTitle(const Comparison& comparison);
 
@@ -62,10 +54,5 @@ std::string writePage(const Comparison& comparison, const Page& page);
 // The charts that could not be drawn, those of one reason together: "the time chart and the ratio
 // chart: gnuplot is not on PATH", for the page and for a program's warnings alike.
 std::vector<std::string> chartFailureLines(const Page& page);
-
-// Draws into `page` with `draw` the times chart, with two machines or more the ratio chart, and
-// from three machines on the ranking charts; a chart that cannot be drawn goes into
-// page.chartFailures, and the others are still drawn.
-void drawPageCharts(const Comparison& comparison, Page& page, const std::function<Drawing(const std::string&)>& draw);
 
 }  // namespace plimbench::results
