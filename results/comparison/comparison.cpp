@@ -7,7 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "results/comparison/facts.hpp"
 #include "results/comparison/ranking.hpp"
+#include "results/comparison/runs.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -25,77 +27,6 @@ std::uint64_t meanStreamOf(std::size_t machine, Method method) {
 Verdict::FewerSide fewerSideOf(std::size_t baseRuns, std::size_t otherRuns) {
   if (baseRuns == otherRuns) return Verdict::FewerSide::both;
   return baseRuns < otherRuns ? Verdict::FewerSide::base : Verdict::FewerSide::other;
-}
-
-std::string yesNo(bool value) { return value ? "yes" : "no"; }
-
-double medianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  // Halves first: the same figure, and no sum beyond a double's range.
-  return values.size() % 2 != 0 ? values[middle] : values[middle - 1] / 2 + values[middle] / 2;
-}
-
-std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
-  std::vector<const Resources*> figures;
-  for (const Run& run : runs) {
-    if (!counts(run)) continue;
-    for (const Copy& copy : run.copies) {
-      if (copy.resources) figures.push_back(&*copy.resources);
-    }
-  }
-  if (figures.empty()) {
-    return std::nullopt;
-  }
-  const auto medianOfField = [&](auto field) {
-    std::vector<double> values;
-    for (const Resources* resources : figures) {
-      if (const std::optional<double> value = field(*resources)) {
-        values.push_back(*value);
-      }
-    }
-    return values.empty() ? std::nullopt : std::optional<double>(medianOf(values));
-  };
-  const auto always = [&](auto field) {
-    return medianOfField([field](const Resources& r) { return std::optional<double>(field(r)); }).value_or(0);
-  };
-  ResourceMedians medians;
-  medians.runs = figures.size();
-  medians.wallSeconds = always([](const Resources& r) { return r.wallSeconds; });
-  medians.userSeconds = always([](const Resources& r) { return r.userSeconds; });
-  medians.systemSeconds = always([](const Resources& r) { return r.systemSeconds; });
-  medians.peakResidentBytes = always([](const Resources& r) { return static_cast<double>(r.peakResidentBytes); });
-  medians.minorFaults = always([](const Resources& r) { return static_cast<double>(r.minorFaults); });
-  medians.majorFaults = always([](const Resources& r) { return static_cast<double>(r.majorFaults); });
-  medians.voluntarySwitches = always([](const Resources& r) { return static_cast<double>(r.voluntarySwitches); });
-  medians.involuntarySwitches = always([](const Resources& r) { return static_cast<double>(r.involuntarySwitches); });
-  medians.stealShare = medianOfField([](const Resources& r) { return r.stealShare; });
-  medians.cpuShare = medianOfField([](const Resources& r) {
-                       // A wall time of a few picoseconds makes a share beyond any double: no share.
-                       if (!(r.wallSeconds > 0)) return std::optional<double>();
-                       const double share = (r.userSeconds + r.systemSeconds) / r.wallSeconds;
-                       return std::isfinite(share) ? std::optional<double>(share) : std::nullopt;
-                     }).value_or(0);
-  medians.systemShare = medianOfField([](const Resources& r) {
-                          const double cpu = r.userSeconds + r.systemSeconds;
-                          return cpu > 0 ? std::optional<double>(r.systemSeconds / cpu) : std::nullopt;
-                        }).value_or(0);
-  return medians;
-}
-
-MachineRuns runsOf(const Result& result) {
-  MachineRuns runs;
-  runs.runs = result.runs.size();
-  runs.copies = copiesOf(result);
-  for (std::size_t r = 0; r < result.runs.size(); ++r) {
-    const std::vector<Copy>& copies = result.runs[r].copies;
-    if (counts(result.runs[r])) ++runs.counted;
-    for (std::size_t c = 0; c < copies.size(); ++c) {
-      if (!counts(copies[c])) runs.failed.push_back(FailedRun{r + 1, static_cast<std::int32_t>(c), failureText(copies[c])});
-    }
-  }
-  runs.resources = resourcesOf(result.runs);
-  return runs;
 }
 
 // Names that tell the inputs apart: a repeated name gets its file after it, and where the file
@@ -124,152 +55,6 @@ std::vector<std::string> distinctNames(const std::vector<NamedResult>& machines,
     }
   }
   return names;
-}
-
-// The facts of the machines side by side.
-struct FactReader {
-  const char* fact;
-  const char* key;
-  // The value for a reader and the exact one, absent where not recorded.
-  std::function<std::optional<std::pair<std::string, std::string>>(const Result&)> read;
-  bool numeric = false;
-  bool boolean = false;
-};
-
-template <typename Field>
-auto textFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<std::string>& value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{*value, *value};
-  };
-}
-template <typename Field>
-auto countFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const auto value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{std::to_string(*value), std::to_string(*value)};
-  };
-}
-template <typename Field>
-auto sizeFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<std::uint64_t> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{sizeText(*value), std::to_string(*value)};
-  };
-}
-template <typename Field>
-auto yesNoFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<bool> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{yesNo(*value), *value ? "true" : "false"};
-  };
-}
-template <typename Field>
-auto numberFact(Field field, const char* pattern) {
-  return [field, pattern](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<double> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{printed(pattern, *value), printed("%.10g", *value)};
-  };
-}
-
-std::vector<FactReader> factReaders() {
-  return {
-      {"CPU", "cpu", textFact([](const Result& r) { return r.machine.cpuModel; })},
-      {"architecture", "architecture", textFact([](const Result& r) { return r.machine.architecture; })},
-      {"logical CPUs", "logical_cpus", countFact([](const Result& r) { return r.machine.logicalCpus; }), true},
-      {"usable CPUs", "usable_cpus", countFact([](const Result& r) { return r.machine.usableCpus; }), true},
-      {"CPU quota", "cpu_quota", numberFact([](const Result& r) { return r.machine.cpuQuota; }, "%.2f"), true},
-      {"SMT", "smt", yesNoFact([](const Result& r) { return r.machine.smt; }), true, true},
-      {"memory", "memory_bytes", sizeFact([](const Result& r) { return r.machine.memoryBytes; }), true},
-      {"L1d cache", "l1d_cache_bytes", sizeFact([](const Result& r) { return r.machine.l1dCacheBytes; }), true},
-      {"L2 cache", "l2_cache_bytes", sizeFact([](const Result& r) { return r.machine.l2CacheBytes; }), true},
-      {"L3 cache", "l3_cache_bytes", sizeFact([](const Result& r) { return r.machine.l3CacheBytes; }), true},
-      {"page size", "page_size", sizeFact([](const Result& r) { return r.machine.pageSize; }), true},
-      {"system", "operating_system", textFact([](const Result& r) { return r.machine.operatingSystem; })},
-      {"kernel", "kernel", textFact([](const Result& r) { return r.machine.kernel; })},
-      {"virtual", "virtual_machine", yesNoFact([](const Result& r) { return r.machine.virtualMachine; }), true, true},
-      {"huge-page mode", "huge_page_mode", textFact([](const Result& r) { return r.machine.hugePageMode; })},
-      {"governor", "governor", textFact([](const Result& r) { return r.machine.governor; })},
-      {"load before", "load_before", numberFact([](const Result& r) { return r.machine.loadBefore; }, "%.2f"), true},
-      {"load after", "load_after", numberFact([](const Result& r) { return r.machine.loadAfter; }, "%.2f"), true},
-      {"recorded", "recorded_at", textFact([](const Result& r) { return r.recordedAt; })},
-  };
-}
-
-std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
-  std::vector<MachineFact> differing;
-  std::vector<MachineFact> alike;
-  for (const FactReader& reader : factReaders()) {
-    MachineFact fact;
-    fact.place = differing.size() + alike.size();
-    fact.fact = reader.fact;
-    fact.key = reader.key;
-    fact.numeric = reader.numeric;
-    fact.boolean = reader.boolean;
-    std::set<std::string> known;
-    bool unknown = false;
-    for (const NamedResult& machine : machines) {
-      const auto value = reader.read(machine.result);
-      fact.values.push_back(value ? value->first : "-");
-      fact.exact.push_back(value ? std::optional(value->second) : std::nullopt);
-      if (value) {
-        known.insert(value->second);
-      } else {
-        unknown = true;
-      }
-    }
-    // A value recorded beside one that was not differs as a reader sees it: nothing says they
-    // are the same.
-    fact.differs = known.size() > 1 || (!known.empty() && unknown);
-    (fact.differs ? differing : alike).push_back(std::move(fact));
-  }
-  differing.insert(differing.end(), std::make_move_iterator(alike.begin()), std::make_move_iterator(alike.end()));
-  return differing;
-}
-
-// One fact of every machine side by side, differing where two recorded values do.
-Difference sideBySide(std::string fact, const std::vector<NamedResult>& machines,
-                      const std::function<std::optional<std::string>(const NamedResult&)>& read) {
-  Difference difference{std::move(fact), {}, false};
-  std::set<std::string> known;
-  for (const NamedResult& machine : machines) {
-    const auto value = read(machine);
-    difference.values.push_back(value.value_or("-"));
-    if (value) known.insert(*value);
-  }
-  difference.differs = known.size() > 1;
-  return difference;
-}
-
-// The facts of the recordings, builds and settings; those of the builds and settings that differ
-// go into `differences` too.
-std::vector<Difference> buildsOf(const std::vector<NamedResult>& machines, std::vector<Difference>& differences) {
-  std::vector<Difference> builds;
-  builds.push_back(sideBySide("file", machines, [](const NamedResult& m) { return m.source; }));
-  builds.back().differs = false;
-  builds.push_back(sideBySide("recorded by", machines, [](const NamedResult& m) { return m.result.recorderVersion; }));
-  builds.push_back(sideBySide("interrupted", machines, [](const NamedResult& m) {
-    return std::optional<std::string>(m.result.interrupted ? "yes" : "no");
-  }));
-  for (const auto& [fact, read] : buildAndSettingsFacts()) {
-    builds.push_back(sideBySide(fact, machines, [&read = read](const NamedResult& m) { return read(m.result); }));
-    if (builds.back().differs) differences.push_back(builds.back());
-  }
-  // How the runs were counted: a number, or the rule that stopped them.
-  builds.push_back(sideBySide("runs", machines, [](const NamedResult& m) -> std::optional<std::string> {
-    if (!m.result.settings) return std::nullopt;
-    const Settings& s = *m.result.settings;
-    return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
-                            std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
-                            " ms; stopped by " + s.runsRule->stoppedBy
-                      : std::to_string(s.runs);
-  }));
-  return builds;
 }
 
 // The runs of a cell that reached its order; none where the machine has no such cell.
@@ -524,35 +309,6 @@ std::string gapText(const Verdict& verdict) {
 
 std::string countText(const Verdict& verdict, std::size_t runs) {
   return verdict.runs < runs ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
-}
-
-std::string resourceText(const ResourceMedians& resources) {
-  std::string text = printed("%.0f%% on a CPU", resources.cpuShare * 100) +
-                     printed(", %.0f%% of it in the system", resources.systemShare * 100);
-  if (resources.stealShare) {
-    text += printed(", steal %.0f%%", *resources.stealShare * 100);
-  }
-  return text + ", peak resident " + sizeText(static_cast<std::uint64_t>(resources.peakResidentBytes));
-}
-
-std::string runsText(const MachineRuns& runs) {
-  std::string text = plural(runs.runs, "run", "runs");
-  if (runs.copies > 1) text += " of " + std::to_string(runs.copies) + " copies";
-  if (runs.counted < runs.runs) text += ", " + std::to_string(runs.runs - runs.counted) + " failed";
-  return text;
-}
-
-std::string failedRunsText(const MachineRuns& runs) {
-  if (runs.failed.empty()) return "";
-  const std::size_t failed = runs.runs - runs.counted;
-  std::string text = std::to_string(failed) + " of " + plural(runs.runs, "run", "runs") +
-                     (failed == 1 ? " failed and does not count:" : " failed and do not count:");
-  for (std::size_t i = 0; i < runs.failed.size(); ++i) {
-    const FailedRun& failed = runs.failed[i];
-    text += std::string(i == 0 ? " " : "; ") + runName(failed.run - 1, static_cast<std::size_t>(failed.copy), runs.copies) +
-            " " + failed.reason;
-  }
-  return text;
 }
 
 bool copiesAtOnce(const Comparison& comparison) {

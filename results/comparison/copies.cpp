@@ -7,7 +7,6 @@
 
 #include "results/model/wording.hpp"
 
-
 namespace plimbench::results {
 namespace {
 

@@ -12,7 +12,6 @@
 
 namespace plimbench::results {
 
-
 // The decimals of `ratio`: see ratioDecimals of the wording.
 inline int ratioDecimals(const Ratio& ratio, int fewest) {
   return ratio.interval ? ratioDecimals(ratio.interval->low, ratio.interval->high, fewest) : fewest;
@@ -34,6 +33,5 @@ inline std::string exactInterval(const Ratio& ratio, const char* between) {
   const int decimals = ratioDecimals(ratio, 4);
   return withDecimals(ratio.interval->low, decimals) + between + withDecimals(ratio.interval->high, decimals);
 }
-
 
 }  // namespace plimbench::results
