@@ -307,8 +307,10 @@ std::string gapText(const Verdict& verdict) {
   return "";
 }
 
+bool fewerRuns(const Verdict& verdict, std::size_t runs) { return verdict.runs < runs; }
+
 std::string countText(const Verdict& verdict, std::size_t runs) {
-  return verdict.runs < runs ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
+  return fewerRuns(verdict, runs) ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
 }
 
 bool copiesAtOnce(const Comparison& comparison) {

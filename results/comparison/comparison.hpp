@@ -63,8 +63,11 @@ struct ComparedCell {
   std::vector<Verdict> verdicts;
 };
 
-// "3 of 5" where fewer of the machine's runs have a time in the cell (verdict.runs) than it has
-// runs (those that failed, or did not reach the order), "" otherwise.
+// Whether fewer of the machine's runs have a time in the cell (verdict.runs) than it has runs
+// (those that failed, or did not reach the order).
+bool fewerRuns(const Verdict& verdict, std::size_t runs);
+
+// "3 of 5" where fewerRuns, "" otherwise.
 std::string countText(const Verdict& verdict, std::size_t runs);
 
 struct MeanRatio {

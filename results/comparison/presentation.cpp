@@ -29,7 +29,6 @@ Marks marksOf(const std::optional<Ratio>& ratio, const Verdict& verdict) {
   return {ratio && ratio->interval && !verdict.clear, ratio && verdict.tooShort};
 }
 
-bool fewerRuns(const Verdict& verdict, std::size_t runs) { return verdict.runs < runs; }
 
 std::string unclearMeaning() {
   return "no clear difference (its 95% interval holds 1, or the medians are less than " + milliseconds(resolutionMs) +

@@ -35,9 +35,6 @@ struct Marks {
 };
 Marks marksOf(const std::optional<Ratio>& ratio, const Verdict& verdict);
 
-// Whether a machine's cell holds fewer runs than the machine has (some failed, or ended before it).
-bool fewerRuns(const Verdict& verdict, std::size_t runs);
-
 // The words of the marks, from the rules' constants: "no clear difference (its 95% interval holds
 // 1, or the medians are less than 2 ms apart)", "a median under 100 ms, too short to compare to
 // 1%", and what a clear difference is, "its 95% interval leaves out 1 and the medians are 2 ms
