@@ -220,7 +220,8 @@ void tellRunsRule(const results::Result& result) {
   const std::string precision = std::to_string(percent / 10) + (percent % 10 != 0 ? "." + std::to_string(percent % 10) : "") + "%";
   std::string said = std::to_string(result.settings->runs) + " runs each: ";
   if (rule.stoppedBy == "precise") {
-    said += "every median of 100 ms or more is within ±" + precision + " (95% interval)";
+    said += "every median of " + results::milliseconds(results::shortMs) + " ms or more is within ±" + precision +
+            " (95% interval)";
   } else if (rule.stoppedBy == "runs") {
     said += "stopped at --max-runs " + std::to_string(rule.maxRuns) + " before every median was within ±" + precision;
   } else if (rule.stoppedBy == "time") {

@@ -135,10 +135,12 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
     const std::string name(methodName(method));
     if (!tooShort.empty()) {
       comparison.notes.push_back(name + ": " + (tooShort.size() == 1 ? "order " : "orders ") + ordersText(tooShort) +
-                                 " left out of the geometric mean: a median under 100 ms, too short to compare to 1%");
+                                 " left out of the geometric mean: a median under " + milliseconds(shortMs) +
+                                 " ms, too short to compare to 1%");
     }
     if (orders.empty()) {
-      comparison.notes.push_back(name + ": no geometric mean: no order that every machine has with medians of 100 ms or more");
+      comparison.notes.push_back(name + ": no geometric mean: no order that every machine has with medians of " +
+                                 milliseconds(shortMs) + " ms or more");
       continue;
     }
     const RunsByOrder base = runsByOrder(times[0], method, orders);

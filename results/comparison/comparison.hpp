@@ -146,7 +146,7 @@ struct Difference {
 // Copies at once, per order and method: each machine's throughput, and each other machine's over
 // the base's with what can be said of it, by the same rules as a ratio of times (its verdict: the
 // runs each side has there, an interval only from minimumRuns runs a side, too short under
-// shortMs of the slowest copies' median, clear only 2 ms apart).
+// shortMs of the slowest copies' median, clear only resolutionMs apart).
 struct ComparedThroughput {
   std::int32_t order = 0;
   Method method = Method::plim;
