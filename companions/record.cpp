@@ -18,6 +18,7 @@
 
 #include "command_line.hpp"
 #include "page.hpp"
+#include "result_store.hpp"
 #include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 #include "platform/process.hpp"
@@ -139,65 +140,6 @@ std::optional<std::string> resultPage(results::NamedResult named) {
   if (platform::stopRequested()) return std::nullopt;
   for (const std::string& warning : warnings) warn(warning);
   return page;
-}
-
-// A name in `folder` like `file`'s that no file has yet: NAME.json, NAME-2.json and so on.
-fs::path freeName(const fs::path& folder, const fs::path& file) {
-  std::error_code error;
-  fs::path name = folder / file.filename();
-  for (int copy = 2; fs::exists(name, error) && copy < 10000; ++copy) {
-    name = folder / (file.stem().string() + "-" + std::to_string(copy) + file.extension().string());
-  }
-  return name;
-}
-
-// Writes a result to `target`; where it cannot be, says why and writes it to a file in the
-// temporary folder instead, or failing that to standard output, and names it: finished runs are
-// never thrown away. Where it went ("standard output" for there), or nullopt where nowhere.
-std::optional<std::string> keepResult(const fs::path& target, const std::function<std::string()>& text) {
-  const std::optional<std::string> why = plimbench::companions::writeWhole(target.string(), text);
-  if (!why) return target.string();
-  std::string said = "the result could not be written to " + target.string() + " (" + *why +
-                     "); the file there, if any, is as it was";
-  std::error_code error;
-  const fs::path temporary = fs::temp_directory_path(error);
-  if (error) {
-    said += "; the temporary folder is unknown (" + error.message() + ")";
-  } else {
-    const fs::path elsewhere = freeName(temporary, target);
-    const std::optional<std::string> whyNot = plimbench::companions::writeWhole(elsewhere.string(), text);
-    if (!whyNot) {
-      fail(lostOutputStatus, said + "; it is written to " + elsewhere.string() + " instead");
-      return elsewhere.string();
-    }
-    said += "; nor to " + elsewhere.string() + " (" + *whyNot + ")";
-  }
-  std::cout << text() << std::flush;
-  if (std::cout) {
-    fail(lostOutputStatus, said + "; it is written to standard output instead, before the summary");
-    return "standard output";
-  }
-  std::cout.clear();
-  fail(lostOutputStatus, said + "; nor to standard output: its runs are lost");
-  return std::nullopt;
-}
-
-
-// Why nothing could be written into `folder`, if so: it is missing, no folder, or a file cannot
-// be made in it. The check makes and removes a file of its own.
-std::optional<std::string> unwritableFolder(const fs::path& folder) {
-  std::error_code error;
-  if (!fs::exists(folder, error)) {
-    return "the folder " + folder.string() + " does not exist (mkdir -p " + folder.string() + " makes it)";
-  }
-  if (!fs::is_directory(folder, error)) return folder.string() + " is no folder";
-  const fs::path probe = plimbench::companions::partialBeside(folder / "probe");
-  {
-    std::ofstream file(probe, std::ios::binary);
-    if (!file) return "no file can be made in the folder " + folder.string();
-  }
-  fs::remove(probe, error);
-  return std::nullopt;
 }
 
 // The number of copies from --copies: a number from 1 to 1024, or "all" for every CPU the
@@ -431,8 +373,8 @@ int recordMain(int argc, char** argv) {
                 "the results cannot be written to " + targets[0].string() + ": " + place.refusal + "; nothing was run");
   }
   if (several || place.kind == plimbench::companions::OutputPlace::Kind::replaced) {
-    if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output)
-                                                                            : plimbench::companions::folderOf(place.file))) {
+    if (const auto unwritable = plimbench::companions::unwritableFolder(
+            several && !output.empty() ? fs::path(output) : plimbench::companions::folderOf(place.file))) {
       return fail(plimbench::companions::badInputStatus, "the results cannot be written: " + *unwritable + "; nothing was run");
     }
   }
@@ -499,7 +441,8 @@ int recordMain(int argc, char** argv) {
       if (platform::stopRequested()) result.interrupted = true;
       return results::writeResultFile(result);
     };
-    const std::optional<std::string> place = keepResult(targets[index], text);
+    const std::optional<std::string> place = plimbench::companions::keepResult(
+        targets[index], text, [](const std::string& said) { fail(lostOutputStatus, said); });
     if (!place || *place != targets[index].string()) lost = true;
     if (place) summary.push_back({names[index], *place, result});
   }
