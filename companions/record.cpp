@@ -18,6 +18,7 @@
 
 #include "command_line.hpp"
 #include "page.hpp"
+#include "progress_line.hpp"
 #include "result_store.hpp"
 #include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
@@ -77,57 +78,6 @@ std::string programBeside() {
   const fs::path folder = own ? fs::path(*own).parent_path() : fs::path(".");
   return (folder / PLIMBENCH_PROGRAM_FILE_NAME).string();
 }
-
-// The recording's progress: "round 2 of 5, fast: order 23 done; 1:10 elapsed, about 2:05 left", written
-// over in place at a terminal; elsewhere a plain line as each run starts, no carriage return.
-class ProgressLine {
- public:
-  ProgressLine(std::string rounds, std::int32_t roundCount, std::optional<std::int64_t> maxTimeMs,
-               const std::vector<std::string>& names, bool terminal)
-      : rounds_(std::move(rounds)), roundCount_(roundCount), maxTimeMs_(maxTimeMs), names_(names), terminal_(terminal) {}
-
-  void show(const results::RunUnderWay& run) {
-    const auto now = std::chrono::steady_clock::now();
-    if (run.round != round_) {
-      if (round_ > 0) finished_.push_back(since(roundStart_, now));
-      round_ = run.round;
-      roundStart_ = now;
-    }
-    const bool started = run.program != program_ || run.round != shownRound_;
-    program_ = run.program;
-    shownRound_ = run.round;
-    if (!terminal_ && !started) return;
-    std::string line = "round " + std::to_string(run.round) + rounds_;
-    if (names_.size() > 1) line += ", " + names_[run.program];
-    if (run.order) line += ": order " + std::to_string(*run.order) + (run.finished ? " done" : "");
-    line += "; " + results::clockText(since(start_, now)) + " elapsed";
-    if (const auto left = results::timeLeft(finished_, since(roundStart_, now), roundCount_, maxTimeMs_)) {
-      line += std::string(left->atMost ? ", at most " : ", about ") + results::clockText(left->ms) + " left";
-    }
-    if (terminal_) {
-      std::cerr << '\r' << line << "    " << std::flush;
-    } else {
-      std::cerr << program << ": " << line << '\n' << std::flush;
-    }
-  }
-
- private:
-  static std::int64_t since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-  }
-
-  std::string rounds_;
-  std::int32_t roundCount_;
-  std::optional<std::int64_t> maxTimeMs_;
-  const std::vector<std::string>& names_;
-  bool terminal_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point roundStart_ = start_;
-  std::int32_t round_ = 0;
-  std::int32_t shownRound_ = 0;
-  std::size_t program_ = SIZE_MAX;
-  std::vector<std::int64_t> finished_;
-};
 
 // --html: the result's page, with its chart where gnuplot draws one; nullopt when a stop request
 // came while it was drawn (its chart then missing).
@@ -393,8 +343,9 @@ int recordMain(int argc, char** argv) {
   const bool terminal = platform::standardErrorIsTerminal();
   const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
                                                : " of " + std::to_string(settings.runs);
-  ProgressLine line(rounds, settings.runsRule ? rule.maxRuns : settings.runs,
-                    settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names, terminal);
+  plimbench::companions::ProgressLine line(program, rounds, settings.runsRule ? rule.maxRuns : settings.runs,
+                                           settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names,
+                                           terminal);
   const results::Progress progress = [&line](const results::RunUnderWay& run) { line.show(run); };
   // Seen before the runs take any of the memory: what explains runs that all end at their memory end.
   const results::MemoryLimits limits = results::memoryLimitsNow(settings.memoryCapBytes);
