@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "gnuplot.hpp"
+#include "page.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/comparison/history.hpp"
 #include "results/formats/history_report.hpp"
@@ -55,9 +57,9 @@ int historyMain(std::vector<plimbench::results::NamedResult> recordings, bool mi
     results::Page page;
     page.title = title;
     page.version = PLIMBENCH_VERSION;
-    results::drawHistoryChart(history, page);
-    for (const std::string& failure : page.chartFailures) {
-      std::cerr << program << ": warning: the page has no chart: " << failure << '\n';
+    results::drawHistoryChart(history, page, companions::drawChart);
+    for (const std::string& failure : results::chartFailureLines(page)) {
+      companions::say(program, "warning: the page lacks " + failure);
     }
     report = results::historyPage(history, page);
   } else {
@@ -138,6 +140,7 @@ int compareMain(int argc, char** argv) {
   }
   if (history) return historyMain(std::move(machines), mixedMachines, failSlower, formatName, output, title);
 
+  results::Choices choices;
   if (!baseName.empty()) {
     const auto named = [&](const results::NamedResult& machine) {
       return machine.name == baseName || machine.result.machine.name == baseName || machine.source == baseName;
@@ -150,22 +153,17 @@ int compareMain(int argc, char** argv) {
       return companions::fail(program, companions::badInputStatus,
                               "--base " + baseName + ": more than one input of that name; name its file instead");
     }
-    std::rotate(machines.begin(), found, found + 1);
+    choices.base = static_cast<std::size_t>(found - machines.begin());
+    choices.rankToBase = true;
   }
   const auto format = results::formatNamed(formatName);
-  results::Comparison comparison = results::compareMachines(std::move(machines));
-  comparison.rankToBase = !baseName.empty();
-  if (format == results::Format::bencher) results::addMedianIntervals(comparison);
+  choices.medianIntervals = format == results::Format::bencher;
+  const results::Comparison comparison = results::compareMachines(std::move(machines), choices);
   std::string report;
   if (format == results::Format::html) {
-    results::Page page;
-    page.title = title;
-    page.version = PLIMBENCH_VERSION;
-    results::drawPageCharts(comparison, page);
-    for (const std::string& failure : page.chartFailures) {
-      companions::say(program, "warning: the page has no charts: " + failure);
-    }
-    report = results::writePage(comparison, page);
+    report = companions::drawnPage(comparison, title, [](const std::string& warning) {
+      companions::say(program, "warning: " + warning);
+    });
   } else {
     report = results::writeReport(comparison, *format);
   }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "gnuplot.hpp"
 #include "results/formats/chart.hpp"
 #include "results/comparison/comparison.hpp"
-#include "results/formats/gnuplot.hpp"
 #include "results/model/input.hpp"
 
 namespace {
@@ -101,7 +101,7 @@ int plotMain(int argc, char** argv) {
 
   // gnuplot draws to its standard output, so that a path it cannot open never sends the picture
   // elsewhere and a failed run leaves no half-written file behind.
-  const results::Drawing drawing = results::drawChart(chart.script);
+  const results::Drawing drawing = companions::drawChart(chart.script);
   if (drawing.failure) {
     return companions::fail(program, companions::failedStatus, "gnuplot could not draw the chart: " + *drawing.failure);
   }

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "page.hpp"
+#include "progress_line.hpp"
+#include "result_store.hpp"
 #include "platform/huge_pages.hpp"
 #include "platform/machine.hpp"
 #include "platform/process.hpp"
@@ -24,7 +27,6 @@
 #include "results/comparison/comparison.hpp"
 #include "results/comparison/copies.hpp"
 #include "results/model/input.hpp"
-#include "results/formats/html_report.hpp"
 #include "results/model/machine_facts.hpp"
 #include "results/recording/arguments.hpp"
 #include "results/recording/baseline.hpp"
@@ -77,128 +79,17 @@ std::string programBeside() {
   return (folder / PLIMBENCH_PROGRAM_FILE_NAME).string();
 }
 
-// The recording's progress: "round 2 of 5, fast: order 23 done; 1:10 elapsed, about 2:05 left", written
-// over in place at a terminal; elsewhere a plain line as each run starts, no carriage return.
-class ProgressLine {
- public:
-  ProgressLine(std::string rounds, std::int32_t roundCount, std::optional<std::int64_t> maxTimeMs,
-               const std::vector<std::string>& names, bool terminal)
-      : rounds_(std::move(rounds)), roundCount_(roundCount), maxTimeMs_(maxTimeMs), names_(names), terminal_(terminal) {}
-
-  void show(const results::RunUnderWay& run) {
-    const auto now = std::chrono::steady_clock::now();
-    if (run.round != round_) {
-      if (round_ > 0) finished_.push_back(since(roundStart_, now));
-      round_ = run.round;
-      roundStart_ = now;
-    }
-    const bool started = run.program != program_ || run.round != shownRound_;
-    program_ = run.program;
-    shownRound_ = run.round;
-    if (!terminal_ && !started) return;
-    std::string line = "round " + std::to_string(run.round) + rounds_;
-    if (names_.size() > 1) line += ", " + names_[run.program];
-    if (run.order) line += ": order " + std::to_string(*run.order) + (run.finished ? " done" : "");
-    line += "; " + results::clockText(since(start_, now)) + " elapsed";
-    if (const auto left = results::timeLeft(finished_, since(roundStart_, now), roundCount_, maxTimeMs_)) {
-      line += std::string(left->atMost ? ", at most " : ", about ") + results::clockText(left->ms) + " left";
-    }
-    if (terminal_) {
-      std::cerr << '\r' << line << "    " << std::flush;
-    } else {
-      std::cerr << program << ": " << line << '\n' << std::flush;
-    }
-  }
-
- private:
-  static std::int64_t since(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
-  }
-
-  std::string rounds_;
-  std::int32_t roundCount_;
-  std::optional<std::int64_t> maxTimeMs_;
-  const std::vector<std::string>& names_;
-  bool terminal_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::chrono::steady_clock::time_point roundStart_ = start_;
-  std::int32_t round_ = 0;
-  std::int32_t shownRound_ = 0;
-  std::size_t program_ = SIZE_MAX;
-  std::vector<std::int64_t> finished_;
-};
-
 // --html: the result's page, with its chart where gnuplot draws one; nullopt when a stop request
 // came while it was drawn (its chart then missing).
 std::optional<std::string> resultPage(results::NamedResult named) {
   std::vector<results::NamedResult> machines;
   machines.push_back(std::move(named));
   const results::Comparison summary = results::compareMachines(std::move(machines));
-  results::Page page;
-  page.version = PLIMBENCH_VERSION;
-  results::drawPageCharts(summary, page);
+  std::vector<std::string> warnings;
+  std::string page = plimbench::companions::drawnPage(summary, "", [&](const std::string& warning) { warnings.push_back(warning); });
   if (platform::stopRequested()) return std::nullopt;
-  for (const std::string& failure : page.chartFailures) warn("the page has no chart: " + failure);
-  return results::writePage(summary, page);
-}
-
-// A name in `folder` like `file`'s that no file has yet: NAME.json, NAME-2.json and so on.
-fs::path freeName(const fs::path& folder, const fs::path& file) {
-  std::error_code error;
-  fs::path name = folder / file.filename();
-  for (int copy = 2; fs::exists(name, error) && copy < 10000; ++copy) {
-    name = folder / (file.stem().string() + "-" + std::to_string(copy) + file.extension().string());
-  }
-  return name;
-}
-
-// Writes a result to `target`; where it cannot be, says why and writes it to a file in the
-// temporary folder instead, or failing that to standard output, and names it: finished runs are
-// never thrown away. Where it went ("standard output" for there), or nullopt where nowhere.
-std::optional<std::string> keepResult(const fs::path& target, const std::function<std::string()>& text) {
-  const std::optional<std::string> why = plimbench::companions::writeWhole(target.string(), text);
-  if (!why) return target.string();
-  std::string said = "the result could not be written to " + target.string() + " (" + *why +
-                     "); the file there, if any, is as it was";
-  std::error_code error;
-  const fs::path temporary = fs::temp_directory_path(error);
-  if (error) {
-    said += "; the temporary folder is unknown (" + error.message() + ")";
-  } else {
-    const fs::path elsewhere = freeName(temporary, target);
-    const std::optional<std::string> whyNot = plimbench::companions::writeWhole(elsewhere.string(), text);
-    if (!whyNot) {
-      fail(lostOutputStatus, said + "; it is written to " + elsewhere.string() + " instead");
-      return elsewhere.string();
-    }
-    said += "; nor to " + elsewhere.string() + " (" + *whyNot + ")";
-  }
-  std::cout << text() << std::flush;
-  if (std::cout) {
-    fail(lostOutputStatus, said + "; it is written to standard output instead, before the summary");
-    return "standard output";
-  }
-  std::cout.clear();
-  fail(lostOutputStatus, said + "; nor to standard output: its runs are lost");
-  return std::nullopt;
-}
-
-
-// Why nothing could be written into `folder`, if so: it is missing, no folder, or a file cannot
-// be made in it. The check makes and removes a file of its own.
-std::optional<std::string> unwritableFolder(const fs::path& folder) {
-  std::error_code error;
-  if (!fs::exists(folder, error)) {
-    return "the folder " + folder.string() + " does not exist (mkdir -p " + folder.string() + " makes it)";
-  }
-  if (!fs::is_directory(folder, error)) return folder.string() + " is no folder";
-  const fs::path probe = plimbench::companions::partialBeside(folder / "probe");
-  {
-    std::ofstream file(probe, std::ios::binary);
-    if (!file) return "no file can be made in the folder " + folder.string();
-  }
-  fs::remove(probe, error);
-  return std::nullopt;
+  for (const std::string& warning : warnings) warn(warning);
+  return page;
 }
 
 // The number of copies from --copies: a number from 1 to 1024, or "all" for every CPU the
@@ -221,7 +112,8 @@ void tellRunsRule(const results::Result& result) {
   const std::string precision = std::to_string(percent / 10) + (percent % 10 != 0 ? "." + std::to_string(percent % 10) : "") + "%";
   std::string said = std::to_string(result.settings->runs) + " runs each: ";
   if (rule.stoppedBy == "precise") {
-    said += "every median of 100 ms or more is within ±" + precision + " (95% interval)";
+    said += "every median of " + results::milliseconds(results::shortMs) + " ms or more is within ±" + precision +
+            " (95% interval)";
   } else if (rule.stoppedBy == "runs") {
     said += "stopped at --max-runs " + std::to_string(rule.maxRuns) + " before every median was within ±" + precision;
   } else if (rule.stoppedBy == "time") {
@@ -431,8 +323,8 @@ int recordMain(int argc, char** argv) {
                 "the results cannot be written to " + targets[0].string() + ": " + place.refusal + "; nothing was run");
   }
   if (several || place.kind == plimbench::companions::OutputPlace::Kind::replaced) {
-    if (const auto unwritable = unwritableFolder(several && !output.empty() ? fs::path(output)
-                                                                            : plimbench::companions::folderOf(place.file))) {
+    if (const auto unwritable = plimbench::companions::unwritableFolder(
+            several && !output.empty() ? fs::path(output) : plimbench::companions::folderOf(place.file))) {
       return fail(plimbench::companions::badInputStatus, "the results cannot be written: " + *unwritable + "; nothing was run");
     }
   }
@@ -451,8 +343,9 @@ int recordMain(int argc, char** argv) {
   const bool terminal = platform::standardErrorIsTerminal();
   const std::string rounds = settings.runsRule ? " (up to " + std::to_string(rule.maxRuns) + ")"
                                                : " of " + std::to_string(settings.runs);
-  ProgressLine line(rounds, settings.runsRule ? rule.maxRuns : settings.runs,
-                    settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names, terminal);
+  plimbench::companions::ProgressLine line(program, rounds, settings.runsRule ? rule.maxRuns : settings.runs,
+                                           settings.runsRule ? std::optional(rule.maxTimeMs) : std::nullopt, names,
+                                           terminal);
   const results::Progress progress = [&line](const results::RunUnderWay& run) { line.show(run); };
   // Seen before the runs take any of the memory: what explains runs that all end at their memory end.
   const results::MemoryLimits limits = results::memoryLimitsNow(settings.memoryCapBytes);
@@ -500,7 +393,8 @@ int recordMain(int argc, char** argv) {
       if (platform::stopRequested()) result.interrupted = true;
       return results::writeResultFile(result);
     };
-    const std::optional<std::string> place = keepResult(targets[index], text);
+    const std::optional<std::string> place = plimbench::companions::keepResult(
+        targets[index], text, [](const std::string& said) { fail(lostOutputStatus, said); });
     if (!place || *place != targets[index].string()) lost = true;
     if (place) summary.push_back({names[index], *place, result});
   }

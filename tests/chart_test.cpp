@@ -118,7 +118,7 @@ TEST(RankingChart, OneBarPerMachineInRankOrder) {
     machines.push_back({names[m], names[m], test::madeUpResult(names[m], speeds[m], 10, 3, static_cast<int>(m))});
   }
   const Comparison comparison = compareMachines(std::move(machines));
-  const Answer answer = answerOf(comparison);
+  const Answer& answer = comparison.answer;
   ASSERT_FALSE(answer.rankings.empty());
   const std::string script = rankingChartScript(comparison, answer.rankings[0], Picture::svg).script;
   EXPECT_NE(script.find("set terminal svg size 520,184 "), std::string::npos) << script;

@@ -120,13 +120,20 @@ TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
   EXPECT_EQ(files.differences[0].fact, "allocator");
   EXPECT_EQ(files.differences[0].values, (std::vector<std::string>{"pool", "platform", "-"}));
   // The machines' facts side by side, the differing first.
-  ASSERT_FALSE(files.facts.empty());
-  EXPECT_EQ(files.facts[0].fact, "huge-page mode");
-  EXPECT_TRUE(files.facts[0].differs);
-  EXPECT_EQ(files.facts[0].values, (std::vector<std::string>{"madvise", "always", "-"}));
-  const auto memory = std::find_if(files.facts.begin(), files.facts.end(), [](const auto& f) { return f.key == "memory_bytes"; });
+  const Comparison two = compareFixtures({"result_files/pool.json", "result_files/platform.json"});
+  ASSERT_FALSE(two.facts.empty());
+  EXPECT_EQ(two.facts[0].fact, "huge-page mode");
+  EXPECT_TRUE(two.facts[0].differs);
+  EXPECT_EQ(two.facts[0].values, (std::vector<std::string>{"madvise", "always"}));
+  const auto memoryOf = [](const Comparison& comparison) {
+    return std::find_if(comparison.facts.begin(), comparison.facts.end(), [](const auto& f) { return f.key == "memory_bytes"; });
+  };
+  ASSERT_NE(memoryOf(two), two.facts.end());
+  EXPECT_FALSE(memoryOf(two)->differs);
+  // A value recorded beside none differs as a reader sees it: the "-" is not the same as 24 GiB.
+  const auto memory = memoryOf(files);
   ASSERT_NE(memory, files.facts.end());
-  EXPECT_FALSE(memory->differs) << "a fact not recorded for one machine does not differ";
+  EXPECT_TRUE(memory->differs) << "a fact recorded for some machines and not for another";
   EXPECT_EQ(memory->values, (std::vector<std::string>{"24 GiB", "24 GiB", "-"}));
   EXPECT_EQ(memory->exact[0], "25769803776");
   EXPECT_EQ(files.warnings, (std::vector<std::string>{"the machines differ in the huge-page mode, which changes their times "

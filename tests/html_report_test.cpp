@@ -2,6 +2,7 @@
 // lands, gnuplot's SVG is made fit to sit inline twice on one page, and the page has the parts a
 // reader and a phone need, without anything fetched from elsewhere.
 #include "results/formats/html_report.hpp"
+#include "results/formats/page_charts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "results/formats/report.hpp"
 #include "results/model/fact_table.hpp"
 #include "results/model/input.hpp"
+#include "tests/support/made_up_results.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -114,7 +116,7 @@ TEST(Page, TextFromResultFilesStaysText) {
   Page page;
   page.title = std::string("title ") + hostile;
   page.version = "1.2.3";
-  page.chartFailures.push_back(std::string("gnuplot failed: ") + hostile);
+  page.chartFailures.push_back({"the time chart", std::string("gnuplot failed: ") + hostile});
   const std::string html = writePage(poolAndPlatform(hostile), page);
   // The page's own markup holds no script element at all; every hostile text arrives escaped.
   EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -242,10 +244,46 @@ TEST(Page, ChartsInlineWithIdsOfTheirOwnOrTheReasonForNone) {
   EXPECT_EQ(html.find("need gnuplot"), std::string::npos);
 
   page.charts.clear();
-  page.chartFailures = {"gnuplot is not on PATH"};
+  page.chartFailures = {{"the time chart", "gnuplot is not on PATH"}};
   html = writePage(poolAndPlatform("platform"), page);
-  EXPECT_NE(html.find("<p class=\"nochart\">The charts need gnuplot, which could not draw them here: gnuplot is not on PATH.</p>"),
+  EXPECT_NE(html.find("<p class=\"nochart\">The charts need gnuplot, which could not draw the time chart: gnuplot is not on "
+                      "PATH.</p>"),
             std::string::npos);
+}
+
+// A chart that cannot be drawn is named, those of one reason together, and the others are still
+// drawn, each ranking's chart in its own place.
+TEST(Page, AChartThatFailsIsNamedAndTheOthersDrawn) {
+  std::vector<NamedResult> machines;
+  for (const char* name : {"a", "b", "c"}) {
+    machines.push_back({name, std::string(name) + ".json", test::madeUpResult(name, name[0] == 'b' ? 1.5 : 1, 10, 3)});
+  }
+  const Comparison comparison = compareMachines(std::move(machines));
+  ASSERT_EQ(comparison.answer.rankings.size(), 2U);
+  std::vector<std::string> drawn;
+  Page page;
+  drawPageCharts(comparison, page, [&](const std::string& script) {
+    drawn.push_back(script.substr(0, script.find('\n', script.find("set title"))));
+    const bool plimRanking = script.find("set title 'PLIM: geometric mean") != std::string::npos;
+    const bool ratio = script.find("set ylabel 'median over") != std::string::npos;
+    if (plimRanking || ratio) return Drawing{"", "gnuplot is not on PATH"};
+    return Drawing{"<svg id=\"laplace\"></svg>", std::nullopt};
+  });
+  EXPECT_EQ(drawn.size(), 4U) << "every chart is tried, whatever failed before it";
+  EXPECT_EQ(chartFailureLines(page),
+            std::vector<std::string>{"the ranking chart of PLIM and the ratio chart: gnuplot is not on PATH"});
+  EXPECT_EQ(page.charts.size(), 1U);
+  ASSERT_EQ(page.rankingCharts.size(), 2U);
+  EXPECT_TRUE(page.rankingCharts[0].svg.empty());
+  EXPECT_FALSE(page.rankingCharts[1].svg.empty());
+  const std::string html = writePage(comparison, page);
+  EXPECT_NE(html.find("could not draw the ranking chart of PLIM and the ratio chart: gnuplot is not on PATH."),
+            std::string::npos);
+  // Laplace's picture beside Laplace's table, not PLIM's.
+  const auto laplaceChart = html.find("id=\"ranking2-laplace\"");
+  ASSERT_NE(laplaceChart, std::string::npos);
+  EXPECT_LT(html.find("id=\"ranking-PLIM\""), laplaceChart);
+  EXPECT_EQ(html.find("id=\"ranking1-"), std::string::npos);
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 namespace plimbench::results {
 namespace {
 
-Comparison compareSpeeds(const std::vector<double>& speeds, int runs = 10) {
+Comparison compareSpeeds(const std::vector<double>& speeds, int runs = 10, bool toBase = false) {
   std::vector<NamedResult> machines;
   for (std::size_t m = 0; m < speeds.size(); ++m) {
     const std::string name = "m" + std::to_string(m + 1);
     machines.push_back({name, name + ".json", test::madeUpResult(name, speeds[m], runs, 3, static_cast<int>(m))});
   }
-  return compareMachines(std::move(machines));
+  return compareMachines(std::move(machines), {0, toBase});
 }
 
 TEST(Verdict, SaysWhichWayHowMuchAndHowSure) {
@@ -35,17 +35,18 @@ TEST(Verdict, SaysWhichWayHowMuchAndHowSure) {
       {"clearly slower", {1, 1.21}, 10,
        {"PLIM: m2 is clearly slower: 1.21x m1's time (95% interval 1.20..1.22), orders 22 to 24",
         "Laplace: m2 is clearly slower: 1.21x m1's time (95% interval 1.20..1.22), orders 22 to 24"}},
+      // No direction where the interval holds 1 or there is none: what is known, and what would tell.
       {"the same", {1, 1}, 10,
-       {"PLIM: m2 takes the same time as m1: 1.00x m1's time (95% interval 0.99..1.01), not a clear difference, "
-        "orders 22 to 24",
-        "Laplace: m2 takes the same time as m1: 1.00x m1's time (95% interval 0.99..1.01), not a clear difference, "
-        "orders 22 to 24"}},
+       {"PLIM: no clear difference: m2 took 1.00x m1's time (95% interval 0.99..1.01), orders 22 to 24",
+        "Laplace: no clear difference: m2 took 1.00x m1's time (95% interval 0.99..1.01), orders 22 to 24"}},
       {"too few runs", {1, 1.5}, 3,
-       {"PLIM: m2 is slower: 1.50x m1's time (no interval: 3 runs: too few for an interval), orders 22 to 24",
-        "Laplace: m2 is slower: 1.50x m1's time (no interval: 3 runs: too few for an interval), orders 22 to 24"}},
+       {"PLIM: cannot tell which is faster: 3 runs a side at orders 22 to 24; at least 5 runs a side give an "
+        "interval",
+        "Laplace: cannot tell which is faster: 3 runs a side at orders 22 to 24; at least 5 runs a side give an "
+        "interval"}},
   };
   for (const Case& c : cases) {
-    const Answer answer = answerOf(compareSpeeds(c.speeds, c.runs));
+    const Answer answer = compareSpeeds(c.speeds, c.runs).answer;
     EXPECT_EQ(answer.verdict, c.verdict) << c.name;
     EXPECT_TRUE(answer.rankings.empty()) << c.name;
   }
@@ -72,11 +73,11 @@ TEST(Verdict, AClearDifferenceThatRoundsToOneIsStillSaidAsClear) {
     const char* starts;
   };
   const Case cases[] = {
-      {"0.4% slower", 1004, "PLIM: m2 is clearly slower: 1.00x m1's time (95% interval 1.00..1.00)"},
-      {"0.4% faster", 996, "PLIM: m2 is clearly faster: 1.00x m1's time (95% interval 1.00..1.00)"},
+      {"0.4% slower", 1004, "PLIM: m2 is clearly slower: 1.004x m1's time (95% interval 1.004..1.004)"},
+      {"0.4% faster", 996, "PLIM: m2 is clearly faster: 0.996x m1's time (95% interval 0.996..0.996)"},
   };
   for (const Case& c : cases) {
-    const Answer answer = answerOf(compareMachines({steady("m1", 1000), steady("m2", c.ms)}));
+    const Answer answer = compareMachines({steady("m1", 1000), steady("m2", c.ms)}).answer;
     ASSERT_EQ(answer.verdict.size(), 2U) << c.name;
     EXPECT_EQ(answer.verdict[0].rfind(c.starts, 0), 0U) << c.name << ": " << answer.verdict[0];
   }
@@ -88,7 +89,7 @@ TEST(Verdict, EachOtherMachineUpToThreeAndTheRankingFromFour) {
   for (std::size_t count = 2; count <= 5; ++count) {
     std::vector<double> speeds;
     for (std::size_t m = 0; m < count; ++m) speeds.push_back(1 + 0.2 * static_cast<double>(m));
-    const Answer answer = answerOf(compareSpeeds(speeds));
+    const Answer answer = compareSpeeds(speeds).answer;
     std::vector<std::string> sentences;
     for (const VerdictLine& line : answer.lines) sentences.push_back(line.sentence);
     ASSERT_EQ(sentences.size(), 2 * (count - 1)) << count << " machines";
@@ -116,10 +117,69 @@ TEST(Verdict, TheMachinesAlikeWithTheFastestAreNamedUpToThree) {
       {"four alike", {1, 1, 1, 1, 1, 1.5}, "with 4 more that cannot be told apart from it", "m2"},
   };
   for (const Case& c : cases) {
-    const Answer answer = answerOf(compareSpeeds(c.speeds));
+    const Answer answer = compareSpeeds(c.speeds).answer;
     ASSERT_EQ(answer.verdict.size(), 2U) << c.name;
     EXPECT_NE(answer.verdict[0].find(c.said), std::string::npos) << c.name << ": " << answer.verdict[0];
     EXPECT_EQ(answer.verdict[0].find(c.unsaid), std::string::npos) << c.name << ": " << answer.verdict[0];
+  }
+}
+
+// A machine of `runs` runs whose every run takes `ms` at each order from 22.
+NamedResult steady(const std::string& name, int runs, std::vector<std::int64_t> ms) {
+  Result result = test::madeUpResult(name, 1, runs, static_cast<int>(ms.size()));
+  for (Run& run : result.runs) {
+    for (std::size_t o = 0; o < ms.size(); ++o) {
+      run.copies[0].table[o].plimMs = ms[o];
+      run.copies[0].table[o].laplaceMs = std::nullopt;
+    }
+  }
+  result.build->methods = {"plim"};
+  return {name, name + ".json", std::move(result)};
+}
+
+TEST(Verdict, NamesTheSideWithTooFewRunsAndTheDecimalsThatTellARatioFrom1) {
+  struct Case {
+    const char* name;
+    int baseRuns;
+    int otherRuns;
+    std::vector<std::int64_t> baseMs;
+    std::vector<std::int64_t> otherMs;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"one run of the base", 1, 3, {1000, 2000}, {870, 1740},
+       "cannot tell which is faster: 1 run of a at orders 22, 23; at least 5 runs a side give an interval"},
+      {"two runs of the other", 9, 2, {1000, 2000}, {1500, 3000},
+       "cannot tell which is faster: 2 runs of b at orders 22, 23; at least 5 runs a side give an interval"},
+      // 3 ms in 1000 is a clear difference: never "1.00x (95% interval 1.00..1.00)".
+      {"three in a thousand", 9, 9, {1000, 2000}, {1003, 2006},
+       "b is clearly slower: 1.003x a's time (95% interval 1.003..1.003), orders 22, 23"},
+  };
+  for (const Case& c : cases) {
+    std::vector<NamedResult> machines{steady("a", c.baseRuns, c.baseMs), steady("b", c.otherRuns, c.otherMs)};
+    const Answer answer = compareMachines(std::move(machines)).answer;
+    EXPECT_EQ(answer.verdict, std::vector<std::string>{c.verdict}) << c.name;
+  }
+}
+
+// From four machines on, the verdict names the fastest and the slowest only where they are told
+// apart.
+TEST(Verdict, OfManyMachinesNamesNoFastestWhereNoneIsClear) {
+  struct Case {
+    const char* name;
+    int runs;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"too few runs", 3,
+       "cannot tell which is fastest: too few runs for an interval; at least 5 runs a side give one, orders 22, 23"},
+      {"alike", 9, "no clear difference: d, the slowest mean, took 1.001x a's time (95% interval 1.001..1.001), orders 22, 23"},
+  };
+  for (const Case& c : cases) {
+    std::vector<NamedResult> machines{steady("a", c.runs, {1000, 2000}), steady("b", c.runs, {1000, 2000}),
+                                      steady("c", c.runs, {1001, 2001}), steady("d", c.runs, {1001, 2002})};
+    const Answer answer = compareMachines(std::move(machines)).answer;
+    EXPECT_EQ(answer.verdict, std::vector<std::string>{c.verdict}) << c.name;
   }
 }
 
@@ -150,8 +210,8 @@ TEST(Ranking, OrdersAndGroupsByKnownSpeeds) {
       {"apart by less than the noise", {1, 1.004, 1.5}, false, {"1-2 m1 1.00", "1-2 m2 1.00", "3 m3 1.50"}},
   };
   for (const Case& c : cases) {
-    Comparison comparison = compareSpeeds(c.speeds);
-    const Answer answer = answerOf(comparison, c.toBase);
+    Comparison comparison = compareSpeeds(c.speeds, 10, c.toBase);
+    const Answer& answer = comparison.answer;
     ASSERT_EQ(answer.rankings.size(), 2U) << c.name;
     for (const MethodRanking& ranking : answer.rankings) {
       EXPECT_EQ(standingsText(comparison, ranking), c.standings) << c.name << ", " << methodName(ranking.method);
@@ -167,7 +227,7 @@ TEST(Ranking, FiftyMachines) {
   std::vector<double> speeds;
   for (int m = 0; m < 50; ++m) speeds.push_back(1 + 0.1 * ((m * 7) % 10));
   Comparison comparison = compareSpeeds(speeds);
-  const Answer answer = answerOf(comparison);
+  const Answer& answer = comparison.answer;
   ASSERT_EQ(answer.rankings.size(), 2U);
   for (const MethodRanking& ranking : answer.rankings) {
     ASSERT_EQ(ranking.standings.size(), 50U);
@@ -204,7 +264,7 @@ TEST(Ranking, TooFewRunsJoinsItsNeighbours) {
   }
   machines.push_back({"m3", "m3", test::madeUpResult("m3", 1.2, 3, 3)});
   Comparison comparison = compareMachines(std::move(machines));
-  const Answer answer = answerOf(comparison);
+  const Answer& answer = comparison.answer;
   ASSERT_FALSE(answer.rankings.empty());
   EXPECT_EQ(standingsText(comparison, answer.rankings[0]), (std::vector<std::string>{"1-3 m1 1.00", "1-3 m3 1.20", "1-3 m2 1.50"}));
   EXPECT_FALSE(answer.rankings[0].standings[1].interval);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "results/formats/chart.hpp"
 #include "results/model/input.hpp"
 #include "tests/support/made_up_results.hpp"
 
@@ -85,7 +86,7 @@ TEST(Report, TextOfOneMachineShowsEachMedianWithItsInterval) {
   std::vector<NamedResult> machines;
   machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/pool.json"));
   machines.back().source = "pool.json";
-  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(base   pool: 5 runs (pool.json)
+  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(pool: 5 runs (pool.json)
 
 order  method     pool                     95% interval          least..most
    22  PLIM    1005 ms                        990..1020            990..1020
@@ -240,9 +241,7 @@ Comparison machinesOfSpeeds(const std::vector<double>& speeds, bool toBase = fal
     const std::string name = "machine-with-a-long-name-number-" + std::to_string(m + 1);
     machines.push_back({name, name + ".json", test::madeUpResult(name, speeds[m], 10, 9, static_cast<int>(m))});
   }
-  Comparison comparison = compareMachines(std::move(machines));
-  comparison.rankToBase = toBase;
-  return comparison;
+  return compareMachines(std::move(machines), {0, toBase});
 }
 
 std::size_t widestLine(const std::string& text) {
@@ -267,7 +266,7 @@ TEST(Report, RankingInEveryFormat) {
             0U)
       << text;
   EXPECT_NE(text.find("\nrank  machine                     23    24    25    26    27    28    29    30  mean  95% interval\n"
-                      "1-2   machine-wit...e-number-2  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  fastest\n"
+                      "1-2   machine-wit...e-number-2  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  lowest mean\n"
                       "1-2   machine-wit...e-number-3  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  1.00  0.99..1.01\n"
                       "3     machine-wit...e-number-1  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.20  1.19..1.21\n"),
             std::string::npos)
@@ -383,7 +382,24 @@ TEST(Report, ARatioHasTheDecimalsThatTellItFromOne) {
     EXPECT_NE(writeReport(comparison, Format::markdown).find(c.markdown), std::string::npos) << name;
     EXPECT_NE(writeReport(comparison, Format::csv).find(c.csv), std::string::npos) << name;
     EXPECT_NE(writeReport(comparison, Format::html).find(c.html), std::string::npos) << name;
+    // The verdict above the table says the same figures.
+    std::string interval = c.interval;
+    interval = interval.substr(1, interval.find_first_of(" \n", 1) - 1);
+    const std::string verdict = text.substr(0, text.find("\n\n"));
+    EXPECT_NE(verdict.find(std::string(c.ratio) + " a's time (95% interval " + interval + ")"), std::string::npos)
+        << name << "\n" << verdict;
   }
+}
+
+// A median under 1 ms (half of 0 and 1 ms) stays inside the times chart: its axis reaches below it.
+TEST(TimesChart, AMedianUnderOneMillisecondIsInsideTheFrame) {
+  const Comparison comparison = compareMachines({oneMachine("a", {0, 1}), oneMachine("b", {1000, 1000})});
+  const std::string script = chartScript(comparison, "t", Picture::svg).script;
+  const auto at = script.find("set yrange [");
+  ASSERT_NE(at, std::string::npos) << script;
+  const double bottom = std::stod(script.substr(at + 12));
+  EXPECT_LT(bottom, 0.5) << script;
+  EXPECT_NE(script.find("\"0.1 ms\" 0.1"), std::string::npos) << script;
 }
 
 TEST(Report, MarkdownShowsNamesLiterally) {
@@ -436,15 +452,25 @@ TEST(Report, TextAlignsByDisplayWidth) {
   EXPECT_EQ(displayWidth(row), displayWidth(first)) << text;
 }
 
+// A recording on its own is no one's base, in every format that names one.
+TEST(Report, OneMachineIsNotCalledTheBase) {
+  const Comparison one = compareMachines({oneMachine("a", {1000, 1001})});
+  const std::string text = writeReport(one, Format::text);
+  EXPECT_EQ(text.rfind("a: 2 runs (a.json)\n", 0), 0U) << text;
+  const std::string markdown = writeReport(one, Format::markdown);
+  EXPECT_EQ(markdown.find("Machine: a. "), 0U) << markdown;
+  EXPECT_EQ(markdown.find("ase"), std::string::npos) << markdown;
+}
+
 TEST(Report, RunsAreCountedInWords) {
   struct Case {
     std::vector<std::int64_t> times;
     const char* head;
   };
   const Case cases[] = {
-      {{}, "base   a: 0 runs (a.json)\n"},
-      {{1000}, "base   a: 1 run (a.json)\n"},
-      {{1000, 1001}, "base   a: 2 runs (a.json)\n"},
+      {{}, "a: 0 runs (a.json)\n"},
+      {{1000}, "a: 1 run (a.json)\n"},
+      {{1000, 1001}, "a: 2 runs (a.json)\n"},
   };
   for (const Case& c : cases) {
     const std::string text = writeReport(compareMachines({oneMachine("a", c.times)}), Format::text);

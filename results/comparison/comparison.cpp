@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
+
+#include "results/comparison/facts.hpp"
+#include "results/comparison/ranking.hpp"
+#include "results/comparison/runs.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -21,79 +26,9 @@ std::uint64_t meanStreamOf(std::size_t machine, Method method) {
   return (static_cast<std::uint64_t>(machine) << 40U) ^ (1ULL << 36U) ^ (method == Method::laplace ? 1U : 0U);
 }
 
-std::string yesNo(bool value) { return value ? "yes" : "no"; }
-
-std::string plural(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-double medianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  // Halves first: the same figure, and no sum beyond a double's range.
-  return values.size() % 2 != 0 ? values[middle] : values[middle - 1] / 2 + values[middle] / 2;
-}
-
-std::optional<ResourceMedians> resourcesOf(const std::vector<Run>& runs) {
-  std::vector<const Resources*> figures;
-  for (const Run& run : runs) {
-    if (!counts(run)) continue;
-    for (const Copy& copy : run.copies) {
-      if (copy.resources) figures.push_back(&*copy.resources);
-    }
-  }
-  if (figures.empty()) {
-    return std::nullopt;
-  }
-  const auto medianOfField = [&](auto field) {
-    std::vector<double> values;
-    for (const Resources* resources : figures) {
-      if (const std::optional<double> value = field(*resources)) {
-        values.push_back(*value);
-      }
-    }
-    return values.empty() ? std::nullopt : std::optional<double>(medianOf(values));
-  };
-  const auto always = [&](auto field) {
-    return medianOfField([field](const Resources& r) { return std::optional<double>(field(r)); }).value_or(0);
-  };
-  ResourceMedians medians;
-  medians.runs = figures.size();
-  medians.wallSeconds = always([](const Resources& r) { return r.wallSeconds; });
-  medians.userSeconds = always([](const Resources& r) { return r.userSeconds; });
-  medians.systemSeconds = always([](const Resources& r) { return r.systemSeconds; });
-  medians.peakResidentBytes = always([](const Resources& r) { return static_cast<double>(r.peakResidentBytes); });
-  medians.minorFaults = always([](const Resources& r) { return static_cast<double>(r.minorFaults); });
-  medians.majorFaults = always([](const Resources& r) { return static_cast<double>(r.majorFaults); });
-  medians.voluntarySwitches = always([](const Resources& r) { return static_cast<double>(r.voluntarySwitches); });
-  medians.involuntarySwitches = always([](const Resources& r) { return static_cast<double>(r.involuntarySwitches); });
-  medians.stealShare = medianOfField([](const Resources& r) { return r.stealShare; });
-  medians.cpuShare = medianOfField([](const Resources& r) {
-                       // A wall time of a few picoseconds makes a share beyond any double: no share.
-                       if (!(r.wallSeconds > 0)) return std::optional<double>();
-                       const double share = (r.userSeconds + r.systemSeconds) / r.wallSeconds;
-                       return std::isfinite(share) ? std::optional<double>(share) : std::nullopt;
-                     }).value_or(0);
-  medians.systemShare = medianOfField([](const Resources& r) {
-                          const double cpu = r.userSeconds + r.systemSeconds;
-                          return cpu > 0 ? std::optional<double>(r.systemSeconds / cpu) : std::nullopt;
-                        }).value_or(0);
-  return medians;
-}
-
-MachineRuns runsOf(const Result& result) {
-  MachineRuns runs;
-  runs.runs = result.runs.size();
-  runs.copies = copiesOf(result);
-  for (std::size_t r = 0; r < result.runs.size(); ++r) {
-    const std::vector<Copy>& copies = result.runs[r].copies;
-    if (counts(result.runs[r])) ++runs.counted;
-    for (std::size_t c = 0; c < copies.size(); ++c) {
-      if (!counts(copies[c])) runs.failed.push_back(FailedRun{r + 1, static_cast<std::int32_t>(c), failureText(copies[c])});
-    }
-  }
-  runs.resources = resourcesOf(result.runs);
-  return runs;
+Verdict::FewerSide fewerSideOf(std::size_t baseRuns, std::size_t otherRuns) {
+  if (baseRuns == otherRuns) return Verdict::FewerSide::both;
+  return baseRuns < otherRuns ? Verdict::FewerSide::base : Verdict::FewerSide::other;
 }
 
 // Names that tell the inputs apart: a repeated name gets its file after it, and where the file
@@ -124,153 +59,6 @@ std::vector<std::string> distinctNames(const std::vector<NamedResult>& machines,
   return names;
 }
 
-// The facts of the machines side by side.
-struct FactReader {
-  const char* fact;
-  const char* key;
-  // The value for a reader and the exact one, absent where not recorded.
-  std::function<std::optional<std::pair<std::string, std::string>>(const Result&)> read;
-  bool numeric = false;
-  bool boolean = false;
-};
-
-template <typename Field>
-auto textFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<std::string>& value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{*value, *value};
-  };
-}
-template <typename Field>
-auto countFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const auto value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{std::to_string(*value), std::to_string(*value)};
-  };
-}
-template <typename Field>
-auto sizeFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<std::uint64_t> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{sizeText(*value), std::to_string(*value)};
-  };
-}
-template <typename Field>
-auto yesNoFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<bool> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{yesNo(*value), *value ? "true" : "false"};
-  };
-}
-// A frequency in kHz, shown in MHz.
-template <typename Field>
-auto frequencyFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<std::uint64_t> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{printed("%.0f", static_cast<double>(*value) / 1000), std::to_string(*value)};
-  };
-}
-// A CPU list, "" for none.
-template <typename Field>
-auto cpuListFact(Field field) {
-  return [field](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<std::string>& value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{value->empty() ? std::string("none") : *value, *value};
-  };
-}
-template <typename Field>
-auto numberFact(Field field, const char* pattern) {
-  return [field, pattern](const Result& r) -> std::optional<std::pair<std::string, std::string>> {
-    const std::optional<double> value = field(r);
-    if (!value) return std::nullopt;
-    return std::pair{printed(pattern, *value), printed("%.10g", *value)};
-  };
-}
-
-std::vector<FactReader> factReaders() {
-  return {
-      {"CPU", "cpu", textFact([](const Result& r) { return r.machine.cpuModel; })},
-      {"architecture", "architecture", textFact([](const Result& r) { return r.machine.architecture; })},
-      {"logical CPUs", "logical_cpus", countFact([](const Result& r) { return r.machine.logicalCpus; }), true},
-      {"usable CPUs", "usable_cpus", countFact([](const Result& r) { return r.machine.usableCpus; }), true},
-      {"CPU quota", "cpu_quota", numberFact([](const Result& r) { return r.machine.cpuQuota; }, "%.2f"), true},
-      {"SMT", "smt", yesNoFact([](const Result& r) { return r.machine.smt; }), true, true},
-      {"memory", "memory_bytes", sizeFact([](const Result& r) { return r.machine.memoryBytes; }), true},
-      {"L1d cache", "l1d_cache_bytes", sizeFact([](const Result& r) { return r.machine.l1dCacheBytes; }), true},
-      {"L2 cache", "l2_cache_bytes", sizeFact([](const Result& r) { return r.machine.l2CacheBytes; }), true},
-      {"L3 cache", "l3_cache_bytes", sizeFact([](const Result& r) { return r.machine.l3CacheBytes; }), true},
-      {"page size", "page_size", sizeFact([](const Result& r) { return r.machine.pageSize; }), true},
-      {"system", "operating_system", textFact([](const Result& r) { return r.machine.operatingSystem; })},
-      {"kernel", "kernel", textFact([](const Result& r) { return r.machine.kernel; })},
-      {"virtual", "virtual_machine", yesNoFact([](const Result& r) { return r.machine.virtualMachine; }), true, true},
-      {"huge-page mode", "huge_page_mode", textFact([](const Result& r) { return r.machine.hugePageMode; })},
-      {"governor", "governor", textFact([](const Result& r) { return r.machine.governor; })},
-      {"boost", "boost", yesNoFact([](const Result& r) { return r.machine.boost; }), true, true},
-      {"CPU MHz at start", "cpu_khz_before", frequencyFact([](const Result& r) { return r.machine.cpuKhz; }), true},
-      {"CPU MHz at end", "cpu_khz_after", frequencyFact([](const Result& r) { return r.machine.cpuKhzAfter; }), true},
-      {"CPU MHz least", "cpu_min_khz", frequencyFact([](const Result& r) { return r.machine.cpuMinKhz; }), true},
-      {"CPU MHz most", "cpu_max_khz", frequencyFact([](const Result& r) { return r.machine.cpuMaxKhz; }), true},
-      {"isolated CPUs", "isolated_cpus", cpuListFact([](const Result& r) { return r.machine.isolatedCpus; })},
-      {"nohz_full CPUs", "nohz_full_cpus", cpuListFact([](const Result& r) { return r.machine.nohzFullCpus; })},
-      {"ASLR", "aslr", textFact([](const Result& r) { return r.machine.aslr; })},
-      {"mitigations", "mitigations", textFact([](const Result& r) { return r.machine.mitigations; })},
-      {"load before", "load_before", numberFact([](const Result& r) { return r.machine.loadBefore; }, "%.2f"), true},
-      {"load after", "load_after", numberFact([](const Result& r) { return r.machine.loadAfter; }, "%.2f"), true},
-      {"recorded", "recorded_at", textFact([](const Result& r) { return r.recordedAt; })},
-  };
-}
-
-std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
-  std::vector<MachineFact> differing;
-  std::vector<MachineFact> alike;
-  for (const FactReader& reader : factReaders()) {
-    MachineFact fact;
-    fact.place = differing.size() + alike.size();
-    fact.fact = reader.fact;
-    fact.key = reader.key;
-    fact.numeric = reader.numeric;
-    fact.boolean = reader.boolean;
-    std::set<std::string> known;
-    for (const NamedResult& machine : machines) {
-      const auto value = reader.read(machine.result);
-      fact.values.push_back(value ? value->first : "-");
-      fact.exact.push_back(value ? std::optional(value->second) : std::nullopt);
-      if (value) {
-        known.insert(value->second);
-      }
-    }
-    fact.differs = known.size() > 1;
-    (fact.differs ? differing : alike).push_back(std::move(fact));
-  }
-  differing.insert(differing.end(), std::make_move_iterator(alike.begin()), std::make_move_iterator(alike.end()));
-  return differing;
-}
-
-std::vector<Difference> differencesOf(const std::vector<NamedResult>& machines) {
-  std::vector<Difference> differences;
-  for (const auto& [fact, read] : buildAndSettingsFacts()) {
-    Difference difference{fact, {}};
-    std::set<std::string> known;
-    for (const NamedResult& machine : machines) {
-      const auto value = read(machine.result);
-      difference.values.push_back(value.value_or("-"));
-      if (value) {
-        known.insert(*value);
-      }
-    }
-    if (known.size() > 1) {
-      differences.push_back(std::move(difference));
-    }
-  }
-  return differences;
-}
-
 // The runs of a cell that reached its order; none where the machine has no such cell.
 std::size_t runsWithTimes(const std::vector<RunTimes>* runs) {
   return runs ? static_cast<std::size_t>(
@@ -298,9 +86,11 @@ Verdict verdictOf(const std::vector<RunTimes>* base, const std::vector<RunTimes>
     return verdict;
   }
   if (!ratio->interval) {
-    const std::size_t fewer = std::min(runsWithTimes(base), verdict.runs);
+    const std::size_t baseRuns = runsWithTimes(base);
+    const std::size_t fewer = std::min(baseRuns, verdict.runs);
     verdict.gap = fewer < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
     verdict.fewerRuns = fewer;
+    verdict.fewerSide = fewerSideOf(baseRuns, verdict.runs);
     return verdict;
   }
   verdict.clear = clearDifference(*ratio, baseSummary->median, summary->median);
@@ -347,10 +137,12 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
     const std::string name(methodName(method));
     if (!tooShort.empty()) {
       comparison.notes.push_back(name + ": " + (tooShort.size() == 1 ? "order " : "orders ") + ordersText(tooShort) +
-                                 " left out of the geometric mean: a median under 100 ms, too short to compare to 1%");
+                                 " left out of the geometric mean: a median under " + milliseconds(shortMs) +
+                                 " ms, too short to compare to 1%");
     }
     if (orders.empty()) {
-      comparison.notes.push_back(name + ": no geometric mean: no order that every machine has with medians of 100 ms or more");
+      comparison.notes.push_back(name + ": no geometric mean: no order that every machine has with medians of " +
+                                 milliseconds(shortMs) + " ms or more");
       continue;
     }
     const RunsByOrder base = runsByOrder(times[0], method, orders);
@@ -384,19 +176,23 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
       mean.method = method;
       mean.orders = orders;
       // The runs behind the mean: those of each side that reach the fewest.
-      std::size_t fewer = SIZE_MAX;
+      std::size_t fewestBase = SIZE_MAX;
+      std::size_t fewestOther = SIZE_MAX;
       for (std::size_t o = 0; o < orders.size(); ++o) {
-        for (const auto* runs : {&base, &other}) {
-          fewer = std::min<std::size_t>(fewer, static_cast<std::size_t>(std::count_if(
-                                                   runs->begin(), runs->end(), [o](const auto& run) { return !run[o].empty(); })));
-        }
+        const auto reaching = [o](const RunsByOrder& runs) {
+          return static_cast<std::size_t>(std::count_if(runs.begin(), runs.end(), [o](const auto& run) { return !run[o].empty(); }));
+        };
+        fewestBase = std::min(fewestBase, reaching(base));
+        fewestOther = std::min(fewestOther, reaching(other));
       }
+      const std::size_t fewer = std::min(fewestBase, fewestOther);
       mean.verdict.runs = static_cast<std::size_t>(std::count_if(other.begin(), other.end(), [](const auto& run) {
         return std::any_of(run.begin(), run.end(), [](const RunTimes& t) { return !t.empty(); });
       }));
       if (!ratio->interval) {
         mean.verdict.gap = fewer < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
         mean.verdict.fewerRuns = fewer;
+        mean.verdict.fewerSide = fewerSideOf(fewestBase, fewestOther);
       } else {
         // The difference the mean stands for, at the base's typical time, is beyond the clock's steps.
         mean.verdict.clear = !ratio->interval->holdsOne() && std::fabs(ratio->value - 1) * typicalBase >= resolutionMs;
@@ -448,6 +244,7 @@ Verdict throughputVerdict(const std::optional<Throughput>& base, const std::opti
   }
   if (!ratio->interval) {
     verdict.fewerRuns = std::min(base->slowest.size(), other->slowest.size());
+    verdict.fewerSide = fewerSideOf(base->slowest.size(), other->slowest.size());
     verdict.gap = verdict.fewerRuns < minimumRuns ? Gap::tooFewRuns : Gap::zeroResample;
     return verdict;
   }
@@ -520,37 +317,10 @@ std::string medianGapText(const ComparedCell& cell, std::size_t m) {
   return "0 ms among the runs: no interval";
 }
 
+bool fewerRuns(const Verdict& verdict, std::size_t runs) { return verdict.runs < runs; }
+
 std::string countText(const Verdict& verdict, std::size_t runs) {
-  return verdict.runs < runs ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
-}
-
-std::string resourceText(const ResourceMedians& resources) {
-  std::string text = printed("%.0f%% on a CPU", resources.cpuShare * 100) +
-                     printed(", %.0f%% of it in the system", resources.systemShare * 100);
-  if (resources.stealShare) {
-    text += printed(", steal %.0f%%", *resources.stealShare * 100);
-  }
-  return text + ", peak resident " + sizeText(static_cast<std::uint64_t>(resources.peakResidentBytes));
-}
-
-std::string runsText(const MachineRuns& runs) {
-  std::string text = plural(runs.runs, "run", "runs");
-  if (runs.copies > 1) text += " of " + std::to_string(runs.copies) + " copies";
-  if (runs.counted < runs.runs) text += ", " + std::to_string(runs.runs - runs.counted) + " failed";
-  return text;
-}
-
-std::string failedRunsText(const MachineRuns& runs) {
-  if (runs.failed.empty()) return "";
-  const std::size_t failed = runs.runs - runs.counted;
-  std::string text = std::to_string(failed) + " of " + plural(runs.runs, "run", "runs") +
-                     (failed == 1 ? " failed and does not count:" : " failed and do not count:");
-  for (std::size_t i = 0; i < runs.failed.size(); ++i) {
-    const FailedRun& failed = runs.failed[i];
-    text += std::string(i == 0 ? " " : "; ") + runName(failed.run - 1, static_cast<std::size_t>(failed.copy), runs.copies) +
-            " " + failed.reason;
-  }
-  return text;
+  return fewerRuns(verdict, runs) ? std::to_string(verdict.runs) + " of " + std::to_string(runs) : "";
 }
 
 void addMedianIntervals(Comparison& comparison) {
@@ -571,7 +341,11 @@ bool copiesAtOnce(const Comparison& comparison) {
   return std::any_of(comparison.runs.begin(), comparison.runs.end(), [](const MachineRuns& runs) { return runs.copies > 1; });
 }
 
-Comparison compareMachines(std::vector<NamedResult> machines) {
+Comparison compareMachines(std::vector<NamedResult> machines, const Choices& choices) {
+  if (choices.base > 0 && choices.base < machines.size()) {
+    std::rotate(machines.begin(), machines.begin() + static_cast<std::ptrdiff_t>(choices.base),
+                machines.begin() + static_cast<std::ptrdiff_t>(choices.base) + 1);
+  }
   Comparison comparison;
   const std::vector<std::string> names = distinctNames(machines, comparison.notes);
   for (std::size_t m = 0; m < machines.size(); ++m) {
@@ -637,9 +411,9 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
     comparison.notes.push_back("intervals from fewer than " + std::to_string(comfortableRuns) +
                                " runs a side are wide: a small difference needs more runs");
   }
-  comparison.differences = differencesOf(comparison.machines);
+  comparison.builds = buildsOf(comparison.machines, comparison.differences);
   comparison.facts = factsOf(comparison.machines);
-  if (comparison.machines.size() == 1) addMedianIntervals(comparison);
+  if (comparison.machines.size() == 1 || choices.medianIntervals) addMedianIntervals(comparison);
   comparison.warnings = comparabilityWarnings(comparison.machines, "machines");
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     const NamedResult& machine = comparison.machines[m];
@@ -654,6 +428,7 @@ Comparison compareMachines(std::vector<NamedResult> machines) {
       comparison.warnings.push_back(machine.name + ": " + warning);
     }
   }
+  comparison.answer = answerOf(comparison, choices.rankToBase);
   return comparison;
 }
 

@@ -4,7 +4,8 @@
 // facts, and what differs between the inputs' builds and settings.
 //
 // Every decision lives here, made once: which runs count, whether a cell has an interval, what
-// makes a difference clear. The formats and the chart only write out what they find.
+// makes a difference clear, the verdict and the rankings (its answer). The formats and the chart
+// only write out what they find.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "results/model/fact_table.hpp"
 #include "results/model/times.hpp"
 #include "results/model/wording.hpp"
+#include "results/comparison/answer.hpp"
 #include "results/comparison/copies.hpp"
 #include "results/statistics/statistics.hpp"
 
@@ -39,6 +41,8 @@ struct Verdict {
   std::size_t runs = 0;  // runs that count with a time here (each with its copies)
   Gap gap = Gap::none;
   std::size_t fewerRuns = 0;  // for tooFewRuns: the runs of the side with fewer
+  // For tooFewRuns: which side has fewerRuns runs (FewerSide::both where they have as many).
+  enum class FewerSide { both, base, other } fewerSide = FewerSide::both;
   // The interval excludes 1 and the medians are at least resolutionMs apart.
   bool clear = false;
   // Its median or the base's is under shortMs: too short to compare to 1%, and left out of the
@@ -67,8 +71,11 @@ struct ComparedCell {
 // interval"; "" otherwise.
 std::string medianGapText(const ComparedCell& cell, std::size_t m);
 
-// "3 of 5" where fewer of the machine's runs have a time in the cell (verdict.runs) than it has
-// runs (those that failed, or did not reach the order), "" otherwise.
+// Whether fewer of the machine's runs have a time in the cell (verdict.runs) than it has runs
+// (those that failed, or did not reach the order).
+bool fewerRuns(const Verdict& verdict, std::size_t runs);
+
+// "3 of 5" where fewerRuns, "" otherwise.
 std::string countText(const Verdict& verdict, std::size_t runs);
 
 struct MeanRatio {
@@ -132,21 +139,22 @@ struct MachineFact {
   std::vector<std::optional<std::string>> exact;
   bool numeric = false;  // the exact values are numbers (or true and false where boolean)
   bool boolean = false;
-  bool differs = false;  // two recorded values differ
+  bool differs = false;  // two recorded values differ, or one is recorded and another is not
   std::size_t place = 0;  // its place in the one fixed order of facts, for columns that stay put
 };
 
-// A fact of the build or settings that is not the same for all inputs: its value for each
-// machine, "-" where not recorded.
+// A fact of the inputs' recordings, builds or settings side by side: its value for each machine,
+// "-" where not recorded.
 struct Difference {
   std::string fact;
   std::vector<std::string> values;
+  bool differs = true;  // two recorded values differ (the file is never said to: it always does)
 };
 
 // Copies at once, per order and method: each machine's throughput, and each other machine's over
 // the base's with what can be said of it, by the same rules as a ratio of times (its verdict: the
 // runs each side has there, an interval only from minimumRuns runs a side, too short under
-// shortMs of the slowest copies' median, clear only 2 ms apart).
+// shortMs of the slowest copies' median, clear only resolutionMs apart).
 struct ComparedThroughput {
   std::int32_t order = 0;
   Method method = Method::plim;
@@ -166,11 +174,14 @@ struct Comparison {
   // (copiesAtOnce).
   std::vector<ComparedThroughput> throughput;
   std::vector<MachineFact> facts;     // the differing first
-  std::vector<Difference> differences;
+  std::vector<Difference> differences;  // the facts of the builds and settings that differ
+  // Every fact of the recordings, builds and settings: the file, the recorder, whether it was
+  // interrupted, the build's and settings' facts, how the runs were counted.
+  std::vector<Difference> builds;
   std::vector<std::string> notes;     // about the inputs and what the figures can say
   std::vector<std::string> warnings;  // the inputs' own, each after its machine's name
-  // The reader named the base: rankings are to it rather than to each method's fastest.
-  bool rankToBase = false;
+  // What it opens with, decided once for every format.
+  Answer answer;
 };
 
 // Whether a machine of the comparison ran several copies at once.
@@ -180,10 +191,19 @@ bool copiesAtOnce(const Comparison& comparison);
 // count): a machine shown on its own, or a series of one machine's recordings.
 void addMedianIntervals(Comparison& comparison);
 
-// Compares `machines` (the base first, at least one); one machine alone gets its medians'
-// intervals (addMedianIntervals). The resampled ratios are dropped once the
-// means are made. Names are made distinct (the file, and where that is not enough the input's
-// place, after a repeated name; "(no name)" for an empty one), with a note.
-Comparison compareMachines(std::vector<NamedResult> machines);
+// What a comparison is asked for besides its inputs.
+struct Choices {
+  std::size_t base = 0;  // the input the others are compared to
+  // The reader named the base: rankings are to it rather than to each method's fastest.
+  bool rankToBase = false;
+  // Each cell gets its medians' intervals (addMedianIntervals), as a machine alone always does.
+  bool medianIntervals = false;
+};
+
+// Compares `machines` (at least one) to the base of `choices`, which goes first, and decides its
+// answer; one machine alone gets its medians' intervals (addMedianIntervals). The resampled ratios are dropped once the means are made. Names are made distinct (the
+// file, and where that is not enough the input's place, after a repeated name; "(no name)" for an
+// empty one), with a note.
+Comparison compareMachines(std::vector<NamedResult> machines, const Choices& choices = {});
 
 }  // namespace plimbench::results

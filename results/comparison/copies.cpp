@@ -7,7 +7,6 @@
 
 #include "results/model/wording.hpp"
 
-
 namespace plimbench::results {
 namespace {
 
@@ -61,6 +60,12 @@ std::vector<Throughput> throughputOf(const Result& result) {
     throughput.copyTime = summarise(copyTimes[key]);
     const double slowest = median(throughput.slowest);
     if (slowest > 0) throughput.passesPerHour = copies * millisecondsPerHour / slowest;
+    // The least from the slowest run, the most from the fastest; none where a run took 0 ms.
+    const auto [fastestRun, slowestRun] = std::minmax_element(throughput.slowest.begin(), throughput.slowest.end());
+    if (throughput.passesPerHour && *fastestRun > 0) {
+      throughput.passesRange = std::pair{copies * millisecondsPerHour / static_cast<double>(*slowestRun),
+                                         copies * millisecondsPerHour / static_cast<double>(*fastestRun)};
+    }
     throughputs.push_back(std::move(throughput));
   }
   return throughputs;

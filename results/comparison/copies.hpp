@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/model/result.hpp"
@@ -38,6 +39,8 @@ struct Throughput {
   Summary copyTime;
   // Absent where the median of the slowest copies is 0 ms.
   std::optional<double> passesPerHour;
+  // The least and the most passes per hour of the runs; absent where one of them took 0 ms.
+  std::optional<std::pair<double, double>> passesRange;
 };
 
 // Per order and method, by order, PLIM before Laplace: where at least one run counts.

@@ -8,9 +8,14 @@
 namespace plimbench::results {
 namespace {
 
-std::string rankedRatio(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f", value);
+// "0.88x" with the decimals that tell it and its interval's ends from 1, and " (95% interval
+// 0.66..1.22)" where it has one.
+std::string ratioWords(double value, const std::optional<Interval>& interval, const std::string& of) {
+  const int decimals = interval ? ratioDecimals(interval->low, interval->high, 2) : 2;
+  std::string text = withDecimals(value, decimals) + "x " + of;
+  if (interval) {
+    text += " (95% interval " + withDecimals(interval->low, decimals) + ".." + withDecimals(interval->high, decimals) + ")";
+  }
   return text;
 }
 
@@ -160,7 +165,8 @@ std::string namesText(const std::vector<std::string>& names) {
   return text;
 }
 
-// From four machines on: the fastest, what cannot be told apart from it, and the slowest.
+// From four machines on: the fastest, what cannot be told apart from it, and the slowest; or,
+// where the slowest is not clearly slower than the fastest, that no direction is known.
 std::string rankingVerdict(const Comparison& comparison, const MethodRanking& ranking, bool withMethod) {
   const auto& machines = comparison.machines;
   std::string text = withMethod ? std::string(methodName(ranking.method)) + ": " : "";
@@ -170,30 +176,35 @@ std::string rankingVerdict(const Comparison& comparison, const MethodRanking& ra
   }
   const Standing& first = *ranked.front();
   const std::string& fastest = machines[first.machine].name;
-  text += fastest + " is fastest";
-  // Those not clearly slower than the fastest itself: a rank group chains neighbours, and its
-  // far end may well be clearly slower.
-  std::vector<std::string> alike;
   const LogMean fastestMean = *logMeanOf(comparison, first.machine, ranking.method);
   const double fastestTime = typicalTime(comparison, first.machine, ranking.method, ranking.orders);
-  for (const Standing* standing : ranked) {
-    if (standing == &first) continue;
-    const Quotient quotient = quotientOf(*logMeanOf(comparison, standing->machine, ranking.method), fastestMean);
-    if (!clearQuotient(quotient, fastestTime)) alike.push_back(machines[standing->machine].name);
-  }
-  if (alike.size() > 3) {
-    text += ", with " + std::to_string(alike.size()) + " more that cannot be told apart from it";
-  } else if (!alike.empty()) {
-    text += ", with " + namesText(alike) + " (no clear difference)";
-  }
-  if (ranked.size() > 1) {
-    const Standing& last = *ranked.back();
-    // The slowest against the fastest, whatever the ranking's reference.
-    const Quotient quotient = quotientOf(*logMeanOf(comparison, last.machine, ranking.method),
-                                         *logMeanOf(comparison, first.machine, ranking.method));
-    text += "; " + machines[last.machine].name + " is slowest at " + rankedRatio(quotient.value) + "x its time";
-    text += quotient.interval ? " (95% interval " + rankedRatio(quotient.interval->low) + ".." + rankedRatio(quotient.interval->high) + ")"
-                              : " (no interval: too few runs)";
+  // The slowest against the fastest, whatever the ranking's reference.
+  const Standing& last = *ranked.back();
+  const Quotient span = quotientOf(*logMeanOf(comparison, last.machine, ranking.method), fastestMean);
+  if (ranked.size() > 1 && !span.interval) {
+    text += "cannot tell which is fastest: too few runs for an interval; at least " + std::to_string(minimumRuns) +
+            " runs a side give one";
+  } else if (ranked.size() > 1 && !clearQuotient(span, fastestTime)) {
+    text += "no clear difference: " + machines[last.machine].name + ", the slowest mean, took " +
+            ratioWords(span.value, span.interval, fastest + "'s time");
+  } else {
+    text += fastest + " is fastest";
+    // Those not clearly slower than the fastest itself: a rank group chains neighbours, and its
+    // far end may well be clearly slower.
+    std::vector<std::string> alike;
+    for (const Standing* standing : ranked) {
+      if (standing == &first) continue;
+      const Quotient quotient = quotientOf(*logMeanOf(comparison, standing->machine, ranking.method), fastestMean);
+      if (!clearQuotient(quotient, fastestTime)) alike.push_back(machines[standing->machine].name);
+    }
+    if (alike.size() > 3) {
+      text += ", with " + std::to_string(alike.size()) + " more that cannot be told apart from it";
+    } else if (!alike.empty()) {
+      text += ", with " + namesText(alike) + " (no clear difference)";
+    }
+    if (ranked.size() > 1) {
+      text += "; " + machines[last.machine].name + " is slowest at " + ratioWords(span.value, span.interval, "its time");
+    }
   }
   if (!ranking.toFastest) {
     std::size_t faster = 0;
@@ -219,26 +230,48 @@ std::string rankText(const Standing& standing, const char* dash) {
              : std::to_string(standing.groupFirst) + dash + std::to_string(standing.groupLast);
 }
 
+std::string referenceWord(const MethodRanking& ranking) {
+  if (!ranking.toFastest) return "base";
+  const bool alone = !ranking.standings.empty() && ranking.standings.front().groupLast == 1;
+  return alone ? "fastest" : "lowest mean";
+}
+
+namespace {
+int standingDecimals(const Standing& standing) {
+  return standing.interval ? ratioDecimals(standing.interval->low, standing.interval->high, 2) : 2;
+}
+}  // namespace
+
+std::string standingRatioText(const Standing& standing) {
+  return standing.ratio ? withDecimals(*standing.ratio, standingDecimals(standing)) : "-";
+}
+
+std::string standingIntervalText(const Standing& standing, const MethodRanking& ranking, const char* between) {
+  if (standing.machine == ranking.reference) return referenceWord(ranking);
+  if (!standing.ratio) return "no geometric mean";
+  if (!standing.interval) return "too few runs";
+  const int decimals = standingDecimals(standing);
+  return withDecimals(standing.interval->low, decimals) + between + withDecimals(standing.interval->high, decimals);
+}
+
 std::string verdictSentence(const Comparison& comparison, const MeanRatio& mean, bool withMethod) {
   const std::string& name = comparison.machines[mean.machine].name;
   const std::string& base = comparison.machines[0].name;
-  const double value = mean.ratio.value;
   std::string text = withMethod ? std::string(methodName(mean.method)) + ": " : "";
-  const std::string shown = rankedRatio(value);
-  const bool clear = mean.verdict.clear;
-  if (shown == "1.00" && !clear) {
-    text += name + " takes the same time as " + base + ": ";
-  } else {
-    text += name + " is " + (clear ? "clearly " : "") + (value < 1 ? "faster" : "slower") + ": ";
+  const std::string orders = ordersWords(mean.orders);
+  // A direction is named only where the interval says it; without one, what would give one.
+  if (!mean.ratio.interval) {
+    text += "cannot tell which is faster: ";
+    if (mean.verdict.gap != Gap::tooFewRuns) return text + gapText(mean.verdict) + " at " + orders;
+    using Side = Verdict::FewerSide;
+    const Side side = mean.verdict.fewerSide;
+    text += plural(mean.verdict.fewerRuns, "run", "runs") +
+            (side == Side::both ? " a side" : " of " + (side == Side::base ? base : name)) + " at " + orders;
+    return text + "; at least " + std::to_string(minimumRuns) + " runs a side give an interval";
   }
-  text += shown + "x " + base + "'s time";
-  if (mean.ratio.interval) {
-    text += " (95% interval " + rankedRatio(mean.ratio.interval->low) + ".." + rankedRatio(mean.ratio.interval->high) + ")";
-    if (!clear) text += ", not a clear difference";
-  } else {
-    text += " (no interval: " + gapText(mean.verdict) + ")";
-  }
-  return text + ", " + ordersWords(mean.orders);
+  const std::string ratio = ratioWords(mean.ratio.value, mean.ratio.interval, base + "'s time");
+  if (!mean.verdict.clear) return text + "no clear difference: " + name + " took " + ratio + ", " + orders;
+  return text + name + " is clearly " + (mean.ratio.value < 1 ? "faster" : "slower") + ": " + ratio + ", " + orders;
 }
 
 Answer answerOf(const Comparison& comparison, bool toBase) {

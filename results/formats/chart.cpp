@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "results/formats/gnuplot_script.hpp"
 
 namespace plimbench::results {
 namespace {
@@ -28,6 +29,8 @@ struct Tick {
   bool main;
 };
 constexpr Tick ticks[] = {
+    // A median of 0 and 1 ms is 0.5 ms: the axis reaches below 1 ms only where one is there.
+    {0.1, "0.1 ms", true},      {0.2, "0.2 ms", false},       {0.5, "0.5 ms", false},
     {1, "1 ms", true},          {2, "2 ms", false},           {5, "5 ms", false},
     {10, "10 ms", true},        {20, "20 ms", false},         {50, "50 ms", false},
     {100, "100 ms", true},      {200, "200 ms", false},       {500, "500 ms", false},
@@ -49,32 +52,6 @@ constexpr double widestShift = 0.3;
 // Room around the drawn times, so that no point or bar sits on the frame.
 constexpr double margin = 1.6;
 
-// Text in gnuplot's single quotes, where a quote is written twice; a line end would end the
-// command.
-std::string gnuplotQuoted(const std::string& text) {
-  std::string result = "'";
-  for (const char c : text) {
-    result += c == '\'' ? std::string("''") : c == '\n' || c == '\r' ? std::string(" ") : std::string(1, c);
-  }
-  return result + "'";
-}
-
-std::string number(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
-
-// The picture goes to standard output: no file name reaches gnuplot. A PNG is 800 pixels wide
-// and an SVG `svgWidth`, where the page puts it, in the page's font at `svgFont` points; both are
-// `height` high.
-std::string terminalOf(Picture picture, std::size_t height = 500, std::size_t svgWidth = 800, int svgFont = 13) {
-  const std::string high = std::to_string(height) + " noenhanced font ";
-  return picture == Picture::png ? "set terminal pngcairo size 800," + high + "\",11\"\n"
-                                 : "set terminal svg size " + std::to_string(svgWidth) + "," + high + "\"," +
-                                       std::to_string(svgFont) + "\" background rgb \"white\"\n";
-}
-
 // The opening of a chart of the matrix orders across and `yLabel`'s figures up on a log scale,
 // with the grid lines `grid` names.
 std::string orderChartOpening(Picture picture, const std::string& title, const std::string& yLabel,
@@ -82,11 +59,6 @@ std::string orderChartOpening(Picture picture, const std::string& title, const s
   return terminalOf(picture) + "set title " + gnuplotQuoted(title) + "\n" + "set xlabel 'matrix order'\n" +
          "set ylabel " + gnuplotQuoted(yLabel) + "\n" + "set logscale y\n" + "set grid " + grid + "\n" +
          "set pointsize 1.5\n" + "set errorbars 1.5\n";
-}
-
-// A data block of gnuplot's named `name` ("$S1"), of `lines`, each ending in a line end.
-std::string dataBlock(const std::string& name, const std::string& lines) {
-  return name + " << EOD\n" + lines + "EOD\n";
 }
 
 // How far series `s` of `count` is drawn to the side of its order, so that equal values and
@@ -206,6 +178,7 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
   const auto mainInRange = mainIn(low, high);
   std::string tics;
   for (const Tick& tick : ticks) {
+    if (tick.ms < 1 && low >= 1) continue;
     tics += tics.empty() ? "" : ", ";
     tics += tick.main || mainInRange <= 4 ? "\"" + std::string(tick.label) + "\" " + number(tick.ms)
                                           : "\"\" " + number(tick.ms) + " 1";
@@ -255,22 +228,18 @@ Chart throughputChartScript(const Comparison& comparison, const std::string& tit
       for (const ComparedThroughput& compared : comparison.throughput) {
         if (compared.method != method || !compared.throughputs[m]) continue;
         const Throughput& cell = *compared.throughputs[m];
-        const auto [fastest, slowest] = std::minmax_element(cell.slowest.begin(), cell.slowest.end());
-        if (!cell.passesPerHour || *fastest <= 0) {
+        if (!cell.passesPerHour || !cell.passesRange) {
           chart.warnings.push_back(machine.source + ": " + std::string(methodName(method)) + " at order " +
                                    std::to_string(cell.order) + " took 0 ms, which gives no throughput; left out");
           continue;
         }
-        const double passes = copies * millisecondsPerHour;
-        points += std::to_string(cell.order) + " " + number(*cell.passesPerHour) + " " +
-                  number(passes / static_cast<double>(*slowest)) + " " + number(passes / static_cast<double>(*fastest)) +
-                  "\n";
+        points += std::to_string(cell.order) + " " + number(*cell.passesPerHour) + " " + number(cell.passesRange->first) +
+                  " " + number(cell.passesRange->second) + "\n";
         firstOrder = std::min(firstOrder.value_or(cell.order), cell.order);
         lastOrder = std::max(lastOrder, cell.order);
       }
       if (points.empty()) continue;
-      series.emplace_back(machine.name + " " + std::string(methodName(method)) + ", " + std::to_string(copies) +
-                              (copies == 1 ? " copy" : " copies"),
+      series.emplace_back(machine.name + " " + std::string(methodName(method)) + ", " + copiesWords(copies),
                           std::move(points));
     }
   }
@@ -311,7 +280,7 @@ struct RatioPoint {
 // the order), on either side of the ratio.
 bool fewerRunsIn(const Comparison& comparison, const ComparedCell& cell, std::size_t machine) {
   for (const std::size_t m : {std::size_t{0}, machine}) {
-    if (cell.summaries[m] && !countText(cell.verdicts[m], comparison.runs[m].runs).empty()) {
+    if (cell.summaries[m] && fewerRuns(cell.verdicts[m], comparison.runs[m].runs)) {
       return true;
     }
   }
@@ -460,58 +429,6 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
     plot += ", \\\n     NaN with points pointtype 6 pointsize 3 linecolor rgb \"black\" title 'ringed: fewer runs'";
   }
   script += plot + "\n";
-  return chart;
-}
-
-Chart rankingChartScript(const Comparison& comparison, const MethodRanking& ranking, Picture picture) {
-  Chart chart;
-  std::vector<const Standing*> shown;
-  for (const Standing& standing : ranking.standings) {
-    if (standing.ratio && *standing.ratio > 0) shown.push_back(&standing);
-  }
-  double least = 1;
-  double most = 1;
-  for (const Standing* standing : shown) {
-    least = std::min({least, *standing->ratio, standing->interval ? standing->interval->low : 1.0});
-    most = std::max({most, *standing->ratio, standing->interval ? standing->interval->high : 1.0});
-  }
-  const double left = least / 1.1;
-  const double right = std::max(most * 1.1, left * 1.5);
-  const std::size_t height = 120 + 16 * shown.size();
-  std::string& script = chart.script;
-  script += terminalOf(picture, height, 520, 12);
-  const std::string method(methodName(ranking.method));
-  script += "set title " + gnuplotQuoted(method + ": geometric mean over " + comparison.machines[ranking.reference].name + "'s, " +
-                                  (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders)) + "\n";
-  script += "set xlabel " + gnuplotQuoted("ratio to " + comparison.machines[ranking.reference].name + " (log scale), bar: 95% interval") + "\n";
-  script += "set logscale x\nset xrange [" + number(left) + ":" + number(right) + "]\n";
-  script += "set yrange [" + number(static_cast<double>(shown.size()) + 0.5) + ":0.5]\n";
-  script += "set ytics out nomirror scale 0\nset grid xtics\nset key off\nset lmargin 24\n";
-  script += "set style fill solid 0.5 noborder\nset arrow from 1, graph 0 to 1, graph 1 nohead dt 2 lc rgb '#57606a'\n";
-  std::string lines;
-  for (std::size_t place = 0; place < shown.size(); ++place) {
-    const Standing& standing = *shown[place];
-    // A label in the data block's double quotes: no quote, no line end of the name gets in.
-    std::string label = rankText(standing) + "  " + comparison.machines[standing.machine].name;
-    for (char& c : label) {
-      if (c == '"' || c == '\\' || c == '\n' || c == '\r') c = '\'';
-    }
-    if (label.size() > 40) {
-      // Cut at the start of a character, not inside one.
-      std::size_t cut = 37;
-      while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0U) == 0x80U) --cut;
-      label = label.substr(0, cut) + "...";
-    }
-    const double low = standing.interval ? standing.interval->low : *standing.ratio;
-    const double high = standing.interval ? standing.interval->high : *standing.ratio;
-    lines += number(static_cast<double>(place + 1)) + " " + number(*standing.ratio) + " " + number(low) + " " + number(high) +
-             " \"" + label + "\"\n";
-  }
-  script += dataBlock("$ranking", lines);
-  // The bars from 1 to the ratio, then the intervals, then the names as the y axis' tics.
-  script += "plot $ranking using (sqrt($2)):1:(1 < $2 ? 1 : $2):(1 < $2 ? $2 : 1):($1-0.35):($1+0.35) with boxxyerror "
-            "lc rgb '#0072B2', \\\n"
-            "     $ranking using 2:1:3:4:ytic(5) with xerrorbars pt 7 ps 0.6 lc rgb '#1f2328'\n";
   return chart;
 }
 

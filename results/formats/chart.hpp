@@ -3,13 +3,21 @@
 // each other machine's ratio to the base per order, with its interval and a line at 1.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "results/comparison/comparison.hpp"
-#include "results/comparison/ranking.hpp"
+#include "results/comparison/presentation.hpp"
 
 namespace plimbench::results {
+
+// A chart's picture as gnuplot drew it from its script, or why there is none: gnuplot not found,
+// not started, failed (with its first line of complaint) or drew nothing. The companion programs
+// run gnuplot; the formats only say which charts there are.
+struct Drawing {
+  std::string picture;
+  std::optional<std::string> failure;
+};
 
 // What gnuplot draws: a PNG for a file of its own, an SVG for a page.
 enum class Picture { png, svg };

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "results/comparison/run_cells.hpp"
 
 namespace plimbench::results {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "results/comparison/comparison.hpp"
+#include "results/comparison/presentation.hpp"
 
 namespace plimbench::results {
 

@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "results/formats/figures.hpp"
-#include "results/formats/gnuplot.hpp"
+#include "results/comparison/presentation.hpp"
 #include "results/formats/report.hpp"
 
 namespace plimbench::results {
@@ -304,7 +304,7 @@ std::string historyPage(const History& history, const Page& page) {
     text += "<figure>" + inlineSvg(page.charts.front().svg, "history-") + "<figcaption>" +
             htmlEscaped(page.charts.front().caption) + "</figcaption></figure>\n";
   }
-  for (const std::string& failure : page.chartFailures) text += "<p class=\"soft\">No chart: " + htmlEscaped(failure) + "</p>\n";
+  for (const ChartFailure& failure : page.chartFailures) text += "<p class=\"soft\">No chart: " + htmlEscaped(failure.why) + "</p>\n";
   for (const MethodHistory& series : history.methods) {
     text += "<h2>" + std::string(methodName(series.method)) + "</h2>\n<div class=\"scroll\"><table>\n";
     const auto rows = trendRows(history, series, "..");
@@ -329,17 +329,17 @@ std::string historyPage(const History& history, const Page& page) {
   return text + "</body>\n</html>\n";
 }
 
-void drawHistoryChart(const History& history, Page& page) {
+void drawHistoryChart(const History& history, Page& page, const std::function<Drawing(const std::string&)>& draw) {
   Chart chart;
   try {
     chart = historyChartScript(history, Picture::svg);
   } catch (const Refused& refused) {
-    page.chartFailures.push_back(refused.what());
+    page.chartFailures.push_back({"the trend chart", refused.what()});
     return;
   }
-  const Drawing drawing = drawChart(chart.script);
+  const Drawing drawing = draw(chart.script);
   if (drawing.failure) {
-    page.chartFailures.push_back(*drawing.failure);
+    page.chartFailures.push_back({"the trend chart", *drawing.failure});
     return;
   }
   page.charts.push_back(PageChart{"Each recording's geometric mean against the first on a log scale, with a bar over its 95% "

@@ -2,9 +2,10 @@
 // its trend chart; and the chart's gnuplot script.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "results/comparison/history.hpp"
+#include "results/comparison/presentation.hpp"
 #include "results/formats/chart.hpp"
 #include "results/formats/html_report.hpp"
 
@@ -28,7 +29,8 @@ Chart historyChartScript(const History& history, Picture picture);
 // and the warnings, and the recordings' facts; everything from the files escaped.
 std::string historyPage(const History& history, const Page& page);
 
-// The trend chart drawn by gnuplot as SVG into `page`, or why not into page.chartFailures.
-void drawHistoryChart(const History& history, Page& page);
+// The trend chart drawn as SVG by `draw` (the companion programs run gnuplot) into `page`, or
+// why not into page.chartFailures.
+void drawHistoryChart(const History& history, Page& page, const std::function<Drawing(const std::string&)>& draw);
 
 }  // namespace plimbench::results

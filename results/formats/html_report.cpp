@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
-#include "results/formats/figures.hpp"
-#include "results/formats/gnuplot.hpp"
 #include "results/formats/report.hpp"
 
 namespace plimbench::results {
@@ -141,7 +138,7 @@ std::string rankingsOf(const Comparison& comparison, const Answer& answer, const
     const std::string& reference = comparison.machines[ranking.reference].name;
     text += "<div class=\"scroll tall\"><table class=\"ranking\" id=\"ranking-" + method + "\">\n" +
             element("caption", method + ": each machine's median over " + reference + "'s (" +
-                                   (ranking.toFastest ? "the fastest" : "the base") + "), and their geometric mean over " +
+                                   "the " + referenceWord(ranking) + "), and their geometric mean over " +
                                    (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
                                    "; machines that share a rank cannot be told apart") +
             "<thead><tr><th>rank</th><th>machine</th>";
@@ -152,12 +149,8 @@ std::string rankingsOf(const Comparison& comparison, const Answer& answer, const
       for (const auto& ratio : standing.orderRatios) {
         text += ratio ? "<td class=\"n\" title=\"" + exactRatio(*ratio) + "\">" + ratioText(*ratio) + "</td>" : "<td class=\"n\">-</td>";
       }
-      text += standing.ratio ? "<td class=\"n\">" + ratioText(*standing.ratio) + "</td>" : "<td class=\"n\">-</td>";
-      std::string interval = standing.machine == ranking.reference ? (ranking.toFastest ? "fastest" : "base")
-                             : !standing.ratio                     ? "no geometric mean"
-                             : standing.interval ? ratioText(standing.interval->low) + ".." + ratioText(standing.interval->high)
-                                                 : "too few runs";
-      text += element("td class=\"n\"", interval) + "</tr>\n";
+      text += "<td class=\"n\">" + standingRatioText(standing) + "</td>";
+      text += element("td class=\"n\"", standingIntervalText(standing, ranking, "..")) + "</tr>\n";
     }
     text += "</tbody></table></div></div>\n";
   }
@@ -193,8 +186,9 @@ std::string ratioCells(const std::optional<Ratio>& ratio, const Verdict& verdict
   if (ratio->interval) {
     marks += verdict.clear ? "<span class=\"clear\">clear</span>" : "<span class=\"unclear\">~</span>";
   }
-  if (verdict.tooShort) {
-    marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under 100 ms\">short</span>";
+  if (marksOf(ratio, verdict).tooShort) {
+    marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under " +
+             milliseconds(shortMs) + " ms\">short</span>";
   }
   return cells + "<td>" + marks + "</td>";
 }
@@ -239,9 +233,8 @@ std::string tableOf(const Comparison& comparison) {
             "runs; least..most: the spread over the runs.</p>\n";
   }
   if (machines.size() > 1) {
-    text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: its 95% "
-            "interval leaves out 1 and the medians are 2 ms apart or more; ~: no clear difference; short: a median under "
-            "100 ms, too short to compare to 1%.</p>\n";
+    text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: " +
+            clearMeaning() + "; ~: no clear difference; short: " + shortMeaning() + ".</p>\n";
   }
   return text;
 }
@@ -251,7 +244,7 @@ std::string meansOf(const Comparison& comparison) {
     return "";
   }
   std::string text = "<h2 id=\"means\">Geometric means of the ratios</h2>\n"
-                     "<p class=\"soft\">Over the orders that every machine has, each median 100 ms or more.</p>\n"
+                     "<p class=\"soft\">Over the orders that every machine has, " + meanOrdersRule() + ".</p>\n"
                      "<div class=\"scroll\"><table>\n"
                      "<thead><tr><th>machine</th><th>method</th><th>ratio</th><th>95% interval</th><th>mark</th>"
                      "<th>over</th></tr></thead>\n<tbody>\n";
@@ -287,8 +280,8 @@ std::string chartsOf(const Page& page) {
                           "fetches something.</p>\n"
                         : "<figure>" + svg + "\n" + element("figcaption", page.charts[c].caption) + "</figure>\n";
   }
-  for (const std::string& failure : page.chartFailures) {
-    text += "<p class=\"nochart\">The charts need gnuplot, which could not draw them here: " + htmlEscaped(failure) + ".</p>\n";
+  for (const std::string& failure : chartFailureLines(page)) {
+    text += "<p class=\"nochart\">The charts need gnuplot, which could not draw " + htmlEscaped(failure) + ".</p>\n";
   }
   if (!page.chartWarnings.empty()) {
     text += "<ul>\n";
@@ -300,30 +293,9 @@ std::string chartsOf(const Page& page) {
   return text;
 }
 
-// The facts of a result beyond the machine's, one row each: the file, the build, the settings.
-std::vector<std::pair<std::string, std::string>> buildFactsOf(const NamedResult& named) {
-  const Result& r = named.result;
-  std::vector<std::pair<std::string, std::string>> facts{
-      {"file", named.source},
-      {"recorded by", r.recorderVersion.value_or("-")},
-      {"interrupted", r.interrupted ? "yes" : "no"},
-  };
-  for (const RecordedFact& fact : buildAndSettingsFacts()) facts.emplace_back(fact.label, fact.read(r).value_or("-"));
-  // The page alone shows how the runs were counted.
-  const auto runs = [](const Settings& s) {
-    return s.runsRule ? "until each median is within " + printed("%.3g", s.runsRule->precision * 100) + "%, at most " +
-                            std::to_string(s.runsRule->maxRuns) + " runs and " + std::to_string(s.runsRule->maxTimeMs) +
-                            " ms; stopped by " + s.runsRule->stoppedBy
-                      : std::to_string(s.runs);
-  };
-  facts.emplace_back("runs", r.settings ? runs(*r.settings) : std::string("-"));
-  return facts;
-}
-
 // Past three machines: a row per machine with the facts that differ as columns, and the facts
 // that are the same for all said once.
-std::string factsByMachineOf(const Comparison& comparison,
-                             const std::vector<std::vector<std::pair<std::string, std::string>>>& buildFacts) {
+std::string factsByMachineOf(const Comparison& comparison) {
   const auto& machines = comparison.machines;
   struct Column {
     std::string fact;
@@ -338,20 +310,10 @@ std::string factsByMachineOf(const Comparison& comparison,
       same += (same.empty() ? "" : "; ") + fact + ": " + values.front();
     }
   };
-  for (const MachineFact& fact : comparison.facts) {
-    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
-      add(fact.fact, fact.values, fact.differs);
-    }
-  }
+  for (const MachineFact* fact : shownFacts(comparison)) add(fact->fact, fact->values, fact->differs);
   // The file differs by its nature and is in the recordings' table.
-  for (std::size_t f = 1; f < buildFacts.front().size(); ++f) {
-    std::vector<std::string> values;
-    std::set<std::string> recorded;
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      values.push_back(buildFacts[m][f].second);
-      if (values.back() != "-") recorded.insert(values.back());
-    }
-    add(buildFacts.front()[f].first, values, recorded.size() > 1);
+  for (std::size_t f = 1; f < comparison.builds.size(); ++f) {
+    add(comparison.builds[f].fact, comparison.builds[f].values, comparison.builds[f].differs);
   }
   std::string text = "<h2 id=\"machines\">Machines and builds</h2>\n";
   if (!same.empty()) text += element("p", "The same on every machine: " + same + ".") + "\n";
@@ -371,6 +333,7 @@ std::string factsByMachineOf(const Comparison& comparison,
 // marked.
 std::string factsTableOf(const Comparison& comparison) {
   const auto& machines = comparison.machines;
+  if (machines.size() > 3) return factsByMachineOf(comparison);
   std::string differing;
   std::string same;
   const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
@@ -380,27 +343,8 @@ std::string factsTableOf(const Comparison& comparison) {
     }
     (differs ? differing : same) += row + "</tr>\n";
   };
-  for (const MachineFact& fact : comparison.facts) {
-    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
-      add(fact.fact, fact.values, fact.differs);
-    }
-  }
-  std::vector<std::vector<std::pair<std::string, std::string>>> facts;
-  for (const NamedResult& machine : machines) {
-    facts.push_back(buildFactsOf(machine));
-  }
-  for (std::size_t f = 0; f < facts.front().size(); ++f) {
-    std::vector<std::string> values;
-    std::set<std::string> recorded;
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      values.push_back(facts[m][f].second);
-      if (values.back() != "-") {
-        recorded.insert(values.back());
-      }
-    }
-    add(facts.front()[f].first, values, f > 0 && recorded.size() > 1);
-  }
-  if (machines.size() > 3) return factsByMachineOf(comparison, facts);
+  for (const MachineFact* fact : shownFacts(comparison)) add(fact->fact, fact->values, fact->differs);
+  for (const Difference& build : comparison.builds) add(build.fact, build.values, build.differs);
   std::string head = "<tr><th>fact</th>";
   for (const NamedResult& machine : machines) {
     head += element("th", machine.name);
@@ -418,107 +362,6 @@ std::string listOf(const char* id, const char* heading, const std::vector<std::s
     text += element("li", line) + "\n";
   }
   return text + "</ul>\n";
-}
-
-std::string lowered(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
-
-// A name without its namespace prefix: "xlink:href" is an href, "svg:script" a script.
-std::string_view localName(std::string_view name) {
-  const std::size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Whether the tag that starts at `svg[at]` (just past its '<') and its attributes run and fetch
-// nothing; `at` is left past its '>'.
-bool inertTag(std::string_view svg, std::size_t& at) {
-  const auto nameEnd = [&](std::size_t from) {
-    while (from < svg.size() && !isBlank(svg[from]) && svg[from] != '>' && svg[from] != '/' && svg[from] != '=') ++from;
-    return from;
-  };
-  std::size_t end = nameEnd(at);
-  const std::string element = lowered(localName(svg.substr(at, end - at)));
-  // Elements that run a script, show another document, fetch a picture, a frame or a plug-in, or
-  // hold a style that could import one.
-  for (const std::string_view unsafe :
-       {"script", "foreignobject", "image", "iframe", "embed", "object", "audio", "video", "style"}) {
-    if (element == unsafe) return false;
-  }
-  at = end;
-  while (at < svg.size() && svg[at] != '>') {
-    if (isBlank(svg[at]) || svg[at] == '/') {
-      ++at;
-      continue;
-    }
-    end = nameEnd(at);
-    if (end == at) return false;  // an '=' where a name belongs: not a tag to trust
-    const std::string attribute = lowered(localName(svg.substr(at, end - at)));
-    at = end;
-    while (at < svg.size() && isBlank(svg[at])) ++at;
-    std::string_view value;
-    if (at < svg.size() && svg[at] == '=') {
-      ++at;
-      while (at < svg.size() && isBlank(svg[at])) ++at;
-      if (at < svg.size() && (svg[at] == '"' || svg[at] == '\'')) {
-        const std::size_t close = svg.find(svg[at], at + 1);
-        if (close == std::string_view::npos) return false;
-        value = svg.substr(at + 1, close - at - 1);
-        at = close + 1;
-      } else {
-        const std::size_t from = at;
-        while (at < svg.size() && !isBlank(svg[at]) && svg[at] != '>') ++at;
-        value = svg.substr(from, at - from);
-      }
-    }
-    // An event handler runs a script; a reference to anything but a place in the picture fetches
-    // or runs one; so does a url() in a style that leads elsewhere.
-    if (attribute.rfind("on", 0) == 0) return false;
-    if ((attribute == "href" || attribute == "src") && (value.empty() || value.front() != '#')) return false;
-    const std::string lowerValue = lowered(value);
-    for (std::size_t url = lowerValue.find("url("); url != std::string::npos; url = lowerValue.find("url(", url + 4)) {
-      std::size_t inside = url + 4;
-      while (inside < lowerValue.size() && (isBlank(lowerValue[inside]) || lowerValue[inside] == '\'' || lowerValue[inside] == '"')) ++inside;
-      if (inside >= lowerValue.size() || lowerValue[inside] != '#') return false;
-    }
-  }
-  if (at >= svg.size()) return false;
-  ++at;
-  return true;
-}
-
-// Whether `svg` runs and fetches nothing, judged by its elements and attributes, never its text:
-// a machine named like a link is a name.
-bool inert(std::string_view svg) {
-  std::size_t at = 0;
-  while ((at = svg.find('<', at)) != std::string_view::npos) {
-    ++at;
-    if (svg.compare(at, 3, "!--") == 0) {
-      const std::size_t end = svg.find("-->", at + 3);
-      if (end == std::string_view::npos) return false;
-      at = end + 3;
-    } else if (svg.compare(at, 8, "![CDATA[") == 0) {
-      const std::size_t end = svg.find("]]>", at + 8);
-      if (end == std::string_view::npos) return false;
-      at = end + 3;
-    } else if (at < svg.size() && (svg[at] == '/' || svg[at] == '?' || svg[at] == '!')) {
-      // An end tag, a processing instruction or a declaration: nothing that runs.
-      if (at < svg.size() && svg[at] == '!' && lowered(svg.substr(at, 8)) == "!doctype") {
-        // A document type can declare entities that fetch: none belongs inside a page.
-        return false;
-      }
-      const std::size_t end = svg.find('>', at);
-      if (end == std::string_view::npos) return false;
-      at = end + 1;
-    } else if (!inertTag(svg, at)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -539,43 +382,6 @@ std::string htmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string inlineSvg(std::string_view svg, std::string_view idPrefix) {
-  const std::size_t start = svg.find("<svg");
-  if (start == std::string_view::npos) {
-    return "";
-  }
-  std::string text(svg.substr(start));
-  // The page promises to run and fetch nothing: a picture that would is left out.
-  if (!inert(text)) {
-    return "";
-  }
-  for (const std::string_view declaration :
-       {" xmlns=\"http://www.w3.org/2000/svg\"", " xmlns:xlink=\"http://www.w3.org/1999/xlink\"", "<title>Gnuplot</title>"}) {
-    if (const std::size_t at = text.find(declaration); at != std::string::npos) {
-      text.erase(at, declaration.size());
-    }
-  }
-  // Each place that names an id, with the prefix put in after it.
-  std::string prefixed;
-  prefixed.reserve(text.size() + text.size() / 8);
-  constexpr std::string_view markers[] = {" id='", " id=\"", "href='#", "href=\"#", "url(#"};
-  for (std::size_t i = 0; i < text.size();) {
-    bool matched = false;
-    for (const std::string_view marker : markers) {
-      if (text.compare(i, marker.size(), marker) == 0) {
-        prefixed.append(marker).append(idPrefix);
-        i += marker.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) {
-      prefixed += text[i++];
-    }
-  }
-  return prefixed;
-}
-
 std::string pageTitle(const Comparison& comparison) {
   if (comparison.machines.size() > 3) return "plimbench: " + std::to_string(comparison.machines.size()) + " machines";
   std::string title = "plimbench: ";
@@ -588,7 +394,7 @@ std::string pageTitle(const Comparison& comparison) {
 std::string writePage(const Comparison& comparison, const Page& page) {
   const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
   std::string text = headOf(title, page.version);
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
+  const Answer& answer = comparison.answer;
   text += "<header>" + element("h1", title) + "\n" + verdictBlock(answer) + "</header>\n<main>\n";
   text += rankingsOf(comparison, answer, page);
   text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
@@ -604,48 +410,27 @@ std::string writePage(const Comparison& comparison, const Page& page) {
   return text + "</main>\n</body>\n</html>\n";
 }
 
-void drawPageCharts(const Comparison& comparison, Page& page) {
-  struct Made {
-    std::string caption;
-    Chart chart;
-  };
-  std::vector<Made> made;
-  const auto make = [&](std::string caption, const auto& script) {
-    try {
-      made.push_back({std::move(caption), script()});
-    } catch (const Refused& refused) {
-      page.chartWarnings.push_back(std::string("no chart: ") + refused.what());
+std::vector<std::string> chartFailureLines(const Page& page) {
+  std::vector<std::string> reasons;
+  std::vector<std::vector<std::string>> charts;
+  for (const ChartFailure& failure : page.chartFailures) {
+    const auto known = std::find(reasons.begin(), reasons.end(), failure.why);
+    if (known == reasons.end()) {
+      reasons.push_back(failure.why);
+      charts.push_back({failure.chart});
+    } else {
+      charts[static_cast<std::size_t>(known - reasons.begin())].push_back(failure.chart);
     }
-  };
-  make("Time by order on a log scale: each point the median, its bar from the least to the most time.",
-       [&] { return chartScript(comparison, "time by order", Picture::svg); });
-  if (comparison.machines.size() > 1) {
-    make("Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
-         "no interval, ringed: fewer runs than the machine has.",
-         [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
   }
-  const Answer answer = answerOf(comparison, comparison.rankToBase);
-  for (const MethodRanking& ranking : answer.rankings) {
-    const Chart chart = rankingChartScript(comparison, ranking, Picture::svg);
-    Drawing drawing = drawChart(chart.script);
-    if (drawing.failure) {
-      page.chartFailures.push_back(*drawing.failure);
-      return;
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < reasons.size(); ++r) {
+    std::string named;
+    for (std::size_t c = 0; c < charts[r].size(); ++c) {
+      named += (c == 0 ? "" : c + 1 == charts[r].size() ? " and " : ", ") + charts[r][c];
     }
-    page.rankingCharts.push_back({std::string(methodName(ranking.method)) + ": each machine's geometric mean over " +
-                                      comparison.machines[ranking.reference].name + "'s on a log scale, fastest at the top, "
-                                      "with a bar over its 95% interval; the rank of its group before its name.",
-                                  std::move(drawing.picture)});
+    lines.push_back(named + ": " + reasons[r]);
   }
-  for (Made& one : made) {
-    page.chartWarnings.insert(page.chartWarnings.end(), one.chart.warnings.begin(), one.chart.warnings.end());
-    Drawing drawing = drawChart(one.chart.script);
-    if (drawing.failure) {
-      page.chartFailures.push_back(*drawing.failure);
-      return;
-    }
-    page.charts.push_back({std::move(one.caption), std::move(drawing.picture)});
-  }
+  return lines;
 }
 
 }  // namespace plimbench::results

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "results/comparison/comparison.hpp"
+#include "results/comparison/presentation.hpp"
+#include "results/formats/markdown_report.hpp"
+#include "results/formats/terminal_text.hpp"
 
 namespace plimbench::results {
 
@@ -32,30 +34,7 @@ std::optional<Format> formatNamed(std::string_view name);
 // where the machine has none); the ratio fields are empty for the base and where no ratio or
 // interval can be stated.
 //
-// HTML: the page of html_report.hpp, its charts drawn by gnuplot where it can.
+// HTML: the page of html_report.hpp without its charts, which the companion programs draw.
 std::string writeReport(const Comparison& comparison, Format format);
-
-// The throughput of a comparison of copies as every format lays it out, with the same labels:
-// per order and method each machine's passes per hour ("(k of n)" where fewer of its runs have
-// one there), and for each other machine its throughput over the base's, the interval or why it
-// has none, the marks (`unclear` where its interval holds 1 or the medians are closer than 2 ms,
-// "short" under 100 ms) and the time of one of its copies over the base's; `between` stands
-// between an interval's ends. No rows without copies.
-struct ThroughputTable {
-  std::vector<std::string> head;
-  std::vector<bool> rightAligned;
-  std::vector<std::vector<std::string>> rows;
-  std::string legend;  // what the figures and marks are, for below the table
-};
-ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclear);
-
-// The columns a terminal gives `text` (UTF-8): wide characters (CJK, fullwidth forms, most
-// emoji) two, combining marks and zero-width characters none, others one; a byte that is no
-// UTF-8 one. The same everywhere, whatever the locale.
-std::size_t displayWidth(std::string_view text);
-
-// `text` as Markdown shows it literally, in a table cell or a line: its characters that Markdown
-// reads escaped, `<` and `&` as entities, line breaks as <br>.
-std::string markdownText(std::string_view text);
 
 }  // namespace plimbench::results

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <utility>
@@ -50,6 +51,25 @@ std::string printed(const char* pattern, double value) {
   std::array<char, 64> text{};
   std::snprintf(text.data(), text.size(), pattern, value);
   return text.data();
+}
+
+std::string milliseconds(double value) { return printed(value == std::floor(value) ? "%.0f" : "%.1f", value); }
+
+std::string withDecimals(double value, int decimals) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  return text.data();
+}
+
+int ratioDecimals(double low, double high, int fewest) {
+  int decimals = fewest;
+  const auto printsAsOne = [&](double end) { return end != 1 && withDecimals(end, decimals) == withDecimals(1, decimals); };
+  while (decimals < 9 && (printsAsOne(low) || printsAsOne(high))) ++decimals;
+  return decimals;
+}
+
+std::string plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string sizeText(std::uint64_t bytes) {

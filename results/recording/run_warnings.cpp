@@ -285,13 +285,12 @@ std::vector<std::string> runWarnings(const std::vector<Run>& runs, const std::ve
     if (summary.median < spreadFloorMs || static_cast<double>(summary.most - summary.least) < resolutionMs) continue;
     const auto spread = static_cast<double>(summary.most - summary.least);
     if (spread <= spreadLimit * summary.median) continue;
-    std::array<char, 200> text{};
-    std::snprintf(text.data(), text.size(),
-                  "order %d, %s: the %zu runs spread by %lld ms, more than 5%% of their median of %.1f ms",
-                  static_cast<int>(key.first), std::string(methodName(key.second)).c_str(), summary.count,
-                  static_cast<long long>(summary.most - summary.least), summary.median);
+    const std::string text = "order " + std::to_string(key.first) + ", " + std::string(methodName(key.second)) +
+                             ": the " + std::to_string(summary.count) + " runs spread by " +
+                             std::to_string(summary.most - summary.least) + " ms, more than 5% of their median of " +
+                             milliseconds(summary.median) + " ms";
     spreads.push_back({"spread", 0, std::to_string(key.first) + " " + std::string(methodName(key.second)),
-                       spread / summary.median, text.data()});
+                       spread / summary.median, text});
   }
   for (std::string& warning : groupedWarnings(spreads)) warnings.push_back(std::move(warning));
   std::vector<RunFinding> findings;

@@ -21,9 +21,9 @@ cases=(
   "text|-|$files/pool.json $files/platform.json|platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23"
   "base|-|--base platform $files/pool.json $files/platform.json|pool is clearly faster: 0.82x platform's time"
   "csv|-|--format csv $files/pool.json $files/machine_a|machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,"
-  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|**machine\\_a takes the same time as one\\_method: 1.00x one\\_method's time (no interval: 1 run: too few for an interval)"
+  "markdown|-|--format=markdown $runs/one_method.txt $files/machine_a|**cannot tell which is faster: 1 run a side at orders 22 to 24; at least 5 runs a side give an interval**"
   "json|-|--format json $files/pool.json $files/platform.json|{"
-  "stdin|one_method|$runs/terminal_capture.txt -|standard input takes the same time as terminal_capture: 1.00x terminal_capture's time (no interval:"
+  "stdin|one_method|$runs/terminal_capture.txt -|cannot tell which is faster: 1 run a side at orders 22, 23; at least 5 runs a side give an interval"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r name stdin_run argument_list first <<<"$case"

@@ -60,7 +60,7 @@ run_tool --history --format html "$work"/eighth/*.json
 if [[ $target_system != windows ]] && command -v gnuplot >/dev/null; then
   grep -q '<svg' "$work/out" || fail "no chart although gnuplot is installed: $(cat "$work/errors")"
 else
-  grep -qF 'warning: the page has no chart: ' "$work/errors" && grep -q '<p class="soft">No chart: ' "$work/out" \
+  grep -qF 'warning: the page lacks the trend chart: ' "$work/errors" && grep -q '<p class="soft">No chart: ' "$work/out" \
     || fail "no word of the missing chart: $(cat "$work/errors")"
 fi
 # Without a PATH, natively (an emulator's script needs one of its own): the page without it.
@@ -69,7 +69,7 @@ if [[ $(head -c 2 "$tool") != '#!' ]]; then
   mkdir "$work/nothing"
   status=0
   PATH=$work/nothing "$tool" --history --format html "$work"/eighth/*.json >"$work/bare.html" 2>"$work/errors" || status=$?
-  ((status == 0)) && grep -qF 'warning: the page has no chart: gnuplot is not on PATH' "$work/errors" && ! grep -q '<svg' "$work/bare.html" \
+  ((status == 0)) && grep -qF 'warning: the page lacks the trend chart: gnuplot is not on PATH' "$work/errors" && ! grep -q '<svg' "$work/bare.html" \
     && grep -q '<li>PLIM: slower by 1.1' "$work/bare.html" || fail "status $status: $(cat "$work/errors")"
 fi
 

@@ -55,7 +55,7 @@ if [[ $mode == browser ]]; then
   status=0
   PATH=$work/nothing "$tool" --format html -o "$work/bare.html" "${inputs[@]}" 2>"$work/err" || status=$?
   [[ $status -eq 0 ]] || fail "status $status: $(cat "$work/err")"
-  grep -qF 'warning: the page has no charts: gnuplot is not on PATH' "$work/err" || fail "no warning: $(cat "$work/err")"
+  grep -qF 'warning: the page lacks the time chart and the ratio chart: gnuplot is not on PATH' "$work/err" || fail "no warning: $(cat "$work/err")"
   grep -qF 'The charts need gnuplot' "$work/bare.html" && ! grep -q '<svg' "$work/bare.html" \
     || fail "no line in place of the charts"
   grep -qF '<table id="cells">' "$work/bare.html" || fail "no table without gnuplot"

@@ -12,25 +12,9 @@
 
 namespace plimbench::results {
 
-// A median in milliseconds: whole, or with the half of an even count's middle pair.
-inline std::string milliseconds(double value) { return printed(value == std::floor(value) ? "%.0f" : "%.1f", value); }
-
-inline std::string withDecimals(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-// The decimals a ratio prints with: `fewest`, or more where an end of its interval that is not 1
-// would print as 1, so that an interval that excludes 1 (a clear difference) never reads 1.00..1.00
-// and one that holds it shows on which side each end lies. Times are whole milliseconds, so 9
-// decimals always tell an end from 1.
+// The decimals of `ratio`: see ratioDecimals of the wording.
 inline int ratioDecimals(const Ratio& ratio, int fewest) {
-  if (!ratio.interval) return fewest;
-  int decimals = fewest;
-  const auto printsAsOne = [&](double end) { return end != 1 && withDecimals(end, decimals) == withDecimals(1, decimals); };
-  while (decimals < 9 && (printsAsOne(ratio.interval->low) || printsAsOne(ratio.interval->high))) ++decimals;
-  return decimals;
+  return ratio.interval ? ratioDecimals(ratio.interval->low, ratio.interval->high, fewest) : fewest;
 }
 
 // A ratio as read (two places, more where its interval needs them) and as exchanged (four
@@ -49,6 +33,5 @@ inline std::string exactInterval(const Ratio& ratio, const char* between) {
   const int decimals = ratioDecimals(ratio, 4);
   return withDecimals(ratio.interval->low, decimals) + between + withDecimals(ratio.interval->high, decimals);
 }
-
 
 }  // namespace plimbench::results

@@ -1,5 +1,5 @@
 // gnuplot found on PATH and run through the platform's process runner, without a shell.
-#include "results/formats/gnuplot.hpp"
+#include "gnuplot.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 #include "platform/process.hpp"
 
-namespace plimbench::results {
+namespace plimbench::companions {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,8 +58,8 @@ std::optional<std::string> programOnPath(std::string_view name) {
   return std::nullopt;
 }
 
-Drawing drawChart(const std::string& script) {
-  Drawing drawing;
+results::Drawing drawChart(const std::string& script) {
+  results::Drawing drawing;
   const std::optional<std::string> gnuplot = programOnPath("gnuplot");
   if (!gnuplot) {
     drawing.failure = "gnuplot is not on PATH (Debian package gnuplot-nox)";
@@ -83,4 +83,4 @@ Drawing drawChart(const std::string& script) {
   return drawing;
 }
 
-}  // namespace plimbench::results
+}  // namespace plimbench::companions

@@ -7,20 +7,15 @@
 #include <string>
 #include <string_view>
 
-namespace plimbench::results {
+#include "results/formats/chart.hpp"
 
-struct Drawing {
-  std::string picture;
-  // Why there is no picture: gnuplot not found, not started, failed (with its first line of
-  // complaint) or drew nothing.
-  std::optional<std::string> failure;
-};
+namespace plimbench::companions {
 
 // The program `name` in the first folder of PATH that holds it as a program file (name.exe on
 // Windows); nothing where none does or PATH is not set.
 std::optional<std::string> programOnPath(std::string_view name);
 
 // gnuplot's picture from `script`, which writes it to standard output.
-Drawing drawChart(const std::string& script);
+results::Drawing drawChart(const std::string& script);
 
-}  // namespace plimbench::results
+}  // namespace plimbench::companions

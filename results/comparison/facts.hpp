@@ -1,0 +1,18 @@
+// The facts of the machines, and of the recordings, builds and settings, side by side, with
+// whether they differ decided once.
+#pragma once
+
+#include <vector>
+
+#include "results/comparison/comparison.hpp"
+
+namespace plimbench::results {
+
+// The machines' facts in their fixed order, the differing first.
+std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines);
+
+// The facts of the recordings, builds and settings; those of the builds and settings that differ
+// go into `differences` too.
+std::vector<Difference> buildsOf(const std::vector<NamedResult>& machines, std::vector<Difference>& differences);
+
+}  // namespace plimbench::results

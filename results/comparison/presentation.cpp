@@ -1,0 +1,172 @@
+// The presentation of a comparison: what every format shows, decided once.
+#include "results/comparison/presentation.hpp"
+
+#include <algorithm>
+
+#include "results/model/fact_table.hpp"
+
+namespace plimbench::results {
+
+std::string spreadText(const Summary& summary, const char* between) {
+  return std::to_string(summary.least) + between + std::to_string(summary.most);
+}
+
+std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size_t runs, const char* between) {
+  std::string text = summary.count > 1 ? spreadText(summary, between) : "";
+  if (const std::string count = countText(verdict, runs); !count.empty()) {
+    text += (text.empty() ? "" : " ") + ("(" + count + ")");
+  }
+  return text;
+}
+
+std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
+  if (ratio && ratio->interval) {
+    return results::intervalText(*ratio, between);
+  }
+  return verdict.gap == Gap::noTime || verdict.gap == Gap::baseNoTime ? "" : gapText(verdict);
+}
+
+Marks marksOf(const std::optional<Ratio>& ratio, const Verdict& verdict) {
+  // An interval that does not make the difference clear.
+  return {ratio && ratio->interval && !verdict.clear, ratio && verdict.tooShort};
+}
+
+
+std::string unclearMeaning() {
+  return "no clear difference (its 95% interval holds 1, or the medians are less than " + milliseconds(resolutionMs) +
+         " ms apart)";
+}
+
+std::string shortMeaning() { return "a median under " + milliseconds(shortMs) + " ms, too short to compare to 1%"; }
+
+std::string clearMeaning() {
+  return "its 95% interval leaves out 1 and the medians are " + milliseconds(resolutionMs) + " ms apart or more";
+}
+
+std::string meanOrdersRule() { return "each median " + milliseconds(shortMs) + " ms or more"; }
+
+bool anyShort(const Comparison& comparison) {
+  return std::any_of(comparison.cells.begin(), comparison.cells.end(), [](const ComparedCell& cell) {
+    for (std::size_t m = 1; m < cell.verdicts.size(); ++m) {
+      if (marksOf(cell.ratios[m], cell.verdicts[m]).tooShort) return true;
+    }
+    return false;
+  });
+}
+
+std::string legend(const Comparison& comparison, const char* unclearMark) {
+  std::string text = std::string("ratio: the other machine's median over the base's (below 1 is faster); ") + unclearMark +
+                     ": " + unclearMeaning();
+  if (anyShort(comparison)) {
+    text += "; short: " + shortMeaning();
+  }
+  return text;
+}
+
+std::string meanOrdersText(const MeanRatio& mean) {
+  return std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders);
+}
+
+std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comparison) {
+  std::vector<std::pair<std::size_t, std::string>> lines;
+  for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
+    const MachineRuns& runs = comparison.runs[m];
+    if (const std::string failed = failedRunsText(runs); !failed.empty()) {
+      lines.emplace_back(m, failed);
+    }
+    if (runs.resources) {
+      lines.emplace_back(m, "runs: " + resourceText(*runs.resources));
+    }
+  }
+  return lines;
+}
+
+std::vector<const MachineFact*> shownFacts(const Comparison& comparison) {
+  std::vector<const MachineFact*> facts;
+  for (const MachineFact& fact : comparison.facts) {
+    if (std::any_of(fact.exact.begin(), fact.exact.end(), [](const auto& value) { return value.has_value(); })) {
+      facts.push_back(&fact);
+    }
+  }
+  return facts;
+}
+
+bool alone(const Comparison& comparison) { return comparison.machines.size() == 1; }
+
+std::string medianIntervalCell(const ComparedCell& cell, std::size_t m, const char* between) {
+  if (m < cell.medianIntervals.size() && cell.medianIntervals[m]) {
+    return milliseconds(cell.medianIntervals[m]->low) + between + milliseconds(cell.medianIntervals[m]->high);
+  }
+  return medianGapText(cell, m);
+}
+
+std::vector<std::pair<std::string, std::string>> factLines(const Comparison& comparison) {
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const MachineFact* fact : shownFacts(comparison)) lines.emplace_back(fact->fact, fact->values[0]);
+  for (const RecordedFact& fact : buildAndSettingsFacts()) {
+    if (const auto value = fact.read(comparison.machines[0].result)) lines.emplace_back(fact.label, *value);
+  }
+  return lines;
+}
+
+std::string copiesWords(std::int32_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
+
+ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclearMark) {
+  ThroughputTable table;
+  table.head = {"order", "method"};
+  table.rightAligned = {true, false};
+  const auto& machines = comparison.machines;
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    table.head.push_back(machines[m].name + " (" + copiesWords(comparison.runs[m].copies) + ")");
+    table.rightAligned.push_back(true);
+    if (m > 0) {
+      table.head.insert(table.head.end(), {"ratio", "95% interval", "", "copy's time"});
+      table.rightAligned.insert(table.rightAligned.end(), {true, true, false, true});
+    }
+  }
+  bool anyShortRatio = false;
+  for (const ComparedThroughput& cell : comparison.throughput) {
+    std::vector<std::string> row{std::to_string(cell.order), std::string(methodName(cell.method))};
+    for (std::size_t m = 0; m < machines.size(); ++m) {
+      const std::optional<Throughput>& throughput = cell.throughputs[m];
+      std::string passes = throughput && throughput->passesPerHour ? printed("%.0f", *throughput->passesPerHour) : "-";
+      if (throughput && fewerRuns(cell.verdicts[m], comparison.runs[m].runs)) {
+        passes += " (" + countText(cell.verdicts[m], comparison.runs[m].runs) + ")";
+      }
+      row.push_back(passes);
+      if (m == 0) continue;
+      const std::optional<Ratio>& ratio = cell.ratios[m];
+      const Verdict& verdict = cell.verdicts[m];
+      row.push_back(ratio ? ratioText(ratio->value) + "x" : "-");
+      row.push_back(intervalText(ratio, verdict, between));
+      const Marks marks = marksOf(ratio, verdict);
+      std::string mark = marks.unclear ? unclearMark : "";
+      if (marks.tooShort) {
+        mark += (mark.empty() ? "" : " ") + std::string("short");
+        anyShortRatio = true;
+      }
+      row.push_back(mark);
+      row.push_back(cell.copySlowdowns[m] ? ratioText(*cell.copySlowdowns[m]) + "x" : "-");
+    }
+    table.rows.push_back(std::move(row));
+  }
+  table.legend = "throughput: passes per hour, the copies at once over the median time of a run's slowest copy";
+  if (machines.size() > 1) {
+    table.legend += std::string("; ratio: the other machine's throughput over the base's (above 1 does more at once, "
+                                "the other way from a ratio of times); ") +
+                    unclearMark + ": " + unclearMeaning();
+    if (anyShortRatio) table.legend += "; short: " + shortMeaning();
+    table.legend += "; copy's time: the median time of one copy over the base's";
+  }
+  return table;
+}
+
+std::string rankingHeading(const Comparison& comparison, const MethodRanking& ranking) {
+  const std::string reference = comparison.machines[ranking.reference].name;
+  return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
+         "the " + referenceWord(ranking) + ") per order, and their geometric mean over " +
+         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
+         "; machines that share a rank cannot be told apart";
+}
+
+}  // namespace plimbench::results

@@ -1,0 +1,20 @@
+# Runs in script mode: the formats write out what the comparison's presentation decided and see
+# nothing else of the comparison. Fails where a source or header under FOLDER includes a header of
+# results/comparison/ other than the presentation's, naming each such include.
+file(GLOB_RECURSE _files ${FOLDER}/*.cpp ${FOLDER}/*.hpp)
+if(NOT _files)
+  message(FATAL_ERROR "no sources under ${FOLDER}")
+endif()
+set(_found "")
+foreach(_file IN LISTS _files)
+  file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]results/comparison/")
+  foreach(_include IN LISTS _includes)
+    if(NOT _include MATCHES "results/comparison/presentation\\.hpp")
+      string(APPEND _found "\n  ${_file}: ${_include}")
+    endif()
+  endforeach()
+endforeach()
+if(_found)
+  message(FATAL_ERROR "the formats include the comparison past its presentation:${_found}")
+endif()
+message(STATUS "the formats include the comparison through its presentation alone")
