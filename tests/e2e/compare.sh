@@ -44,7 +44,7 @@ for format in text csv markdown json html; do
   name="alone $format"
   run_tool --format "$format" "$files/pool.json"
   # The page warns where gnuplot cannot be found (a Windows program under Wine).
-  [[ $status -eq 0 ]] && { [[ ! -s $work/err ]] || [[ $format == html ]] && ! grep -qv 'the page has no charts: gnuplot' "$work/err"; } \
+  [[ $status -eq 0 ]] && { [[ ! -s $work/err ]] || [[ $format == html ]] && ! grep -Eqv 'the page lacks .*: gnuplot is not on PATH' "$work/err"; } \
     || { fail "status $status: $(cat "$work/err")"; continue; }
   case $format in
     text) grep -Eq '^ +22  PLIM +[0-9]+ ms +[0-9.]+\.\.[0-9.]+ ' "$work/out" && grep -q '^Machine:' "$work/out" ;;
