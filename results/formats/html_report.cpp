@@ -212,11 +212,10 @@ std::string tableOf(const Comparison& comparison) {
     for (std::size_t m = 0; m < machines.size(); ++m) {
       const auto& summary = cell.summaries[m];
       std::string interval;
-      if (machines.size() == 1) {
-        interval = cell.medianIntervals.empty() || !cell.medianIntervals[0]
-                       ? "<td class=\"note\">" + htmlEscaped(medianGapText(cell, 0)) + "</td>"
-                       : "<td class=\"n\">" + milliseconds(cell.medianIntervals[0]->low) + ".." +
-                             milliseconds(cell.medianIntervals[0]->high) + "</td>";
+      if (alone(comparison)) {
+        const bool known = !cell.medianIntervals.empty() && cell.medianIntervals[0];
+        interval = std::string("<td class=\"") + (known ? "n" : "note") + "\">" +
+                   htmlEscaped(medianIntervalCell(cell, 0, "..")) + "</td>";
       }
       text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td>" + interval + "<td class=\"n\">" +
                             spreadOf(*summary) + "</td>" + countCell(cell.verdicts[m], comparison.runs[m].runs)
@@ -228,9 +227,8 @@ std::string tableOf(const Comparison& comparison) {
     text += "</tr>\n";
   }
   text += "</tbody></table></div>\n";
-  if (machines.size() == 1) {
-    text += "<p class=\"soft\">median: over the runs that count; 95% interval: of the median, from resampling whole "
-            "runs; least..most: the spread over the runs.</p>\n";
+  if (alone(comparison)) {
+    text += "<p class=\"soft\">" + htmlEscaped(aloneLegend) + ".</p>\n";
   }
   if (machines.size() > 1) {
     text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: " +
