@@ -165,7 +165,7 @@ int compareMain(int argc, char** argv) {
       companions::say(program, "warning: " + warning);
     });
   } else {
-    report = results::writeReport(comparison, *format);
+    report = results::writeReport(results::present(comparison), *format);
   }
   return writeOut(output, report);
 }

@@ -14,7 +14,7 @@ std::string drawnPage(const results::Comparison& comparison, const std::string& 
   page.version = PLIMBENCH_VERSION;
   results::drawPageCharts(comparison, page, drawChart);
   for (const std::string& failure : results::chartFailureLines(page)) warn("the page lacks " + failure);
-  return results::writePage(comparison, page);
+  return results::writePage(results::present(comparison), page);
 }
 
 }  // namespace plimbench::companions

@@ -449,7 +449,8 @@ int recordMain(int argc, char** argv) {
     // Every warning was said on standard error as it came: the summary does not say it again.
     std::vector<results::NamedResult> shown = summary;
     for (results::NamedResult& written : shown) written.result.warnings.clear();
-    std::cout << results::writeReport(results::compareMachines(std::move(shown)), results::Format::text);
+    const results::Comparison comparison = results::compareMachines(std::move(shown));
+    std::cout << results::writeReport(results::present(comparison), results::Format::text);
     if (baseline) {
       for (const results::NamedResult& written : summary) {
         std::cout << '\n' << (several ? written.name + ": " : std::string())

@@ -1,5 +1,6 @@
 // Tests of several copies at once: the throughput and scaling of their runs against figures
 // worked out by hand.
+#include "tests/support/written.hpp"
 #include "results/comparison/copies.hpp"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ TEST(ThroughputTable, RatiosByTheRulesOfTimes) {
 TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
   const Comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
-  const std::string text = writeReport(comparison, Format::text);
+  const std::string text = test::written(comparison, Format::text);
   EXPECT_NE(text.find("other  both: 6 runs of 2 copies, 1 failed (both.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nCopies at once: the times above are of one copy.\norder  method  alone (1 copy)  both (2 copies)"),
             std::string::npos)
@@ -242,14 +243,14 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
             std::string::npos)
       << text;
 
-  const std::string markdown = writeReport(comparison, Format::markdown);
+  const std::string markdown = test::written(comparison, Format::markdown);
   EXPECT_NE(markdown.find("| order | method | alone (1 copy) | both (2 copies) | ratio | 95% interval |  | copy's time |\n"
                           "| ---: | :--- | ---: | ---: | ---: | ---: | :--- | ---: |\n"),
             std::string::npos)
       << markdown;
   EXPECT_NE(markdown.find("| 22 | PLIM | 3600 | 5414 (5 of 6) | 1.50x | "), std::string::npos) << markdown;
 
-  const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
+  const auto json = nlohmann::json::parse(test::written(comparison, Format::json));
   ASSERT_EQ(json["throughput"].size(), 6U);
   const auto& row = json["throughput"][4];  // both, PLIM, 22
   EXPECT_EQ(row["machine"], "both");
@@ -263,18 +264,18 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
   EXPECT_TRUE(json["throughput"][1]["throughput_ratio"].is_null()) << "the base has no ratio";
 
   // The page says what the text says: the runs of copies, and the throughput table itself.
-  const std::string page = writePage(comparison, Page{});
+  const std::string page = test::pageOf(comparison, Page{});
   EXPECT_NE(page.find("<strong>both</strong></td><td>6 runs of 2 copies, 1 failed</td>"), std::string::npos) << page;
   EXPECT_NE(page.find("<h2 id=\"throughput\">Copies at once</h2>"), std::string::npos) << page;
   EXPECT_NE(page.find("<td class=\"n\">5414 (5 of 6)</td>"), std::string::npos) << page;
   // A CSV row counts runs, as its reason for no interval does: not the copies' times.
-  const std::string csv = writeReport(comparison, Format::csv);
+  const std::string csv = test::written(comparison, Format::csv);
   EXPECT_NE(csv.find("\nboth,PLIM,23,5,"), std::string::npos) << csv;
 
   // Without copies, nothing of them.
   const Comparison plain = compareMachines({{"alone", "alone.json", oneCopy()}, {"again", "again.json", oneCopy()}});
-  EXPECT_EQ(writeReport(plain, Format::text).find("Copies at once"), std::string::npos);
-  EXPECT_TRUE(nlohmann::json::parse(writeReport(plain, Format::json))["throughput"].empty());
+  EXPECT_EQ(test::written(plain, Format::text).find("Copies at once"), std::string::npos);
+  EXPECT_TRUE(nlohmann::json::parse(test::written(plain, Format::json))["throughput"].empty());
 }
 
 TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {

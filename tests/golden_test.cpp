@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/written.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
@@ -48,10 +49,10 @@ Comparison compared(const GoldenSet& set) {
 // The outputs of `comparison`, each by the name of its expected file.
 std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& comparison) {
   std::vector<std::pair<std::string, std::string>> outputs = {
-      {"report.txt", writeReport(comparison, Format::text)},
-      {"report.csv", writeReport(comparison, Format::csv)},
-      {"report.md", writeReport(comparison, Format::markdown)},
-      {"report.json", writeReport(comparison, Format::json)},
+      {"report.txt", test::written(comparison, Format::text)},
+      {"report.csv", test::written(comparison, Format::csv)},
+      {"report.md", test::written(comparison, Format::markdown)},
+      {"report.json", test::written(comparison, Format::json)},
   };
   // The page with stand-ins for gnuplot's pictures, which are gnuplot's own bytes; the ratio chart
   // and PLIM's ranking chart cannot be drawn, and the others are drawn all the same.
@@ -63,7 +64,7 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
     return fails ? Drawing{"", "gnuplot failed: made up for the test"}
                  : Drawing{"<svg width=\"8\" height=\"5\"><g id=\"a\"/></svg>", std::nullopt};
   });
-  outputs.emplace_back("page.html", writePage(comparison, page));
+  outputs.emplace_back("page.html", test::pageOf(comparison, page));
   const auto script = [&](const char* name, auto make) {
     try {
       const Chart chart = make();

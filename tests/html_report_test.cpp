@@ -1,6 +1,7 @@
 // Tests of the comparison page as text: what HTML reads is escaped wherever a result's text
 // lands, gnuplot's SVG is made fit to sit inline twice on one page, and the page has the parts a
 // reader and a phone need, without anything fetched from elsewhere.
+#include "tests/support/written.hpp"
 #include "results/formats/html_report.hpp"
 #include "results/formats/page_charts.hpp"
 
@@ -107,7 +108,7 @@ TEST(InlineSvg, APictureThatRunsOrFetchesIsLeftOut) {
   }
   Page page;
   page.charts = {{"times", "<svg><script>alert(1)</script></svg>"}};
-  const std::string html = writePage(poolAndPlatform("platform"), page);
+  const std::string html = test::pageOf(poolAndPlatform("platform"), page);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("A chart was left out"), std::string::npos);
 }
@@ -117,7 +118,7 @@ TEST(Page, TextFromResultFilesStaysText) {
   page.title = std::string("title ") + hostile;
   page.version = "1.2.3";
   page.chartFailures.push_back({"the time chart", std::string("gnuplot failed: ") + hostile});
-  const std::string html = writePage(poolAndPlatform(hostile), page);
+  const std::string html = test::pageOf(poolAndPlatform(hostile), page);
   // The page's own markup holds no script element at all; every hostile text arrives escaped.
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_GE(countOf(html, "&lt;script&gt;alert(1)&lt;/script&gt;"), 6U);
@@ -128,7 +129,7 @@ TEST(Page, TextFromResultFilesStaysText) {
 TEST(Page, PartsOfASelfContainedPage) {
   Page page;
   page.version = "1.2.3";
-  const std::string html = writePage(poolAndPlatform("platform"), page);
+  const std::string html = test::pageOf(poolAndPlatform("platform"), page);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0U);
   for (const char* part : {"<meta charset=\"utf-8\">", "name=\"viewport\" content=\"width=device-width, initial-scale=1\"",
                            "<title>plimbench: pool and platform</title>", "@media print", ".scroll { overflow-x: auto;",
@@ -195,8 +196,8 @@ TEST(Page, BuildsAndSettingsUnderTheTextsLabels) {
   other.settings->copies = 2;
   other.settings->hugePages = false;
   const Comparison comparison = compareMachines(std::move(machines));
-  const std::string html = writePage(comparison, Page{});
-  const std::string text = writeReport(comparison, Format::text);
+  const std::string html = test::pageOf(comparison, Page{});
+  const std::string text = test::written(comparison, Format::text);
   const std::string differing = text.substr(text.find("Builds and settings that differ:"));
   for (const RecordedFact& fact : buildAndSettingsFacts()) {
     EXPECT_NE(html.find("<th>" + fact.label + " (differs)</th>"), std::string::npos) << fact.label;
@@ -219,7 +220,7 @@ TEST(Page, ShortCellsAreMarked) {
       machines[m].result.runs.push_back(results::Run{{copy}});
     }
   }
-  const std::string html = writePage(compareMachines(std::move(machines)), Page{});
+  const std::string html = test::pageOf(compareMachines(std::move(machines)), Page{});
   const std::string shortMark = "<span class=\"note\" title=\"a median under 100 ms\">short</span>";
   for (const auto& [order, marks] : {std::pair{"21", "<td><span class=\"clear\">clear</span> " + shortMark + "</td>"},
                                      std::pair{"22", "<td><span class=\"clear\">clear</span> " + shortMark + "</td>"},
@@ -236,7 +237,7 @@ TEST(Page, ChartsInlineWithIdsOfTheirOwnOrTheReasonForNone) {
   Page page;
   const std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"800\"><g id=\"gnuplot_plot_1\"><path d='M0,0'/></g></svg>";
   page.charts = {{"times", svg}, {"ratios", svg}};
-  std::string html = writePage(poolAndPlatform("platform"), page);
+  std::string html = test::pageOf(poolAndPlatform("platform"), page);
   EXPECT_EQ(countOf(html, "<figure><svg"), 2U);
   EXPECT_EQ(html.find("<?xml"), std::string::npos);
   EXPECT_NE(html.find("id=\"chart1-gnuplot_plot_1\""), std::string::npos);
@@ -245,7 +246,7 @@ TEST(Page, ChartsInlineWithIdsOfTheirOwnOrTheReasonForNone) {
 
   page.charts.clear();
   page.chartFailures = {{"the time chart", "gnuplot is not on PATH"}};
-  html = writePage(poolAndPlatform("platform"), page);
+  html = test::pageOf(poolAndPlatform("platform"), page);
   EXPECT_NE(html.find("<p class=\"nochart\">The charts need gnuplot, which could not draw the time chart: gnuplot is not on "
                       "PATH.</p>"),
             std::string::npos);
@@ -276,7 +277,7 @@ TEST(Page, AChartThatFailsIsNamedAndTheOthersDrawn) {
   ASSERT_EQ(page.rankingCharts.size(), 2U);
   EXPECT_TRUE(page.rankingCharts[0].svg.empty());
   EXPECT_FALSE(page.rankingCharts[1].svg.empty());
-  const std::string html = writePage(comparison, page);
+  const std::string html = test::pageOf(comparison, page);
   EXPECT_NE(html.find("could not draw the ranking chart of PLIM and the ratio chart: gnuplot is not on PATH."),
             std::string::npos);
   // Laplace's picture beside Laplace's table, not PLIM's.

@@ -1,5 +1,6 @@
 // Tests of the four ways of writing a comparison, on two result files of five runs each: the
 // text, CSV and Markdown exactly as a reader gets them, the JSON read back.
+#include "tests/support/written.hpp"
 #include "results/formats/report.hpp"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ Comparison poolAndPlatform() {
 }
 
 TEST(Report, Text) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), Format::text), R"(platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23
+  EXPECT_EQ(test::written(poolAndPlatform(), Format::text), R"(platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23
 
 base   pool: 5 runs (pool.json)
 other  platform: 5 runs (platform.json)
@@ -86,7 +87,7 @@ TEST(Report, TextOfOneMachineShowsEachMedianWithItsInterval) {
   std::vector<NamedResult> machines;
   machines.push_back(readInput(std::string(PLIMBENCH_TEST_FIXTURES) + "/result_files/pool.json"));
   machines.back().source = "pool.json";
-  EXPECT_EQ(writeReport(compareMachines(std::move(machines)), Format::text), R"(pool: 5 runs (pool.json)
+  EXPECT_EQ(test::written(compareMachines(std::move(machines)), Format::text), R"(pool: 5 runs (pool.json)
 
 order  method     pool                     95% interval          least..most
    22  PLIM    1005 ms                        990..1020            990..1020
@@ -128,7 +129,7 @@ Warnings:
 }
 
 TEST(Report, CsvHasExactlyTheAgreedColumns) {
-  const std::string csv = writeReport(poolAndPlatform(), Format::csv);
+  const std::string csv = test::written(poolAndPlatform(), Format::csv);
   const std::string head = csv.substr(0, csv.find('\n'));
   EXPECT_EQ(head,
             "machine,method,order,runs,median_ms,min_ms,max_ms,ratio,ratio_low,ratio_high,of_runs,clear,too_short,"
@@ -151,7 +152,7 @@ TEST(Report, CsvHasExactlyTheAgreedColumns) {
 }
 
 TEST(Report, Markdown) {
-  EXPECT_EQ(writeReport(poolAndPlatform(), Format::markdown), R"(**platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23**
+  EXPECT_EQ(test::written(poolAndPlatform(), Format::markdown), R"(**platform is clearly slower: 1.22x pool's time (95% interval 1.18..1.28), orders 22, 23**
 
 Base: pool. Ratio: the other machine's median over the base's (below 1 is faster); ≈: no clear difference (its 95% interval holds 1, or the medians are less than 2 ms apart).
 
@@ -199,7 +200,7 @@ Warnings:
 }
 
 TEST(Report, JsonForPrograms) {
-  const auto report = nlohmann::json::parse(writeReport(poolAndPlatform(), Format::json));
+  const auto report = nlohmann::json::parse(test::written(poolAndPlatform(), Format::json));
   EXPECT_EQ(report["format"], "plimbench-comparison");
   EXPECT_EQ(report["version"], 2);
   EXPECT_EQ(report["base"], "pool");
@@ -258,7 +259,7 @@ std::size_t widestLine(const std::string& text) {
 // other format carries the ranking whole.
 TEST(Report, RankingInEveryFormat) {
   const Comparison comparison = machinesOfSpeeds({1.2, 1.0, 1.0, 1.5, 2.0});
-  const std::string text = writeReport(comparison, Format::text);
+  const std::string text = test::written(comparison, Format::text);
   EXPECT_LE(widestLine(text), 100U) << text;
   EXPECT_EQ(text.rfind("PLIM: machine-with-a-long-name-number-2 is fastest, with machine-with-a-long-name-number-3 (no clear\n"
                        "  difference); machine-with-a-long-name-number-5 is slowest at 2.00x its time (95% interval\n",
@@ -274,18 +275,18 @@ TEST(Report, RankingInEveryFormat) {
   EXPECT_NE(text.find("(orders before 23 left out for the width: see --format csv, json or html)"), std::string::npos);
   EXPECT_EQ(text.find("least..most"), std::string::npos) << "the cells' table is in the other formats";
 
-  const std::string markdown = writeReport(comparison, Format::markdown);
+  const std::string markdown = test::written(comparison, Format::markdown);
   EXPECT_NE(markdown.find("| 1–2 | machine-with-a-long-name-number-3 | 1.00 | 1.00 | 1.00 | 1.00 | 1.00 | 1.00 | 1.00 | "
                           "1.00 | 1.00 | 1.00 | 0.99–1.01 |"),
             std::string::npos)
       << markdown;
 
-  const std::string csv = writeReport(comparison, Format::csv);
+  const std::string csv = test::written(comparison, Format::csv);
   EXPECT_NE(csv.find("\nmachine-with-a-long-name-number-4,Laplace,30,"), std::string::npos);
   const std::string row = csv.substr(csv.find("\nmachine-with-a-long-name-number-4,Laplace,30,") + 1);
   EXPECT_NE(row.substr(0, row.find('\n')).find(",4,4,4,1.5000,1.4"), std::string::npos) << row.substr(0, row.find('\n'));
 
-  const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
+  const auto json = nlohmann::json::parse(test::written(comparison, Format::json));
   ASSERT_EQ(json["ranking"].size(), 2U);
   const auto& plim = json["ranking"][0];
   EXPECT_EQ(plim["method"], "PLIM");
@@ -297,7 +298,7 @@ TEST(Report, RankingInEveryFormat) {
   EXPECT_EQ(plim["machines"][4]["order_ratios"].size(), 9U);
   EXPECT_EQ(json["summary"]["verdicts"].size(), 8U) << "each other machine and method";
 
-  const auto toBase = nlohmann::json::parse(writeReport(machinesOfSpeeds({1.2, 1.0, 1.0, 1.5, 2.0}, true), Format::json));
+  const auto toBase = nlohmann::json::parse(test::written(machinesOfSpeeds({1.2, 1.0, 1.0, 1.5, 2.0}, true), Format::json));
   EXPECT_EQ(toBase["ranking"][0]["reference_is"], "base");
   EXPECT_EQ(toBase["ranking"][0]["machines"][2]["ratio"], 1.0);
 }
@@ -336,7 +337,7 @@ TEST(Report, CsvQuotesNamesThatHoldItsSeparatorsAndWritesFormulasAndControlsAsTe
       {"a=b", "a=b"},
   };
   for (const Case& c : cases) {
-    const std::string csv = writeReport(compareMachines({oneMachine(c.name, {1000})}), Format::csv);
+    const std::string csv = test::written(compareMachines({oneMachine(c.name, {1000})}), Format::csv);
     EXPECT_NE(csv.find("\n" + std::string(c.field) + ",PLIM,22,1,1000,1000,1000,,,,1,"), std::string::npos) << c.name << "\n" << csv;
   }
 }
@@ -344,10 +345,10 @@ TEST(Report, CsvQuotesNamesThatHoldItsSeparatorsAndWritesFormulasAndControlsAsTe
 // Runs of 1358 and 1361 ms have a median of 1359.5 ms, which every format prints with its half.
 TEST(Report, AMedianOfAnEvenCountKeepsItsHalf) {
   const Comparison comparison = compareMachines({oneMachine("a", {1358, 1361}), oneMachine("b", {1358, 1361})});
-  EXPECT_NE(writeReport(comparison, Format::text).find("  1359.5 ms   1358..1361  1359.5 ms   1358..1361  1.00x"), std::string::npos);
-  EXPECT_NE(writeReport(comparison, Format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
-  EXPECT_NE(writeReport(comparison, Format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
-  EXPECT_NE(writeReport(comparison, Format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
+  EXPECT_NE(test::written(comparison, Format::text).find("  1359.5 ms   1358..1361  1359.5 ms   1358..1361  1.00x"), std::string::npos);
+  EXPECT_NE(test::written(comparison, Format::csv).find("\na,PLIM,22,2,1359.5,1358,1361,"), std::string::npos);
+  EXPECT_NE(test::written(comparison, Format::markdown).find("| 22 | PLIM | 1359.5 ms | 1358–1361 |"), std::string::npos);
+  EXPECT_NE(test::written(comparison, Format::text).find("1.00x  2 runs: too few for an interval"), std::string::npos);
 }
 
 // A clear difference never reads 1.00..1.00: where two decimals round an end to 1, the ratio and
@@ -376,12 +377,12 @@ TEST(Report, ARatioHasTheDecimalsThatTellItFromOne) {
     const Comparison comparison =
         compareMachines({oneMachine("a", std::vector<std::int64_t>(5, c.base)), oneMachine("b", std::vector<std::int64_t>(5, c.other))});
     const std::string name = std::to_string(c.base) + " against " + std::to_string(c.other);
-    const std::string text = writeReport(comparison, Format::text);
+    const std::string text = test::written(comparison, Format::text);
     EXPECT_NE(text.find(std::string(" ") + c.ratio + "  "), std::string::npos) << name << "\n" << text;
     EXPECT_NE(text.find(c.interval), std::string::npos) << name << "\n" << text;
-    EXPECT_NE(writeReport(comparison, Format::markdown).find(c.markdown), std::string::npos) << name;
-    EXPECT_NE(writeReport(comparison, Format::csv).find(c.csv), std::string::npos) << name;
-    EXPECT_NE(writeReport(comparison, Format::html).find(c.html), std::string::npos) << name;
+    EXPECT_NE(test::written(comparison, Format::markdown).find(c.markdown), std::string::npos) << name;
+    EXPECT_NE(test::written(comparison, Format::csv).find(c.csv), std::string::npos) << name;
+    EXPECT_NE(test::written(comparison, Format::html).find(c.html), std::string::npos) << name;
     // The verdict above the table says the same figures.
     std::string interval = c.interval;
     interval = interval.substr(1, interval.find_first_of(" \n", 1) - 1);
@@ -420,7 +421,7 @@ TEST(Report, MarkdownShowsNamesLiterally) {
   // In the head, the rows' marks and the means, a bar in a name ends no cell.
   const Comparison comparison =
       compareMachines({oneMachine("a|b", {1000, 1001, 1002, 1003, 1004}), oneMachine("c|d", {2000, 2001, 2002, 2003, 2004})});
-  const std::string markdown = writeReport(comparison, Format::markdown);
+  const std::string markdown = test::written(comparison, Format::markdown);
   EXPECT_NE(markdown.find("| order | method | a\\|b median | a\\|b least–most | c\\|d median |"), std::string::npos) << markdown;
   EXPECT_NE(markdown.find("- c\\|d, PLIM: 2.00 (95% interval"), std::string::npos) << markdown;
   EXPECT_EQ(markdown.find("a|b"), std::string::npos) << markdown;
@@ -443,7 +444,7 @@ TEST(Report, DisplayWidthCountsWhatATerminalShows) {
 // A wide name pads its column by what it shows, so the numbers below stay in line.
 TEST(Report, TextAlignsByDisplayWidth) {
   const std::string text =
-      writeReport(compareMachines({oneMachine("Zürich-测试", {1000, 1001, 1002, 1003, 1004})}), Format::text);
+      test::written(compareMachines({oneMachine("Zürich-测试", {1000, 1001, 1002, 1003, 1004})}), Format::text);
   const auto head = text.find("order");
   const std::string table = text.substr(head, text.find("\n\n", head) - head);
   const std::string first = table.substr(0, table.find('\n'));
@@ -455,9 +456,9 @@ TEST(Report, TextAlignsByDisplayWidth) {
 // A recording on its own is no one's base, in every format that names one.
 TEST(Report, OneMachineIsNotCalledTheBase) {
   const Comparison one = compareMachines({oneMachine("a", {1000, 1001})});
-  const std::string text = writeReport(one, Format::text);
+  const std::string text = test::written(one, Format::text);
   EXPECT_EQ(text.rfind("a: 2 runs (a.json)\n", 0), 0U) << text;
-  const std::string markdown = writeReport(one, Format::markdown);
+  const std::string markdown = test::written(one, Format::markdown);
   EXPECT_EQ(markdown.find("Machine: a. "), 0U) << markdown;
   EXPECT_EQ(markdown.find("ase"), std::string::npos) << markdown;
 }
@@ -473,11 +474,11 @@ TEST(Report, RunsAreCountedInWords) {
       {{1000, 1001}, "a: 2 runs (a.json)\n"},
   };
   for (const Case& c : cases) {
-    const std::string text = writeReport(compareMachines({oneMachine("a", c.times)}), Format::text);
+    const std::string text = test::written(compareMachines({oneMachine("a", c.times)}), Format::text);
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.head);
   }
   const std::string unnamed =
-      writeReport(compareMachines({oneMachine("", {1000}), oneMachine("b", {1000})}), Format::text);
+      test::written(compareMachines({oneMachine("", {1000}), oneMachine("b", {1000})}), Format::text);
   EXPECT_NE(unnamed.find("base   (no name): 1 run (a.json)\n"), std::string::npos) << unnamed;
   EXPECT_NE(unnamed.find("order  method  (no name)"), std::string::npos) << unnamed;
 }
@@ -497,14 +498,14 @@ TEST(Report, RunsThatFailedAndWhatTheRunsTook) {
     run.copies[0].resources = resources;
   }
   const Comparison comparison = compareMachines({oneMachine("a", {1000}), machine});
-  const std::string text = writeReport(comparison, Format::text);
+  const std::string text = test::written(comparison, Format::text);
   EXPECT_NE(text.find("other  b: 4 runs, 1 failed (a.json)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nRuns:\n  b: 1 of 4 runs failed and does not count: run 3 ended by signal 11 (SIGSEGV)\n"
                       "  b: runs: 96% on a CPU, 11% of it in the system, steal 0%, peak resident 3 MiB\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("1001 ms  1000..1002 (3 of 4)"), std::string::npos) << text;
-  const auto json = nlohmann::json::parse(writeReport(comparison, Format::json));
+  const auto json = nlohmann::json::parse(test::written(comparison, Format::json));
   EXPECT_EQ(json["machines"][1]["failed_runs"][0]["reason"], "ended by signal 11 (SIGSEGV)");
   EXPECT_DOUBLE_EQ(json["machines"][1]["resources"]["user_s"].get<double>(), 1.7);
   EXPECT_TRUE(json["machines"][0]["resources"].is_null());

@@ -170,3 +170,146 @@ std::string rankingHeading(const Comparison& comparison, const MethodRanking& ra
 }
 
 }  // namespace plimbench::results
+
+namespace plimbench::results {
+namespace {
+
+// A range's ends said both ways, from a function that joins them with its argument.
+template <typename Join>
+Shown bothWays(Join join) {
+  return {join(".."), join("–")};
+}
+
+MachineCell machineCell(const Comparison& comparison, const ComparedCell& cell, std::size_t m) {
+  MachineCell shown;
+  const std::optional<Summary>& summary = cell.summaries[m];
+  const Verdict& verdict = cell.verdicts[m];
+  const std::size_t runs = comparison.runs[m].runs;
+  shown.times = verdict.runs;
+  if (summary) {
+    shown.median = milliseconds(summary->median) + " ms";
+    if (summary->count > 1) shown.spread = bothWays([&](const char* between) { return spreadText(*summary, between); });
+    shown.fewer = countText(verdict, runs);
+  }
+  if (alone(comparison)) {
+    shown.medianIntervalKnown = m < cell.medianIntervals.size() && cell.medianIntervals[m].has_value();
+    shown.medianInterval = bothWays([&](const char* between) { return medianIntervalCell(cell, m, between); });
+  }
+  if (m == 0) return shown;
+  const std::optional<Ratio>& ratio = cell.ratios[m];
+  if (ratio) shown.ratio = ShownRatio{ratioText(*ratio), exactRatio(*ratio)};
+  shown.interval = bothWays([&](const char* between) { return intervalText(ratio, verdict, between); });
+  shown.hasInterval = ratio && ratio->interval;
+  if (shown.hasInterval) shown.exactInterval = exactInterval(*ratio, "..");
+  shown.gap = gapText(verdict);
+  shown.clear = verdict.clear;
+  shown.marks = marksOf(ratio, verdict);
+  return shown;
+}
+
+ShownMean shownMean(const Comparison& comparison, const MeanRatio& mean) {
+  ShownMean shown;
+  shown.machine = comparison.machines[mean.machine].name;
+  shown.method = methodName(mean.method);
+  shown.ratio = {ratioText(mean.ratio), exactRatio(mean.ratio)};
+  shown.interval = bothWays([&](const char* between) { return intervalText(mean.ratio, mean.verdict, between); });
+  shown.hasInterval = mean.ratio.interval.has_value();
+  if (shown.hasInterval) shown.exactInterval = exactInterval(mean.ratio, "..");
+  shown.gap = gapText(mean.verdict);
+  shown.clear = mean.verdict.clear;
+  shown.marks = marksOf(mean.ratio, mean.verdict);
+  shown.orders = meanOrdersText(mean);
+  return shown;
+}
+
+ShownRanking shownRanking(const Comparison& comparison, const MethodRanking& ranking) {
+  ShownRanking shown;
+  shown.method = ranking.method;
+  shown.heading = rankingHeading(comparison, ranking);
+  shown.caption = std::string(methodName(ranking.method)) + ": each machine's median over " +
+                  comparison.machines[ranking.reference].name + "'s (the " + referenceWord(ranking) +
+                  "), and their geometric mean over " + (ranking.orders.size() == 1 ? "order " : "orders ") +
+                  ordersText(ranking.orders) + "; machines that share a rank cannot be told apart";
+  shown.orders = ranking.orders;
+  for (const Standing& standing : ranking.standings) {
+    ShownStanding row;
+    row.rank = {rankText(standing), rankText(standing, "–")};
+    row.machine = comparison.machines[standing.machine].name;
+    for (const auto& ratio : standing.orderRatios) {
+      row.orders.push_back(ratio ? std::optional(ShownRatio{ratioText(*ratio), exactRatio(*ratio)}) : std::nullopt);
+    }
+    if (standing.ratio) row.mean = standingRatioText(standing);
+    row.interval = bothWays([&](const char* between) { return standingIntervalText(standing, ranking, between); });
+    shown.standings.push_back(std::move(row));
+  }
+  return shown;
+}
+
+// The machine's CPU as its facts name it, "-" where not recorded.
+std::string cpuOf(const Comparison& comparison, std::size_t m) {
+  for (const MachineFact& fact : comparison.facts) {
+    if (fact.key == "cpu") return fact.values[m];
+  }
+  return "-";
+}
+
+ShownMachine shownMachine(const Comparison& comparison, std::size_t m) {
+  const NamedResult& machine = comparison.machines[m];
+  const MachineRuns& runs = comparison.runs[m];
+  ShownMachine shown{machine.name, machine.source, runsText(runs), machine.result.recordedAt.value_or("-"),
+                     cpuOf(comparison, m), {}, machine.result.warnings};
+  if (std::string failed = failedRunsText(runs); !failed.empty()) shown.runLines.push_back(std::move(failed));
+  if (runs.resources) shown.runLines.push_back("runs: " + resourceText(*runs.resources));
+  return shown;
+}
+
+std::vector<ShownFact> shownDifferences(const std::vector<Difference>& differences) {
+  std::vector<ShownFact> shown;
+  for (const Difference& difference : differences) shown.push_back({difference.fact, difference.values, difference.differs});
+  return shown;
+}
+
+std::string titleOf(const Comparison& comparison) {
+  if (comparison.machines.size() > 3) return "plimbench: " + std::to_string(comparison.machines.size()) + " machines";
+  std::string title = "plimbench: ";
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
+    title += (m == 0 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
+  }
+  return title;
+}
+
+}  // namespace
+
+Presentation present(const Comparison& comparison) {
+  Presentation shown;
+  shown.figures = &comparison;
+  shown.title = titleOf(comparison);
+  shown.alone = alone(comparison);
+  shown.many = comparison.machines.size() > 3;
+  shown.verdict = comparison.answer.verdict;
+  for (const MethodRanking& ranking : comparison.answer.rankings) shown.rankings.push_back(shownRanking(comparison, ranking));
+  for (std::size_t m = 0; m < comparison.machines.size(); ++m) shown.machines.push_back(shownMachine(comparison, m));
+  for (const ComparedCell& cell : comparison.cells) {
+    TimesRow row{cell.order, std::string(methodName(cell.method)), {}};
+    for (std::size_t m = 0; m < comparison.machines.size(); ++m) row.machines.push_back(machineCell(comparison, cell, m));
+    shown.times.push_back(std::move(row));
+  }
+  shown.legend = {legend(comparison, "~"), legend(comparison, "≈")};
+  shown.pageLegend = "ratio: the other machine's median over the base's (below 1 is faster); clear: " + clearMeaning() +
+                     "; ~: no clear difference; short: " + shortMeaning();
+  if (copiesAtOnce(comparison)) {
+    shown.throughput = ShownThroughput{throughputTable(comparison, "..", "~"), throughputTable(comparison, "–", "≈")};
+  }
+  shown.meansRule = meanOrdersRule();
+  for (const MeanRatio& mean : comparison.means) shown.means.push_back(shownMean(comparison, mean));
+  shown.runLines = runLines(comparison);
+  if (shown.alone) shown.factLines = factLines(comparison);
+  for (const MachineFact* fact : shownFacts(comparison)) shown.facts.push_back({fact->fact, fact->values, fact->differs});
+  shown.builds = shownDifferences(comparison.builds);
+  shown.differences = shownDifferences(comparison.differences);
+  shown.notes = comparison.notes;
+  shown.warnings = comparison.warnings;
+  return shown;
+}
+
+}  // namespace plimbench::results

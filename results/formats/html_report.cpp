@@ -66,64 +66,53 @@ std::string headOf(const std::string& title, const std::string& version) {
   return head + element("title", title) + "\n<style>" + style + "</style>\n</head>\n<body>\n";
 }
 
-// The machine's CPU as its facts name it, "-" where not recorded.
-std::string cpuOf(const Comparison& comparison, std::size_t m) {
-  for (const MachineFact& fact : comparison.facts) {
-    if (fact.key == "cpu") return fact.values[m];
-  }
-  return "-";
-}
-
 // The recordings as a table to scan: name, runs, date, CPU and how many warnings, the warnings
 // themselves with the failed runs and what the runs took folded under each, open on a click.
-std::string recordingsOf(const Comparison& comparison) {
+std::string recordingsOf(const Presentation& shown) {
   std::string text = "<h2 id=\"recordings\">Recordings</h2>\n<div class=\"scroll\"><table id=\"recordings-table\">\n"
                      "<thead><tr><th>machine</th><th>runs</th><th>recorded</th><th>CPU</th><th>file</th><th>warnings</th>"
                      "</tr></thead>\n<tbody>\n";
-  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    const NamedResult& machine = comparison.machines[m];
-    const MachineRuns& runs = comparison.runs[m];
-    std::vector<std::string> lines;
-    if (const std::string failed = failedRunsText(runs); !failed.empty()) {
-      lines.push_back(failed);
-    }
-    if (runs.resources) {
-      lines.push_back("runs: " + resourceText(*runs.resources));
-    }
-    const std::size_t warnings = machine.result.warnings.size();
+  for (std::size_t m = 0; m < shown.machines.size(); ++m) {
+    const ShownMachine& machine = shown.machines[m];
+    const std::size_t warnings = machine.warnings.size();
     std::string folded;
-    if (!lines.empty() || warnings > 0) {
+    if (!machine.runLines.empty() || warnings > 0) {
       folded = "<details><summary>" + (warnings == 0 ? std::string("none; the runs") : std::to_string(warnings) +
                                                                                        (warnings == 1 ? " warning" : " warnings")) +
                "</summary><ul>";
-      for (const std::string& line : lines) folded += element("li", line);
-      for (const std::string& warning : machine.result.warnings) folded += element("li class=\"note\"", warning);
+      for (const std::string& line : machine.runLines) folded += element("li", line);
+      for (const std::string& warning : machine.warnings) folded += element("li class=\"note\"", warning);
       folded += "</ul></details>";
     } else {
       folded = "none";
     }
-    text += "<tr><td>" + std::string(m == 0 && comparison.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
-            "</td>" + element("td", runsText(runs)) + element("td", machine.result.recordedAt.value_or("-")) +
-            element("td", cpuOf(comparison, m)) + element("td class=\"soft\"", machine.source) +
-            "<td" + (warnings > 0 ? " class=\"note\"" : "") + ">" + folded + "</td></tr>\n";
+    text += "<tr><td>" + std::string(m == 0 && shown.machines.size() > 1 ? "base " : "") + element("strong", machine.name) +
+            "</td>" + element("td", machine.runs) + element("td", machine.recordedAt) + element("td", machine.cpu) +
+            element("td class=\"soft\"", machine.source) + "<td" + (warnings > 0 ? " class=\"note\"" : "") + ">" + folded +
+            "</td></tr>\n";
   }
   return text + "</tbody></table></div>\n";
 }
 
 // The verdict, the page's first block.
-std::string verdictBlock(const Answer& answer) {
-  if (answer.verdict.empty()) return "";
+std::string verdictBlock(const Presentation& shown) {
+  if (shown.verdict.empty()) return "";
   std::string text = "<section class=\"verdict\" id=\"verdict\">\n";
-  for (const std::string& line : answer.verdict) text += element("p", line) + "\n";
+  for (const std::string& line : shown.verdict) text += element("p", line) + "\n";
   return text + "</section>\n";
 }
 
+// A ratio's cell, its exact value in the title.
+std::string ratioCell(const std::optional<ShownRatio>& ratio, const char* unit) {
+  return ratio ? "<td class=\"n\" title=\"" + ratio->exact + "\">" + ratio->text + unit + "</td>" : "<td class=\"n\">-</td>";
+}
+
 // Each method's ranking: its chart where gnuplot drew one, and its figures.
-std::string rankingsOf(const Comparison& comparison, const Answer& answer, const Page& page) {
-  if (answer.rankings.empty()) return "";
+std::string rankingsOf(const Presentation& shown, const Page& page) {
+  if (shown.rankings.empty()) return "";
   std::string text = "<h2 id=\"ranking\">Ranking</h2>\n";
-  for (std::size_t r = 0; r < answer.rankings.size(); ++r) {
-    const MethodRanking& ranking = answer.rankings[r];
+  for (std::size_t r = 0; r < shown.rankings.size(); ++r) {
+    const ShownRanking& ranking = shown.rankings[r];
     // The chart beside its table, each in a box that scrolls on its own, so that however many
     // machines there are the first screen shows both; on a narrow screen they stack.
     text += "<div class=\"pair\">";
@@ -135,129 +124,113 @@ std::string rankingsOf(const Comparison& comparison, const Answer& answer, const
       }
     }
     const std::string method(methodName(ranking.method));
-    const std::string& reference = comparison.machines[ranking.reference].name;
     text += "<div class=\"scroll tall\"><table class=\"ranking\" id=\"ranking-" + method + "\">\n" +
-            element("caption", method + ": each machine's median over " + reference + "'s (" +
-                                   "the " + referenceWord(ranking) + "), and their geometric mean over " +
-                                   (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
-                                   "; machines that share a rank cannot be told apart") +
-            "<thead><tr><th>rank</th><th>machine</th>";
+            element("caption", ranking.caption) + "<thead><tr><th>rank</th><th>machine</th>";
     for (const std::int32_t order : ranking.orders) text += element("th", std::to_string(order));
     text += "<th>mean</th><th>95% interval</th></tr></thead>\n<tbody>\n";
-    for (const Standing& standing : ranking.standings) {
-      text += "<tr>" + element("td", rankText(standing, "–")) + element("td", comparison.machines[standing.machine].name);
-      for (const auto& ratio : standing.orderRatios) {
-        text += ratio ? "<td class=\"n\" title=\"" + exactRatio(*ratio) + "\">" + ratioText(*ratio) + "</td>" : "<td class=\"n\">-</td>";
-      }
-      text += "<td class=\"n\">" + standingRatioText(standing) + "</td>";
-      text += element("td class=\"n\"", standingIntervalText(standing, ranking, "..")) + "</tr>\n";
+    for (const ShownStanding& standing : ranking.standings) {
+      text += "<tr>" + element("td", standing.rank.dashed) + element("td", standing.machine);
+      for (const auto& ratio : standing.orders) text += ratioCell(ratio, "");
+      text += "<td class=\"n\">" + standing.mean.value_or("-") + "</td>";
+      text += element("td class=\"n\"", standing.interval.text) + "</tr>\n";
     }
     text += "</tbody></table></div></div>\n";
   }
   return text;
 }
 
-std::string spreadOf(const Summary& summary) {
-  return summary.count > 1 ? std::to_string(summary.least) + ".." + std::to_string(summary.most) : "";
-}
-
 // The runs of a cell: "5", or "3 of 5" marked where runs failed or did not reach the order.
-std::string countCell(const Verdict& verdict, std::size_t runs) {
-  const std::string fewer = countText(verdict, runs);
-  return fewer.empty() ? "<td class=\"n\">" + std::to_string(verdict.runs) + "</td>"
-                       : "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">" +
-                             fewer + "</td>";
+std::string countCell(const MachineCell& cell) {
+  return cell.fewer.empty() ? "<td class=\"n\">" + std::to_string(cell.times) + "</td>"
+                            : "<td class=\"n note\" title=\"runs that failed or did not reach this order do not count\">" +
+                                  cell.fewer + "</td>";
 }
 
 // The ratio, its interval or the reason for none, and the marks: clear, ~ (no clear
 // difference), short (a median too short to compare to 1%).
-std::string ratioCells(const std::optional<Ratio>& ratio, const Verdict& verdict) {
-  const std::string gap = gapText(verdict);
+template <typename Figure>
+std::string ratioCells(const std::optional<ShownRatio>& ratio, const Figure& figure) {
   if (!ratio) {
-    return "<td class=\"n\">-</td>" + element("td class=\"note\"", gap) + "<td></td>";
+    return "<td class=\"n\">-</td>" + element("td class=\"note\"", figure.gap) + "<td></td>";
   }
-  std::string cells = "<td class=\"n\" title=\"" + exactRatio(*ratio) + "\">" + ratioText(*ratio) + "x</td>";
-  if (ratio->interval) {
-    cells += "<td class=\"n\" title=\"" + exactInterval(*ratio, "..") + "\">" + intervalText(*ratio, "..") + "</td>";
+  std::string cells = ratioCell(ratio, "x");
+  if (figure.hasInterval) {
+    cells += "<td class=\"n\" title=\"" + figure.exactInterval + "\">" + figure.interval.text + "</td>";
   } else {
-    cells += element("td class=\"note\"", gap);
+    cells += element("td class=\"note\"", figure.gap);
   }
   std::string marks;
-  if (ratio->interval) {
-    marks += verdict.clear ? "<span class=\"clear\">clear</span>" : "<span class=\"unclear\">~</span>";
+  if (figure.hasInterval) {
+    marks += figure.clear ? "<span class=\"clear\">clear</span>" : "<span class=\"unclear\">~</span>";
   }
-  if (marksOf(ratio, verdict).tooShort) {
+  if (figure.marks.tooShort) {
     marks += std::string(marks.empty() ? "" : " ") + "<span class=\"note\" title=\"a median under " +
              milliseconds(shortMs) + " ms\">short</span>";
   }
   return cells + "<td>" + marks + "</td>";
 }
 
-std::string tableOf(const Comparison& comparison) {
-  const auto& machines = comparison.machines;
+std::string tableOf(const Presentation& shown) {
+  const auto& machines = shown.machines;
   std::string head = "<tr><th rowspan=\"2\">order</th><th rowspan=\"2\">method</th>";
   std::string sub = "<tr>";
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    const bool alone = machines.size() == 1;
-    head += "<th colspan=\"" + std::string(m == 0 ? (alone ? "4" : "3") : "6") + "\">" + htmlEscaped(machines[m].name) + "</th>";
-    sub += alone ? "<th>median</th><th>95% interval</th><th>least..most</th><th>runs</th>"
-                 : "<th>median</th><th>least..most</th><th>runs</th>";
+    head += "<th colspan=\"" + std::string(m == 0 ? (shown.alone ? "4" : "3") : "6") + "\">" + htmlEscaped(machines[m].name) + "</th>";
+    sub += shown.alone ? "<th>median</th><th>95% interval</th><th>least..most</th><th>runs</th>"
+                       : "<th>median</th><th>least..most</th><th>runs</th>";
     if (m > 0) {
       sub += "<th>ratio</th><th>95% interval</th><th>mark</th>";
     }
   }
   std::string text = "<div class=\"scroll\"><table id=\"cells\">\n<thead>" + head + "</tr>\n" + sub + "</tr></thead>\n<tbody>\n";
-  for (const ComparedCell& cell : comparison.cells) {
-    text += "<tr><td class=\"n\">" + std::to_string(cell.order) + "</td><td>" + std::string(methodName(cell.method)) + "</td>";
+  for (const TimesRow& row : shown.times) {
+    text += "<tr><td class=\"n\">" + std::to_string(row.order) + "</td><td>" + row.method + "</td>";
     for (std::size_t m = 0; m < machines.size(); ++m) {
-      const auto& summary = cell.summaries[m];
+      const MachineCell& cell = row.machines[m];
       std::string interval;
-      if (alone(comparison)) {
-        const bool known = !cell.medianIntervals.empty() && cell.medianIntervals[0];
-        interval = std::string("<td class=\"") + (known ? "n" : "note") + "\">" +
-                   htmlEscaped(medianIntervalCell(cell, 0, "..")) + "</td>";
+      if (shown.alone) {
+        interval = std::string("<td class=\"") + (cell.medianIntervalKnown ? "n" : "note") + "\">" +
+                   htmlEscaped(cell.medianInterval.text) + "</td>";
       }
-      text += summary ? "<td class=\"n\">" + milliseconds(summary->median) + " ms</td>" + interval + "<td class=\"n\">" +
-                            spreadOf(*summary) + "</td>" + countCell(cell.verdicts[m], comparison.runs[m].runs)
-                      : "<td class=\"n\">-</td>" + interval + "<td></td><td class=\"n\">0</td>";
+      text += cell.median ? "<td class=\"n\">" + *cell.median + "</td>" + interval + "<td class=\"n\">" + cell.spread.text +
+                                "</td>" + countCell(cell)
+                          : "<td class=\"n\">-</td>" + interval + "<td></td><td class=\"n\">0</td>";
       if (m > 0) {
-        text += ratioCells(cell.ratios[m], cell.verdicts[m]);
+        text += ratioCells(cell.ratio, cell);
       }
     }
     text += "</tr>\n";
   }
   text += "</tbody></table></div>\n";
-  if (alone(comparison)) {
+  if (shown.alone) {
     text += "<p class=\"soft\">" + htmlEscaped(aloneLegend) + ".</p>\n";
   }
   if (machines.size() > 1) {
-    text += "<p class=\"soft\">ratio: the other machine's median over the base's (below 1 is faster); clear: " +
-            clearMeaning() + "; ~: no clear difference; short: " + shortMeaning() + ".</p>\n";
+    text += "<p class=\"soft\">" + shown.pageLegend + ".</p>\n";
   }
   return text;
 }
 
-std::string meansOf(const Comparison& comparison) {
-  if (comparison.means.empty()) {
+std::string meansOf(const Presentation& shown) {
+  if (shown.means.empty()) {
     return "";
   }
   std::string text = "<h2 id=\"means\">Geometric means of the ratios</h2>\n"
-                     "<p class=\"soft\">Over the orders that every machine has, " + meanOrdersRule() + ".</p>\n"
+                     "<p class=\"soft\">Over the orders that every machine has, " + shown.meansRule + ".</p>\n"
                      "<div class=\"scroll\"><table>\n"
                      "<thead><tr><th>machine</th><th>method</th><th>ratio</th><th>95% interval</th><th>mark</th>"
                      "<th>over</th></tr></thead>\n<tbody>\n";
-  for (const MeanRatio& mean : comparison.means) {
-    text += "<tr>" + element("td", comparison.machines[mean.machine].name) + element("td", methodName(mean.method)) +
-            ratioCells(mean.ratio, mean.verdict) +
-            element("td", std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders)) + "</tr>\n";
+  for (const ShownMean& mean : shown.means) {
+    text += "<tr>" + element("td", mean.machine) + element("td", mean.method) +
+            ratioCells(std::optional<ShownRatio>(mean.ratio), mean) + element("td", mean.orders) + "</tr>\n";
   }
   return text + "</tbody></table></div>\n";
 }
 
 // Copies at once: the throughput table as the text writes it, with its labels and legend.
-std::string throughputOf(const Comparison& comparison) {
-  if (!copiesAtOnce(comparison)) return "";
-  const ThroughputTable table = throughputTable(comparison, "..", "~");
+std::string throughputOf(const Presentation& shown) {
+  if (!shown.throughput) return "";
+  const ThroughputTable& table = shown.throughput->text;
   std::string text = "<h2 id=\"throughput\">Copies at once</h2>\n<p class=\"soft\">The times above are of one copy.</p>\n"
                      "<div class=\"scroll\"><table id=\"throughput-table\">\n<thead><tr>";
   for (const std::string& head : table.head) text += element("th", head);
@@ -293,35 +266,28 @@ std::string chartsOf(const Page& page) {
 
 // Past three machines: a row per machine with the facts that differ as columns, and the facts
 // that are the same for all said once.
-std::string factsByMachineOf(const Comparison& comparison) {
-  const auto& machines = comparison.machines;
-  struct Column {
-    std::string fact;
-    std::vector<std::string> values;
-  };
-  std::vector<Column> differing;
+std::string factsByMachineOf(const Presentation& shown) {
+  std::vector<const ShownFact*> differing;
   std::string same;
-  const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
-    if (differs) {
-      differing.push_back({fact, values});
-    } else if (std::any_of(values.begin(), values.end(), [](const std::string& v) { return v != "-"; })) {
-      same += (same.empty() ? "" : "; ") + fact + ": " + values.front();
+  const auto add = [&](const ShownFact& fact) {
+    if (fact.differs) {
+      differing.push_back(&fact);
+    } else if (std::any_of(fact.values.begin(), fact.values.end(), [](const std::string& v) { return v != "-"; })) {
+      same += (same.empty() ? "" : "; ") + fact.fact + ": " + fact.values.front();
     }
   };
-  for (const MachineFact* fact : shownFacts(comparison)) add(fact->fact, fact->values, fact->differs);
+  for (const ShownFact& fact : shown.facts) add(fact);
   // The file differs by its nature and is in the recordings' table.
-  for (std::size_t f = 1; f < comparison.builds.size(); ++f) {
-    add(comparison.builds[f].fact, comparison.builds[f].values, comparison.builds[f].differs);
-  }
+  for (std::size_t f = 1; f < shown.builds.size(); ++f) add(shown.builds[f]);
   std::string text = "<h2 id=\"machines\">Machines and builds</h2>\n";
   if (!same.empty()) text += element("p", "The same on every machine: " + same + ".") + "\n";
   if (differing.empty()) return text;
   text += "<div class=\"scroll\"><table id=\"facts\">\n<thead><tr><th>machine</th>";
-  for (const Column& column : differing) text += element("th", column.fact);
+  for (const ShownFact* column : differing) text += element("th", column->fact);
   text += "</tr></thead>\n<tbody>\n";
-  for (std::size_t m = 0; m < machines.size(); ++m) {
-    text += "<tr>" + element("th", machines[m].name);
-    for (const Column& column : differing) text += element("td", column.values[m]);
+  for (std::size_t m = 0; m < shown.machines.size(); ++m) {
+    text += "<tr>" + element("th", shown.machines[m].name);
+    for (const ShownFact* column : differing) text += element("td", column->values[m]);
     text += "</tr>\n";
   }
   return text + "</tbody></table></div>\n";
@@ -329,24 +295,20 @@ std::string factsByMachineOf(const Comparison& comparison) {
 
 // The machines' facts and then the builds' and settings', side by side, the differing first and
 // marked.
-std::string factsTableOf(const Comparison& comparison) {
-  const auto& machines = comparison.machines;
-  if (machines.size() > 3) return factsByMachineOf(comparison);
+std::string factsTableOf(const Presentation& shown) {
+  if (shown.many) return factsByMachineOf(shown);
   std::string differing;
   std::string same;
-  const auto add = [&](const std::string& fact, const std::vector<std::string>& values, bool differs) {
-    std::string row = std::string(differs ? "<tr class=\"differs\">" : "<tr>") + element("th", fact + (differs ? " (differs)" : ""));
-    for (const std::string& value : values) {
-      row += element("td", value);
-    }
-    (differs ? differing : same) += row + "</tr>\n";
+  const auto add = [&](const ShownFact& fact) {
+    std::string row = std::string(fact.differs ? "<tr class=\"differs\">" : "<tr>") +
+                      element("th", fact.fact + (fact.differs ? " (differs)" : ""));
+    for (const std::string& value : fact.values) row += element("td", value);
+    (fact.differs ? differing : same) += row + "</tr>\n";
   };
-  for (const MachineFact* fact : shownFacts(comparison)) add(fact->fact, fact->values, fact->differs);
-  for (const Difference& build : comparison.builds) add(build.fact, build.values, build.differs);
+  for (const ShownFact& fact : shown.facts) add(fact);
+  for (const ShownFact& build : shown.builds) add(build);
   std::string head = "<tr><th>fact</th>";
-  for (const NamedResult& machine : machines) {
-    head += element("th", machine.name);
-  }
+  for (const ShownMachine& machine : shown.machines) head += element("th", machine.name);
   return "<h2 id=\"machines\">Machines and builds</h2>\n<div class=\"scroll\"><table id=\"facts\">\n<thead>" + head +
          "</tr></thead>\n<tbody>\n" + differing + same + "</tbody></table></div>\n";
 }
@@ -380,28 +342,18 @@ std::string htmlEscaped(std::string_view text) {
   return escaped;
 }
 
-std::string pageTitle(const Comparison& comparison) {
-  if (comparison.machines.size() > 3) return "plimbench: " + std::to_string(comparison.machines.size()) + " machines";
-  std::string title = "plimbench: ";
-  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    title += (m == 0 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
-  }
-  return title;
-}
-
-std::string writePage(const Comparison& comparison, const Page& page) {
-  const std::string title = page.title.empty() ? pageTitle(comparison) : page.title;
+std::string writePage(const Presentation& shown, const Page& page) {
+  const std::string title = page.title.empty() ? shown.title : page.title;
   std::string text = headOf(title, page.version);
-  const Answer& answer = comparison.answer;
-  text += "<header>" + element("h1", title) + "\n" + verdictBlock(answer) + "</header>\n<main>\n";
-  text += rankingsOf(comparison, answer, page);
-  text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(comparison);
-  text += recordingsOf(comparison);
-  text += listOf("notes", "Notes", comparison.notes);
-  text += meansOf(comparison);
-  text += throughputOf(comparison);
+  text += "<header>" + element("h1", title) + "\n" + verdictBlock(shown) + "</header>\n<main>\n";
+  text += rankingsOf(shown, page);
+  text += "<h2 id=\"comparison\">Times by order and method</h2>\n" + tableOf(shown);
+  text += recordingsOf(shown);
+  text += listOf("notes", "Notes", shown.notes);
+  text += meansOf(shown);
+  text += throughputOf(shown);
   text += chartsOf(page);
-  text += factsTableOf(comparison);
+  text += factsTableOf(shown);
   if (!page.version.empty()) {
     text += "<p class=\"soft\">Page made by plimbench " + htmlEscaped(page.version) + ".</p>\n";
   }

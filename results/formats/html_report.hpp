@@ -44,12 +44,9 @@ struct Page {
 // attribute values alike.
 std::string htmlEscaped(std::string_view text);
 
-// The page's default title: "plimbench: A and B", "plimbench: 12 machines" past three.
-std::string pageTitle(const Comparison& comparison);
-
 // The page, with the charts and failures of `page`; everything that comes from a result file
 // is escaped where it is written.
-std::string writePage(const Comparison& comparison, const Page& page);
+std::string writePage(const Presentation& shown, const Page& page);
 
 // The charts that could not be drawn, those of one reason together: "the time chart and the ratio
 // chart: gnuplot is not on PATH", for the page and for a program's warnings alike.

@@ -7,22 +7,36 @@ namespace plimbench::results {
 namespace {
 
 // The Markdown mark of a difference that is not clear, and of a median too short to compare.
-std::string markdownMarks(const std::optional<Ratio>& ratio, const Verdict& verdict) {
-  const Marks marks = marksOf(ratio, verdict);
+std::string markdownMarks(const Marks& marks) {
   return std::string(marks.unclear ? " ≈" : "") + (marks.tooShort ? " short" : "");
 }
 
-// Copies at once, in Markdown; nothing without copies.
-std::string throughputMarkdown(const Comparison& comparison) {
-  if (!copiesAtOnce(comparison)) return "";
-  const ThroughputTable throughput = throughputTable(comparison, "–", "≈");
-  std::string head = "|";
+// A table's head and its alignment rule.
+std::string tableHead(const std::vector<std::string>& head, const std::vector<bool>& rightAligned) {
+  std::string names = "|";
   std::string rule = "|";
-  for (std::size_t c = 0; c < throughput.head.size(); ++c) {
-    head += " " + markdownText(throughput.head[c]) + " |";
-    rule += throughput.rightAligned[c] ? " ---: |" : " :--- |";
+  for (std::size_t c = 0; c < head.size(); ++c) {
+    names += " " + head[c] + " |";
+    rule += rightAligned[c] ? " ---: |" : " :--- |";
   }
-  std::string text = "\nCopies at once: the times above are of one copy.\n\n" + head + "\n" + rule + "\n";
+  return names + "\n" + rule + "\n";
+}
+
+// A section's heading, and its lines as a list.
+std::string heading(const std::string& title) { return "\n" + title + ":\n\n"; }
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += "- " + item + "\n";
+  return text;
+}
+
+// Copies at once, in Markdown; nothing without copies.
+std::string throughputMarkdown(const Presentation& shown) {
+  if (!shown.throughput) return "";
+  const ThroughputTable& throughput = shown.throughput->markdown;
+  std::vector<std::string> head;
+  for (const std::string& name : throughput.head) head.push_back(markdownText(name));
+  std::string text = "\nCopies at once: the times above are of one copy.\n\n" + tableHead(head, throughput.rightAligned);
   for (const auto& row : throughput.rows) {
     std::string line = "|";
     for (const std::string& cell : row) line += " " + markdownText(cell) + " |";
@@ -32,129 +46,124 @@ std::string throughputMarkdown(const Comparison& comparison) {
 }
 
 // The verdict and the rankings in Markdown: what the post opens with.
-std::string answerMarkdown(const Comparison& comparison, const Answer& answer) {
+std::string answerMarkdown(const Presentation& shown) {
   std::string text;
-  for (const std::string& line : answer.verdict) text += "**" + markdownText(line) + "**\n\n";
-  for (const MethodRanking& ranking : answer.rankings) {
-    text += markdownText(rankingHeading(comparison, ranking)) + ":\n\n| rank | machine |";
-    std::string rule = "| :--- | :--- |";
+  for (const std::string& line : shown.verdict) text += "**" + markdownText(line) + "**\n\n";
+  for (const ShownRanking& ranking : shown.rankings) {
+    std::vector<std::string> head{"rank", "machine"};
+    std::vector<bool> right{false, false};
     for (const std::int32_t order : ranking.orders) {
-      text += " " + std::to_string(order) + " |";
-      rule += " ---: |";
+      head.push_back(std::to_string(order));
+      right.push_back(true);
     }
-    text += " mean | 95% interval |\n" + rule + " ---: | ---: |\n";
-    for (const Standing& standing : ranking.standings) {
-      text += "| " + rankText(standing, "–") + " | " + markdownText(comparison.machines[standing.machine].name) + " |";
-      for (const auto& ratio : standing.orderRatios) text += " " + (ratio ? ratioText(*ratio) : std::string("–")) + " |";
-      text += " " + (standing.ratio ? standingRatioText(standing) : std::string("–")) + " | " +
-              standingIntervalText(standing, ranking, "–") + " |\n";
+    head.insert(head.end(), {"mean", "95% interval"});
+    right.insert(right.end(), {true, true});
+    text += markdownText(ranking.heading) + ":\n\n" + tableHead(head, right);
+    for (const ShownStanding& standing : ranking.standings) {
+      text += "| " + standing.rank.dashed + " | " + markdownText(standing.machine) + " |";
+      for (const auto& ratio : standing.orders) text += " " + (ratio ? ratio->text : std::string("–")) + " |";
+      text += " " + standing.mean.value_or("–") + " | " + standing.interval.dashed + " |\n";
     }
     text += "\n";
   }
   return text;
 }
 
-}  // namespace
-
-std::string markdownReport(const Comparison& comparison) {
-  const auto& machines = comparison.machines;
-  std::string text = answerMarkdown(comparison, comparison.answer);
+// The times table with the legend before it.
+std::string timesMarkdown(const Presentation& shown) {
+  const auto& machines = shown.machines;
   std::string head = "| order | method |";
   std::string rule = "| ---: | :--- |";
   for (std::size_t m = 0; m < machines.size(); ++m) {
     const std::string name = markdownText(machines[m].name);
-    head += " " + name + " median | " + (alone(comparison) ? name + " 95% interval | " : "") + name + " least–most |";
-    rule += alone(comparison) ? " ---: | ---: | ---: |" : " ---: | ---: |";
+    head += " " + name + " median | " + (shown.alone ? name + " 95% interval | " : "") + name + " least–most |";
+    rule += shown.alone ? " ---: | ---: | ---: |" : " ---: | ---: |";
     if (m > 0) {
       head += " " + name + " ratio | 95% interval |";
       rule += " ---: | ---: |";
     }
   }
-  if (alone(comparison)) {
-    std::string explained = aloneLegend;
-    explained[0] = 'M';
-    text += "Machine: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
-  } else {
-    std::string explained = legend(comparison, "≈");
-    explained[0] = 'R';
-    text += "Base: " + markdownText(machines[0].name) + ". " + markdownText(explained) + ".\n\n";
-  }
-  text += head + "\n" + rule + "\n";
-  for (const ComparedCell& cell : comparison.cells) {
-    std::string row = "| " + std::to_string(cell.order) + " | " + std::string(methodName(cell.method)) + " |";
+  std::string explained = shown.alone ? std::string(aloneLegend) : shown.legend.dashed;
+  explained[0] = shown.alone ? 'M' : 'R';
+  std::string text = (shown.alone ? "Machine: " : "Base: ") + markdownText(machines[0].name) + ". " +
+                     markdownText(explained) + ".\n\n" + head + "\n" + rule + "\n";
+  for (const TimesRow& times : shown.times) {
+    std::string row = "| " + std::to_string(times.order) + " | " + times.method + " |";
     for (std::size_t m = 0; m < machines.size(); ++m) {
-      const auto& summary = cell.summaries[m];
-      const std::string medianInterval = alone(comparison) ? " " + markdownText(medianIntervalCell(cell, m, "–")) + " |" : "";
-      row += summary ? " " + milliseconds(summary->median) + " ms |" + medianInterval + " " +
-                           spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "–") + " |"
-                     : " – |" + std::string(alone(comparison) ? " |" : "") + " |";
-      if (m == 0) {
-        continue;
-      }
-      const auto& ratio = cell.ratios[m];
-      const Verdict& verdict = cell.verdicts[m];
-      const std::string interval = intervalText(ratio, verdict, "–");
-      row += (ratio ? " " + ratioText(*ratio) + markdownMarks(ratio, verdict) : std::string(" –")) + " |" +
-             (interval.empty() ? "" : " " + interval) + " |";
+      const MachineCell& cell = times.machines[m];
+      const std::string medianInterval = shown.alone ? " " + markdownText(cell.medianInterval.dashed) + " |" : "";
+      std::string spread = cell.spread.dashed;
+      if (!cell.fewer.empty()) spread += (spread.empty() ? "(" : " (") + cell.fewer + ")";
+      row += cell.median ? " " + *cell.median + " |" + medianInterval + " " + spread + " |"
+                         : " – |" + std::string(shown.alone ? " |" : "") + " |";
+      if (m == 0) continue;
+      row += (cell.ratio ? " " + cell.ratio->text + markdownMarks(cell.marks) : std::string(" –")) + " |" +
+             (cell.interval.dashed.empty() ? "" : " " + cell.interval.dashed) + " |";
     }
     text += row + "\n";
   }
-  text += throughputMarkdown(comparison);
-  if (!comparison.means.empty()) {
-    text += "\nGeometric mean of the ratios over the orders that every machine has, " + meanOrdersRule() + ":\n\n";
-    for (const MeanRatio& mean : comparison.means) {
-      const std::string interval = intervalText(mean.ratio, mean.verdict, "–");
-      text += "- " + markdownText(machines[mean.machine].name) + ", " + std::string(methodName(mean.method)) + ": " +
-              ratioText(mean.ratio) + markdownMarks(mean.ratio, mean.verdict) +
-              (mean.ratio.interval ? " (95% interval " + interval + ")" : " (" + interval + ")") + " over " +
-              meanOrdersText(mean) + "\n";
-    }
+  return text;
+}
+
+std::string meansMarkdown(const Presentation& shown) {
+  if (shown.means.empty()) return "";
+  std::vector<std::string> items;
+  for (const ShownMean& mean : shown.means) {
+    items.push_back(markdownText(mean.machine) + ", " + mean.method + ": " + mean.ratio.text + markdownMarks(mean.marks) +
+                    (mean.hasInterval ? " (95% interval " + mean.interval.dashed + ")" : " (" + mean.interval.dashed + ")") +
+                    " over " + mean.orders);
   }
-  if (const auto lines = runLines(comparison); !lines.empty()) {
-    text += "\nRuns:\n\n";
-    for (const auto& [m, line] : lines) {
-      text += "- " + markdownText(machines[m].name + ": " + line) + "\n";
-    }
+  return "\nGeometric mean of the ratios over the orders that every machine has, " + shown.meansRule + ":\n\n" +
+         listed(items);
+}
+
+std::string factsMarkdown(const Presentation& shown) {
+  const auto& machines = shown.machines;
+  std::string text;
+  if (shown.alone && !shown.factLines.empty()) {
+    text += heading("Machine") + tableHead({"fact", "value"}, {false, false});
+    for (const auto& [fact, value] : shown.factLines) text += "| " + markdownText(fact) + " | " + markdownText(value) + " |\n";
   }
-  if (const auto lines = factLines(comparison); alone(comparison) && !lines.empty()) {
-    text += "\nMachine:\n\n| fact | value |\n| :--- | :--- |\n";
-    for (const auto& [fact, value] : lines) text += "| " + markdownText(fact) + " | " + markdownText(value) + " |\n";
-  }
-  if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
-    text += "\nMachines (facts in bold differ):\n\n| fact |";
-    std::string factRule = "| :--- |";
-    for (const NamedResult& machine : machines) {
-      text += " " + markdownText(machine.name) + " |";
-      factRule += " :--- |";
-    }
-    text += "\n" + factRule + "\n";
-    for (const MachineFact* fact : facts) {
-      const std::string name = markdownText(fact->fact);
-      text += "| " + (fact->differs ? "**" + name + "**" : name) + " |";
-      for (const std::string& value : fact->values) {
-        text += " " + markdownText(value) + " |";
-      }
+  if (machines.size() > 1 && !shown.facts.empty()) {
+    std::vector<std::string> head{"fact"};
+    for (const ShownMachine& machine : machines) head.push_back(markdownText(machine.name));
+    text += heading("Machines (facts in bold differ)") + tableHead(head, std::vector<bool>(head.size(), false));
+    for (const ShownFact& fact : shown.facts) {
+      const std::string name = markdownText(fact.fact);
+      text += "| " + (fact.differs ? "**" + name + "**" : name) + " |";
+      for (const std::string& value : fact.values) text += " " + markdownText(value) + " |";
       text += "\n";
     }
   }
-  if (!comparison.differences.empty()) {
-    text += "\nBuilds and settings that differ:\n\n";
-    for (const Difference& difference : comparison.differences) {
-      text += "- " + markdownText(difference.fact) + ":";
+  if (!shown.differences.empty()) {
+    std::vector<std::string> items;
+    for (const ShownFact& difference : shown.differences) {
+      std::string item = markdownText(difference.fact) + ":";
       for (std::size_t m = 0; m < machines.size(); ++m) {
-        text += (m == 0 ? " " : ", ") + markdownText(machines[m].name) + " " + markdownText(difference.values[m]);
+        item += (m == 0 ? " " : ", ") + markdownText(machines[m].name) + " " + markdownText(difference.values[m]);
       }
-      text += "\n";
+      items.push_back(std::move(item));
     }
+    text += heading("Builds and settings that differ") + listed(items);
   }
-  for (const auto& [title, lines] : {std::pair{"Notes", &comparison.notes}, std::pair{"Warnings", &comparison.warnings}}) {
-    if (lines->empty()) {
-      continue;
-    }
-    text += std::string("\n") + title + ":\n\n";
-    for (const std::string& line : *lines) {
-      text += "- " + markdownText(line) + "\n";
-    }
+  return text;
+}
+
+}  // namespace
+
+std::string markdownReport(const Presentation& shown) {
+  std::string text = answerMarkdown(shown) + timesMarkdown(shown) + throughputMarkdown(shown) + meansMarkdown(shown);
+  if (!shown.runLines.empty()) {
+    std::vector<std::string> items;
+    for (const auto& [m, line] : shown.runLines) items.push_back(markdownText(shown.machines[m].name + ": " + line));
+    text += heading("Runs") + listed(items);
+  }
+  text += factsMarkdown(shown);
+  for (const auto& [title, lines] : {std::pair{"Notes", &shown.notes}, std::pair{"Warnings", &shown.warnings}}) {
+    if (lines->empty()) continue;
+    std::vector<std::string> items;
+    for (const std::string& line : *lines) items.push_back(markdownText(line));
+    text += heading(title) + listed(items);
   }
   return text;
 }

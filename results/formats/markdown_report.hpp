@@ -10,7 +10,7 @@ namespace plimbench::results {
 
 // Markdown: the answer, the times table with its marks, the means, the runs, the facts and the
 // notes, every text from an input shown literally.
-std::string markdownReport(const Comparison& comparison);
+std::string markdownReport(const Presentation& shown);
 
 // `text` as Markdown shows it literally, in a table cell or a line: its characters that Markdown
 // reads escaped, `<` and `&` as entities, line breaks as <br>.

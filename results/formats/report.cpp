@@ -22,25 +22,27 @@ std::optional<Format> formatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::string writeReport(const Comparison& comparison, Format format) {
+std::string writeReport(const Presentation& shown, Format format) {
+  // The formats for programs write the figures exactly as the comparison has them.
+  const Comparison& figures = *shown.figures;
   switch (format) {
     case Format::text:
-      return textReport(comparison);
+      return textReport(shown);
     case Format::csv:
-      return csvReport(comparison);
+      return csvReport(figures);
     case Format::markdown:
-      return markdownReport(comparison);
+      return markdownReport(shown);
     case Format::json:
-      return jsonReport(comparison);
+      return jsonReport(figures);
     case Format::googleBenchmark:
-      return writeGoogleBenchmark(comparison);
+      return writeGoogleBenchmark(figures);
     case Format::bencher:
-      return writeBencher(comparison);
+      return writeBencher(figures);
     case Format::html:
       // The page without its charts: the companion programs draw them (see the page pipeline).
-      return writePage(comparison, Page{});
+      return writePage(shown, Page{});
   }
-  return textReport(comparison);
+  return textReport(shown);
 }
 
 }  // namespace plimbench::results

@@ -35,6 +35,6 @@ std::optional<Format> formatNamed(std::string_view name);
 // interval can be stated.
 //
 // HTML: the page of html_report.hpp without its charts, which the companion programs draw.
-std::string writeReport(const Comparison& comparison, Format format);
+std::string writeReport(const Presentation& shown, Format format);
 
 }  // namespace plimbench::results

@@ -135,3 +135,68 @@ std::size_t widestLine(const std::string& text) {
 }
 
 }  // namespace plimbench::results
+
+namespace plimbench::results {
+namespace {
+
+std::string tableText(const TextBlock& block, std::size_t firstShown) {
+  std::vector<bool> right;
+  for (std::size_t c = 0; c < block.rightAligned.size(); ++c) {
+    if (!block.fit || c < 2 || c >= 2 + firstShown) right.push_back(block.rightAligned[c]);
+  }
+  Columns columns(right);
+  for (std::size_t r = 0; r < block.rows.size(); ++r) {
+    std::vector<std::string> row;
+    for (std::size_t c = 0; c < block.rows[r].size(); ++c) {
+      if (block.fit && c >= 2 && c < 2 + firstShown) continue;
+      // The head is never cut: it names the columns.
+      row.push_back(block.fit && r > 0 && c == block.cut ? cutText(plainText(block.rows[r][c]), rankedNameWidth) : block.rows[r][c]);
+    }
+    columns.add(std::move(row));
+  }
+  return columns.text();
+}
+
+// A table kept within textWidth by leaving out its first fitting columns where it must.
+std::string fittedTable(const TextBlock& block) {
+  std::size_t firstShown = 0;
+  std::string table = tableText(block, firstShown);
+  while (widestLine(table) > textWidth && firstShown + 1 < block.fitting) {
+    table = tableText(block, ++firstShown);
+  }
+  if (firstShown > 0) table += block.leftOut + block.rows[0][2 + firstShown] + block.leftOutEnd + "\n";
+  return table;
+}
+
+}  // namespace
+
+std::string terminalText(const std::vector<TextBlock>& blocks) {
+  std::string text;
+  for (const TextBlock& block : blocks) {
+    switch (block.kind) {
+      case TextBlock::Kind::blank:
+        text += "\n";
+        break;
+      case TextBlock::Kind::heading:
+        text += "\n" + plainText(block.text) + ":\n";
+        break;
+      case TextBlock::Kind::paragraph:
+        text += wrapped(plainText(block.text), 2);
+        break;
+      case TextBlock::Kind::line:
+        text += plainText(block.text) + "\n";
+        break;
+      case TextBlock::Kind::list:
+        for (const std::string& item : block.items) {
+          text += block.wrap ? wrapped(plainText("  " + item), 4) : plainText("  " + item) + "\n";
+        }
+        break;
+      case TextBlock::Kind::table:
+        text += block.fit ? fittedTable(block) : tableText(block, 0);
+        break;
+    }
+  }
+  return text;
+}
+
+}  // namespace plimbench::results

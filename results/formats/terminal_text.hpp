@@ -75,4 +75,34 @@ std::string cutText(const std::string& text, std::size_t columns);
 // The widest of the lines of `text` on a terminal.
 std::size_t widestLine(const std::string& text);
 
+// A text report as the blocks a terminal lays out one after the other.
+struct TextBlock {
+  enum class Kind {
+    blank,      // an empty line
+    heading,    // a blank line, then `text` and a colon
+    paragraph,  // `text` wrapped within textWidth, the lines after the first indented by two
+    line,       // `text` as one line
+    list,       // each of `items` indented by two, wrapped (indented by four) where `wrap`
+    table,      // `rows` in aligned columns
+  };
+  Kind kind = Kind::line;
+  std::string text;
+  std::vector<std::string> items;
+  bool wrap = false;
+  std::vector<bool> rightAligned;
+  std::vector<std::vector<std::string>> rows;
+  // A table that must keep within textWidth: the cells of column `cut` are cut to
+  // rankedNameWidth, and of the `fitting` columns from column 2 on the first are left out, one
+  // by one, until the table fits or one is left; a line after it then says from which column's
+  // head on it shows, between `leftOut` and `leftOutEnd`.
+  bool fit = false;
+  std::size_t cut = 1;
+  std::size_t fitting = 0;
+  std::string leftOut;
+  std::string leftOutEnd;
+};
+
+// `blocks` written for a terminal, every cell and line of text made plain (plainText).
+std::string terminalText(const std::vector<TextBlock>& blocks);
+
 }  // namespace plimbench::results

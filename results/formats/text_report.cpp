@@ -1,7 +1,6 @@
-// The comparison as text for a terminal.
+// The comparison as text for a terminal: its sections as blocks, which the terminal lays out.
 #include "results/formats/text_report.hpp"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -10,226 +9,254 @@
 namespace plimbench::results {
 namespace {
 
-// One method's ranking as text, its orders the last ones that keep it within textWidth.
-std::string rankingTable(const Comparison& comparison, const MethodRanking& ranking, bool cutNames) {
-  std::size_t firstShown = 0;
-  std::string table;
-  for (;;) {
-    std::vector<bool> right{false, false};
-    for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) right.push_back(true);
-    right.insert(right.end(), {true, false});
-    Columns columns(right);
-    std::vector<std::string> head{"rank", "machine"};
-    for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) head.push_back(std::to_string(ranking.orders[o]));
-    head.insert(head.end(), {"mean", "95% interval"});
-    columns.add(head);
-    for (const Standing& standing : ranking.standings) {
-      const std::string& name = comparison.machines[standing.machine].name;
-      std::vector<std::string> row{rankText(standing), cutNames ? cutText(plainText(name), rankedNameWidth) : name};
-      for (std::size_t o = firstShown; o < ranking.orders.size(); ++o) {
-        row.push_back(standing.orderRatios[o] ? ratioText(*standing.orderRatios[o]) : "-");
-      }
-      row.push_back(standingRatioText(standing));
-      row.push_back(standingIntervalText(standing, ranking, ".."));
-      columns.add(row);
-    }
-    table = columns.text();
-    if (!cutNames || widestLine(table) <= textWidth || firstShown + 1 >= ranking.orders.size()) break;
-    ++firstShown;
+using Kind = TextBlock::Kind;
+
+TextBlock block(Kind kind, std::string text = {}) {
+  TextBlock made;
+  made.kind = kind;
+  made.text = std::move(text);
+  return made;
+}
+
+TextBlock list(std::vector<std::string> items, bool wrap) {
+  TextBlock made = block(Kind::list);
+  made.items = std::move(items);
+  made.wrap = wrap;
+  return made;
+}
+
+TextBlock table(std::vector<bool> rightAligned, std::vector<std::vector<std::string>> rows = {}) {
+  TextBlock made = block(Kind::table);
+  made.rightAligned = std::move(rightAligned);
+  made.rows = std::move(rows);
+  return made;
+}
+
+// One method's ranking; past three machines its names are cut and its first orders left out
+// where it would not fit the width.
+TextBlock rankingTable(const ShownRanking& ranking, bool fit) {
+  std::vector<bool> right{false, false};
+  std::vector<std::string> head{"rank", "machine"};
+  for (const std::int32_t order : ranking.orders) {
+    right.push_back(true);
+    head.push_back(std::to_string(order));
   }
-  if (firstShown > 0) {
-    table += "  (orders before " + std::to_string(ranking.orders[firstShown]) + " left out for the width: see --format csv, json or html)\n";
+  right.insert(right.end(), {true, false});
+  head.insert(head.end(), {"mean", "95% interval"});
+  TextBlock made = table(std::move(right), {std::move(head)});
+  for (const ShownStanding& standing : ranking.standings) {
+    std::vector<std::string> row{standing.rank.text, standing.machine};
+    for (const auto& ratio : standing.orders) row.push_back(ratio ? ratio->text : "-");
+    row.push_back(standing.mean.value_or("-"));
+    row.push_back(standing.interval.text);
+    made.rows.push_back(std::move(row));
   }
-  return table;
+  made.fit = fit;
+  made.fitting = ranking.orders.size();
+  made.leftOut = "  (orders before ";
+  made.leftOutEnd = " left out for the width: see --format csv, json or html)";
+  return made;
 }
 
 // The verdict and, from three machines on, the rankings: what a text report opens with.
-std::string answerText(const Comparison& comparison, const Answer& answer) {
-  std::string text;
-  for (const std::string& line : answer.verdict) text += wrapped(plainText(line), 2);
-  const bool many = comparison.machines.size() > 3;
-  for (const MethodRanking& ranking : answer.rankings) {
-    text += "\n" + wrapped(plainText(rankingHeading(comparison, ranking)) + ":", 2) + rankingTable(comparison, ranking, many);
+void answer(const Presentation& shown, std::vector<TextBlock>& blocks) {
+  for (const std::string& line : shown.verdict) blocks.push_back(block(Kind::paragraph, line));
+  for (const ShownRanking& ranking : shown.rankings) {
+    blocks.push_back(block(Kind::blank));
+    blocks.push_back(block(Kind::paragraph, ranking.heading + ":"));
+    blocks.push_back(rankingTable(ranking, shown.many));
   }
-  return text.empty() ? text : text + "\n";
+  if (!blocks.empty()) blocks.push_back(block(Kind::blank));
 }
 
-// Copies at once: the throughput table below the times; nothing without copies.
-std::string throughputText(const Comparison& comparison) {
-  if (!copiesAtOnce(comparison)) return "";
-  const ThroughputTable throughput = throughputTable(comparison, "..", "~");
-  Columns columns(throughput.rightAligned);
-  columns.add(throughput.head);
-  for (const auto& row : throughput.rows) columns.add(row);
-  return "\nCopies at once: the times above are of one copy.\n" + columns.text() + throughput.legend + "\n";
+// Each machine's facts that `take` picks, "fact value; fact value", as a line after its name.
+template <typename Take>
+std::vector<std::string> factsByMachine(const Presentation& shown, const std::vector<ShownFact>& facts, Take take) {
+  std::vector<std::string> lines;
+  for (std::size_t m = 0; m < shown.machines.size(); ++m) {
+    std::string line;
+    for (const ShownFact& fact : facts) {
+      if (take(fact)) line += (line.empty() ? "" : "; ") + fact.fact + " " + fact.values[m];
+    }
+    if (!line.empty()) lines.push_back(shown.machines[m].name + ": " + line);
+  }
+  return lines;
+}
+
+// The runs that failed and what the runs took, each machine's line.
+void runs(const Presentation& shown, std::vector<TextBlock>& blocks, bool wrap) {
+  if (!shown.runLines.empty()) {
+    std::vector<std::string> lines;
+    for (const auto& [m, line] : shown.runLines) lines.push_back(shown.machines[m].name + ": " + line);
+    blocks.push_back(block(Kind::heading, "Runs"));
+    blocks.push_back(list(std::move(lines), wrap));
+  }
+}
+
+// The notes and the warnings, each under its heading where there are any.
+void notesAndWarnings(const Presentation& shown, std::vector<TextBlock>& blocks, bool wrap) {
+  for (const auto& [title, lines] : {std::pair{"Notes", &shown.notes}, std::pair{"Warnings", &shown.warnings}}) {
+    if (lines->empty()) continue;
+    blocks.push_back(block(Kind::heading, title));
+    blocks.push_back(list(*lines, wrap));
+  }
 }
 
 // From four machines on: the answer, then what the runs took, the facts and what differs, each
 // machine's line within textWidth; the cells in full are in the other formats.
-std::string manyMachinesText(const Comparison& comparison, const Answer& answer) {
-  const auto& machines = comparison.machines;
-  std::string text = answerText(comparison, answer);
-  text += wrapped(plainText("Inputs: " + std::to_string(machines.size()) + " machines, " + machines[0].name +
-                            " the base; every cell's figures: --format csv, json or html."), 2);
-  if (const auto lines = runLines(comparison); !lines.empty()) {
-    text += "\nRuns:\n";
-    for (const auto& [m, line] : lines) text += wrapped(plainText("  " + machines[m].name + ": " + line), 4);
-  }
-  if (const auto facts = shownFacts(comparison); !facts.empty()) {
+void manyMachines(const Presentation& shown, std::vector<TextBlock>& blocks) {
+  answer(shown, blocks);
+  blocks.push_back(block(Kind::paragraph, "Inputs: " + std::to_string(shown.machines.size()) + " machines, " +
+                                              shown.machines[0].name + " the base; every cell's figures: --format csv, json or html."));
+  runs(shown, blocks, true);
+  if (!shown.facts.empty()) {
     std::string same;
-    for (const MachineFact* fact : facts) {
-      if (!fact->differs) same += (same.empty() ? "" : "; ") + fact->fact + " " + fact->values[0];
+    for (const ShownFact& fact : shown.facts) {
+      if (!fact.differs) same += (same.empty() ? "" : "; ") + fact.fact + " " + fact.values[0];
     }
-    if (!same.empty()) text += "\n" + wrapped(plainText("The same on every machine: " + same), 2);
-    bool any = false;
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      std::string line;
-      for (const MachineFact* fact : facts) {
-        if (fact->differs) line += (line.empty() ? "" : "; ") + fact->fact + " " + fact->values[m];
-      }
-      if (line.empty()) continue;
-      if (!any) text += "\nMachines, the facts that differ:\n";
-      any = true;
-      text += wrapped(plainText("  " + machines[m].name + ": " + line), 4);
+    if (!same.empty()) {
+      blocks.push_back(block(Kind::blank));
+      blocks.push_back(block(Kind::paragraph, "The same on every machine: " + same));
+    }
+    auto differing = factsByMachine(shown, shown.facts, [](const ShownFact& fact) { return fact.differs; });
+    if (!differing.empty()) {
+      blocks.push_back(block(Kind::heading, "Machines, the facts that differ"));
+      blocks.push_back(list(std::move(differing), true));
     }
   }
-  if (!comparison.differences.empty()) {
-    text += "\nBuilds and settings that differ:\n";
-    for (std::size_t m = 0; m < machines.size(); ++m) {
-      std::string line;
-      for (const Difference& difference : comparison.differences) {
-        line += (line.empty() ? "" : "; ") + difference.fact + " " + difference.values[m];
-      }
-      text += wrapped(plainText("  " + machines[m].name + ": " + line), 4);
-    }
+  if (!shown.differences.empty()) {
+    blocks.push_back(block(Kind::heading, "Builds and settings that differ"));
+    blocks.push_back(list(factsByMachine(shown, shown.differences, [](const ShownFact&) { return true; }), true));
   }
-  for (const auto& [title, lines] : {std::pair{"Notes", &comparison.notes}, std::pair{"Warnings", &comparison.warnings}}) {
-    if (lines->empty()) continue;
-    text += std::string("\n") + title + ":\n";
-    for (const std::string& line : *lines) text += wrapped(plainText("  " + line), 4);
-  }
-  return text;
+  notesAndWarnings(shown, blocks, true);
 }
 
-}  // namespace
-
-std::string textReport(const Comparison& comparison) {
-  const auto& machines = comparison.machines;
-  const Answer& answer = comparison.answer;
-  if (machines.size() > 3) return manyMachinesText(comparison, answer);
-  std::string text = answerText(comparison, answer);
-  for (std::size_t m = 0; m < machines.size(); ++m) {
-    // A machine on its own is no one's base.
-    const char* role = machines.size() == 1 ? "" : m == 0 ? "base   " : "other  ";
-    text += plainText(role + machines[m].name + ": " + runsText(comparison.runs[m]) +
-                      " (" + machines[m].source + ")") +
-            "\n";
-  }
-  text += "\n";
-
+// The times table: per order and method each machine's median and spread, and each other
+// machine's ratio with its interval and marks; then what its figures and marks mean.
+void times(const Presentation& shown, std::vector<TextBlock>& blocks) {
+  const auto& machines = shown.machines;
   std::vector<bool> right{true, false, true, true};
-  if (alone(comparison)) right.push_back(true);
-  for (std::size_t m = 1; m < machines.size(); ++m) {
-    right.insert(right.end(), {true, true, true, true, false});
-  }
-  Columns table(right);
+  if (shown.alone) right.push_back(true);
+  for (std::size_t m = 1; m < machines.size(); ++m) right.insert(right.end(), {true, true, true, true, false});
   std::vector<std::string> head{"order", "method", machines[0].name, "least..most"};
-  if (alone(comparison)) head.insert(head.begin() + 3, "95% interval");
+  if (shown.alone) head.insert(head.begin() + 3, "95% interval");
   for (std::size_t m = 1; m < machines.size(); ++m) {
     head.insert(head.end(), {machines[m].name, "least..most", "ratio", "95% interval", ""});
   }
-  table.add(head);
-  for (const ComparedCell& cell : comparison.cells) {
-    std::vector<std::string> row{std::to_string(cell.order), std::string(methodName(cell.method))};
+  TextBlock made = table(std::move(right), {std::move(head)});
+  for (const TimesRow& times : shown.times) {
+    std::vector<std::string> row{std::to_string(times.order), times.method};
     for (std::size_t m = 0; m < machines.size(); ++m) {
-      const auto& summary = cell.summaries[m];
-      row.push_back(summary ? milliseconds(summary->median) + " ms" : "-");
-      if (alone(comparison)) row.push_back(medianIntervalCell(cell, m, ".."));
-      row.push_back(summary ? spreadCell(*summary, cell.verdicts[m], comparison.runs[m].runs, "..") : "");
-      if (m == 0) {
-        continue;
-      }
-      const auto& ratio = cell.ratios[m];
-      const Verdict& verdict = cell.verdicts[m];
-      row.push_back(ratio ? ratioText(*ratio) + "x" : "-");
-      row.push_back(intervalText(ratio, verdict, ".."));
-      const Marks marks = marksOf(ratio, verdict);
-      std::string mark = marks.unclear ? "~" : "";
-      if (marks.tooShort) {
-        mark += (mark.empty() ? "" : " ") + std::string("short");
-      }
+      const MachineCell& cell = times.machines[m];
+      row.push_back(cell.median.value_or("-"));
+      if (shown.alone) row.push_back(cell.medianInterval.text);
+      std::string spread = cell.median ? cell.spread.text : "";
+      if (!cell.fewer.empty()) spread += (spread.empty() ? "(" : " (") + cell.fewer + ")";
+      row.push_back(spread);
+      if (m == 0) continue;
+      row.push_back(cell.ratio ? cell.ratio->text + "x" : "-");
+      row.push_back(cell.interval.text);
+      std::string mark = cell.marks.unclear ? "~" : "";
+      if (cell.marks.tooShort) mark += (mark.empty() ? "" : " ") + std::string("short");
       row.push_back(mark);
     }
-    table.add(row);
+    made.rows.push_back(std::move(row));
   }
-  text += table.text();
+  blocks.push_back(std::move(made));
+  blocks.push_back(block(Kind::blank));
   // A machine alone (plimbench-record's summary) has no ratio to explain.
-  if (machines.size() > 1) {
-    text += "\n" + legend(comparison, "~") + "\n";
-  } else {
-    text += "\n" + std::string(aloneLegend) + "\n";
-  }
+  blocks.push_back(block(Kind::line, machines.size() > 1 ? shown.legend.text : std::string(aloneLegend)));
+}
 
-  text += throughputText(comparison);
-  if (!comparison.means.empty()) {
-    text += "\nGeometric mean of the ratios over the orders that every machine has, " + meanOrdersRule() + ":\n";
-    Columns means({false, false, true, true, false, false});
-    for (const MeanRatio& mean : comparison.means) {
-      means.add({"  " + machines[mean.machine].name, std::string(methodName(mean.method)), ratioText(mean.ratio) + "x",
-                 intervalText(mean.ratio, mean.verdict, ".."), marksOf(mean.ratio, mean.verdict).unclear ? "~" : "",
-                 meanOrdersText(mean)});
-    }
-    text += means.text();
+// Copies at once: the throughput table below the times.
+void throughput(const Presentation& shown, std::vector<TextBlock>& blocks) {
+  if (!shown.throughput) return;
+  const ThroughputTable& throughput = shown.throughput->text;
+  std::vector<std::vector<std::string>> rows{throughput.head};
+  rows.insert(rows.end(), throughput.rows.begin(), throughput.rows.end());
+  blocks.push_back(block(Kind::blank));
+  blocks.push_back(block(Kind::line, "Copies at once: the times above are of one copy."));
+  blocks.push_back(table(throughput.rightAligned, std::move(rows)));
+  blocks.push_back(block(Kind::line, throughput.legend));
+}
+
+void means(const Presentation& shown, std::vector<TextBlock>& blocks) {
+  if (shown.means.empty()) return;
+  TextBlock made = table({false, false, true, true, false, false});
+  for (const ShownMean& mean : shown.means) {
+    made.rows.push_back({"  " + mean.machine, mean.method, mean.ratio.text + "x", mean.interval.text,
+                         mean.marks.unclear ? "~" : "", mean.orders});
   }
-  if (const auto lines = runLines(comparison); !lines.empty()) {
-    text += "\nRuns:\n";
-    for (const auto& [m, line] : lines) {
-      text += plainText("  " + machines[m].name + ": " + line) + "\n";
-    }
+  blocks.push_back(block(Kind::blank));
+  blocks.push_back(block(Kind::line, "Geometric mean of the ratios over the orders that every machine has, " + shown.meansRule + ":"));
+  blocks.push_back(std::move(made));
+}
+
+// The facts side by side: a machine alone's one a line, several machines' in columns, the
+// differing marked; then the builds and settings that differ.
+void facts(const Presentation& shown, std::vector<TextBlock>& blocks) {
+  const auto& machines = shown.machines;
+  if (shown.alone && !shown.factLines.empty()) {
+    TextBlock made = table({false, false});
+    for (const auto& [fact, value] : shown.factLines) made.rows.push_back({"  " + fact, value});
+    blocks.push_back(block(Kind::heading, "Machine"));
+    blocks.push_back(std::move(made));
   }
-  if (const auto lines = factLines(comparison); alone(comparison) && !lines.empty()) {
-    text += "\nMachine:\n";
-    Columns table({false, false});
-    for (const auto& [fact, value] : lines) table.add({"  " + fact, value});
-    text += table.text();
-  }
-  if (const auto facts = shownFacts(comparison); machines.size() > 1 && !facts.empty()) {
-    text += "\nMachines (*: differs):\n";
-    Columns table(std::vector<bool>(machines.size() + 1, false));
+  if (machines.size() > 1 && !shown.facts.empty()) {
     std::vector<std::string> head{""};
-    for (const NamedResult& machine : machines) {
-      head.push_back(machine.name);
+    for (const ShownMachine& machine : machines) head.push_back(machine.name);
+    TextBlock made = table(std::vector<bool>(machines.size() + 1, false), {std::move(head)});
+    for (const ShownFact& fact : shown.facts) {
+      std::vector<std::string> row{std::string(fact.differs ? "* " : "  ") + fact.fact};
+      row.insert(row.end(), fact.values.begin(), fact.values.end());
+      made.rows.push_back(std::move(row));
     }
-    table.add(head);
-    for (const MachineFact* fact : facts) {
-      std::vector<std::string> row{std::string(fact->differs ? "* " : "  ") + fact->fact};
-      row.insert(row.end(), fact->values.begin(), fact->values.end());
-      table.add(row);
-    }
-    text += table.text();
+    blocks.push_back(block(Kind::heading, "Machines (*: differs)"));
+    blocks.push_back(std::move(made));
   }
-  if (!comparison.differences.empty()) {
-    text += "\nBuilds and settings that differ:\n";
-    Columns differences({false, false});
-    for (const Difference& difference : comparison.differences) {
+  if (!shown.differences.empty()) {
+    TextBlock made = table({false, false});
+    for (const ShownFact& difference : shown.differences) {
       std::string values;
       for (std::size_t m = 0; m < machines.size(); ++m) {
         values += (m == 0 ? "" : "; ") + machines[m].name + ": " + difference.values[m];
       }
-      differences.add({"  " + difference.fact, values});
+      made.rows.push_back({"  " + difference.fact, values});
     }
-    text += differences.text();
+    blocks.push_back(block(Kind::heading, "Builds and settings that differ"));
+    blocks.push_back(std::move(made));
   }
-  for (const auto& [title, lines] : {std::pair{"Notes", &comparison.notes}, std::pair{"Warnings", &comparison.warnings}}) {
-    if (lines->empty()) {
-      continue;
-    }
-    text += std::string("\n") + title + ":\n";
-    for (const std::string& line : *lines) {
-      text += plainText("  " + line) + "\n";
-    }
+}
+
+// The sections of the report, in order.
+std::vector<TextBlock> sections(const Presentation& shown) {
+  std::vector<TextBlock> blocks;
+  if (shown.many) {
+    manyMachines(shown, blocks);
+    return blocks;
   }
-  return text;
+  answer(shown, blocks);
+  const auto& machines = shown.machines;
+  for (std::size_t m = 0; m < machines.size(); ++m) {
+    // A machine on its own is no one's base.
+    const char* role = machines.size() == 1 ? "" : m == 0 ? "base   " : "other  ";
+    blocks.push_back(block(Kind::line, role + machines[m].name + ": " + machines[m].runs + " (" + machines[m].source + ")"));
+  }
+  blocks.push_back(block(Kind::blank));
+  times(shown, blocks);
+  throughput(shown, blocks);
+  means(shown, blocks);
+  runs(shown, blocks, false);
+  facts(shown, blocks);
+  notesAndWarnings(shown, blocks, false);
+  return blocks;
+}
+
+}  // namespace
+
+std::string textReport(const Presentation& shown) {
+  const std::vector<TextBlock> blocks = sections(shown);
+  return terminalText(blocks);
 }
 
 }  // namespace plimbench::results

@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const results::Comparison comparison = results::compareMachines(std::move(machines));
   for (const results::Format format :
        {results::Format::text, results::Format::csv, results::Format::markdown, results::Format::json}) {
-    static_cast<void>(results::writeReport(comparison, format));
+    static_cast<void>(results::writeReport(results::present(comparison), format));
   }
-  static_cast<void>(results::writePage(comparison, results::Page{}));
+  static_cast<void>(results::writePage(results::present(comparison), results::Page{}));
   // A chart with nothing to draw is refused, as plimbench-plot says (status 2).
   const auto drawn = [](auto script) {
     try {
