@@ -44,7 +44,8 @@ std::string historyOrders(const std::vector<std::int32_t>& orders) {
 std::vector<std::string> stepLines(const History& history, const MethodHistory& series) {
   const std::string name(methodName(series.method));
   if (series.orders.empty()) {
-    return {name + ": no step can be told: no order that every recording has with medians of 100 ms or more"};
+    return {name + ": no step can be told: no order that every recording has with medians of " + milliseconds(shortMs) +
+            " ms or more"};
   }
   if (series.steps.empty()) {
     return {name + ": no step over the " + std::to_string(history.comparison.machines.size()) +
