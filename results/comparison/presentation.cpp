@@ -6,17 +6,10 @@
 #include "results/model/fact_table.hpp"
 
 namespace plimbench::results {
+namespace {
 
 std::string spreadText(const Summary& summary, const char* between) {
   return std::to_string(summary.least) + between + std::to_string(summary.most);
-}
-
-std::string spreadCell(const Summary& summary, const Verdict& verdict, std::size_t runs, const char* between) {
-  std::string text = summary.count > 1 ? spreadText(summary, between) : "";
-  if (const std::string count = countText(verdict, runs); !count.empty()) {
-    text += (text.empty() ? "" : " ") + ("(" + count + ")");
-  }
-  return text;
 }
 
 std::string intervalText(const std::optional<Ratio>& ratio, const Verdict& verdict, const char* between) {
@@ -109,6 +102,16 @@ std::vector<std::pair<std::string, std::string>> factLines(const Comparison& com
   return lines;
 }
 
+std::string rankingHeading(const Comparison& comparison, const MethodRanking& ranking) {
+  const std::string reference = comparison.machines[ranking.reference].name;
+  return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
+         "the " + referenceWord(ranking) + ") per order, and their geometric mean over " +
+         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
+         "; machines that share a rank cannot be told apart";
+}
+
+}  // namespace
+
 std::string copiesWords(std::int32_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
 
 ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclearMark) {
@@ -161,17 +164,6 @@ ThroughputTable throughputTable(const Comparison& comparison, const char* betwee
   return table;
 }
 
-std::string rankingHeading(const Comparison& comparison, const MethodRanking& ranking) {
-  const std::string reference = comparison.machines[ranking.reference].name;
-  return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
-         "the " + referenceWord(ranking) + ") per order, and their geometric mean over " +
-         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
-         "; machines that share a rank cannot be told apart";
-}
-
-}  // namespace plimbench::results
-
-namespace plimbench::results {
 namespace {
 
 // A range's ends said both ways, from a function that joins them with its argument.
