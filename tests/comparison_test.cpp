@@ -114,13 +114,21 @@ TEST(Comparison, GeometricMeanOverTheOrdersBothHave) {
 }
 
 TEST(Comparison, SaysWhatDiffersBetweenBuildsAndMachinesAndCarriesTheWarnings) {
+  // The two files' builds differ in their allocator alone.
+  const Comparison two = compareFixtures({"result_files/pool.json", "result_files/platform.json"});
+  ASSERT_EQ(two.differences.size(), 1U);
+  EXPECT_EQ(two.differences[0].fact, "allocator");
+  EXPECT_EQ(two.differences[0].values, (std::vector<std::string>{"pool", "platform"}));
+  // A saved run records no build: beside the files every fact of their builds and settings
+  // differs, as a machine's fact recorded for some machines and not for another does.
   const Comparison files =
       compareFixtures({"result_files/pool.json", "result_files/platform.json", "saved_runs/one_method.txt"});
-  ASSERT_EQ(files.differences.size(), 1U);
-  EXPECT_EQ(files.differences[0].fact, "allocator");
-  EXPECT_EQ(files.differences[0].values, (std::vector<std::string>{"pool", "platform", "-"}));
+  EXPECT_EQ(files.differences.size(), buildAndSettingsFacts().size());
+  const auto allocator = std::find_if(files.differences.begin(), files.differences.end(),
+                                      [](const Difference& d) { return d.fact == "allocator"; });
+  ASSERT_NE(allocator, files.differences.end());
+  EXPECT_EQ(allocator->values, (std::vector<std::string>{"pool", "platform", "-"}));
   // The machines' facts side by side, the differing first.
-  const Comparison two = compareFixtures({"result_files/pool.json", "result_files/platform.json"});
   ASSERT_FALSE(two.facts.empty());
   EXPECT_EQ(two.facts[0].fact, "huge-page mode");
   EXPECT_TRUE(two.facts[0].differs);

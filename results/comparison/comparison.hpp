@@ -148,7 +148,8 @@ struct MachineFact {
 struct Difference {
   std::string fact;
   std::vector<std::string> values;
-  bool differs = true;  // two recorded values differ (the file is never said to: it always does)
+  // By factDiffers, as a machine's fact (the file is never said to: it always does).
+  bool differs = true;
 };
 
 // Copies at once, per order and method: each machine's throughput, and each other machine's over

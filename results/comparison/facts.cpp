@@ -114,21 +114,33 @@ std::vector<FactReader> factReaders() {
   };
 }
 
-// One fact of every machine side by side, differing where two recorded values do.
+// One fact of every machine side by side.
 Difference sideBySide(std::string fact, const std::vector<NamedResult>& machines,
                       const std::function<std::optional<std::string>(const NamedResult&)>& read) {
   Difference difference{std::move(fact), {}, false};
-  std::set<std::string> known;
+  std::vector<std::optional<std::string>> recorded;
   for (const NamedResult& machine : machines) {
-    const auto value = read(machine);
-    difference.values.push_back(value.value_or("-"));
-    if (value) known.insert(*value);
+    recorded.push_back(read(machine));
+    difference.values.push_back(recorded.back().value_or("-"));
   }
-  difference.differs = known.size() > 1;
+  difference.differs = factDiffers(recorded);
   return difference;
 }
 
 }  // namespace
+
+bool factDiffers(const std::vector<std::optional<std::string>>& values) {
+  std::set<std::string> known;
+  bool unknown = false;
+  for (const auto& value : values) {
+    if (value) {
+      known.insert(*value);
+    } else {
+      unknown = true;
+    }
+  }
+  return known.size() > 1 || (!known.empty() && unknown);
+}
 
 std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
   std::vector<MachineFact> differing;
@@ -140,21 +152,12 @@ std::vector<MachineFact> factsOf(const std::vector<NamedResult>& machines) {
     fact.key = reader.key;
     fact.numeric = reader.numeric;
     fact.boolean = reader.boolean;
-    std::set<std::string> known;
-    bool unknown = false;
     for (const NamedResult& machine : machines) {
       const auto value = reader.read(machine.result);
       fact.values.push_back(value ? value->first : "-");
       fact.exact.push_back(value ? std::optional(value->second) : std::nullopt);
-      if (value) {
-        known.insert(value->second);
-      } else {
-        unknown = true;
-      }
     }
-    // A value recorded beside one that was not differs as a reader sees it: nothing says they
-    // are the same.
-    fact.differs = known.size() > 1 || (!known.empty() && unknown);
+    fact.differs = factDiffers(fact.exact);
     (fact.differs ? differing : alike).push_back(std::move(fact));
   }
   differing.insert(differing.end(), std::make_move_iterator(alike.begin()), std::make_move_iterator(alike.end()));
