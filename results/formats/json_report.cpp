@@ -25,18 +25,28 @@ Json ratioJson(const std::optional<Ratio>& ratio, const Verdict& verdict, bool b
               {"no_interval", !base && !interval && !gap.empty() ? Json(gap) : Json(nullptr)}};
 }
 
-Json factJson(const MachineFact& fact, std::size_t m) {
-  const auto& value = fact.exact[m];
-  if (!value) {
-    return nullptr;
+Json valueJson(FieldKind kind, const std::optional<FieldValue>& value) {
+  if (!value) return nullptr;
+  switch (kind) {
+    case FieldKind::text:
+      return value->shown;
+    case FieldKind::boolean:
+      return value->shown == "true";
+    case FieldKind::number:
+    case FieldKind::integer:
+      return value->full ? Json(*value->full) : Json::parse(value->shown, nullptr, false);
   }
-  if (fact.boolean) {
-    return *value == "true";
+  return nullptr;
+}
+
+// The object of `row`'s fields that JSON writes.
+template <typename Row>
+Json fieldsJson(const std::vector<Field<Row>>& fields, const Row& row) {
+  Json object = Json::object();
+  for (const Field<Row>& field : fields) {
+    if (field.in != FieldIn::csv) object[field.name] = valueJson(field.kind, field.read(row));
   }
-  if (fact.numeric) {
-    return Json::parse(*value, nullptr, false);
-  }
-  return *value;
+  return object;
 }
 
 Json machineJson(const Comparison& comparison, std::size_t m) {
@@ -49,15 +59,9 @@ Json machineJson(const Comparison& comparison, std::size_t m) {
   Json resources = nullptr;
   if (runs.resources) {
     resources = Json{{"runs", runs.resources->runs}};
-    for (const ResourceField& field : resourceFields) {
-      const auto value = field.read(*runs.resources);
-      resources[field.name] = value ? Json(*value) : Json(nullptr);
-    }
+    resources.update(fieldsJson(resourceFields(), *runs.resources));
   }
-  Json facts = Json::object();
-  for (const MachineFact* fact : factsInPlace(comparison)) {
-    facts[fact->key] = factJson(*fact, m);
-  }
+  Json facts = fieldsJson(factFields(comparison), MachineRow{&comparison, m});
   return Json{{"name", machine.name},         {"recorded_name", machine.result.machine.name},
               {"source", machine.source},     {"runs", runs.runs},
               {"counted_runs", runs.counted}, {"copies", runs.copies},
@@ -100,25 +104,9 @@ std::string jsonReport(const Comparison& comparison) {
     inputs.push_back(machineJson(comparison, m));
   }
   Json rows = Json::array();
-  for (std::size_t m = 0; m < machines.size(); ++m) {
-    for (const Method method : methods) {
-      for (const ComparedCell* cell : cellsOf(comparison, method)) {
-        const auto& summary = cell->summaries[m];
-        Json row{{"machine", machines[m].name},
-                 {"method", methodName(method)},
-                 {"order", cell->order},
-                 {"runs", cell->verdicts[m].runs},
-                 {"of_runs", comparison.runs[m].runs},
-                 {"median_ms", summary ? Json(summary->median) : Json(nullptr)},
-                 {"min_ms", summary ? Json(summary->least) : Json(nullptr)},
-                 {"max_ms", summary ? Json(summary->most) : Json(nullptr)}};
-        const auto& medianInterval = m < cell->medianIntervals.size() ? cell->medianIntervals[m] : std::nullopt;
-        row["median_low_ms"] = medianInterval ? Json(medianInterval->low) : Json(nullptr);
-        row["median_high_ms"] = medianInterval ? Json(medianInterval->high) : Json(nullptr);
-        row.update(ratioJson(cell->ratios[m], cell->verdicts[m], m == 0));
-        rows.push_back(std::move(row));
-      }
-    }
+  const std::vector<Field<CellRow>> fields = cellFields(comparison);
+  for (const CellRow& row : cellRows(comparison)) {
+    rows.push_back(fieldsJson(fields, row));
   }
   Json means = Json::array();
   for (const MeanRatio& mean : comparison.means) {
@@ -153,14 +141,9 @@ std::string jsonReport(const Comparison& comparison) {
     for (const Standing& standing : ranking.standings) {
       Json orderRatios = Json::array();
       for (const auto& ratio : standing.orderRatios) orderRatios.push_back(ratio ? Json(*ratio) : Json(nullptr));
-      standings.push_back(Json{{"machine", machines[standing.machine].name},
-                               {"rank", rankText(standing)},
-                               {"rank_first", standing.groupFirst == 0 ? Json(nullptr) : Json(standing.groupFirst)},
-                               {"rank_last", standing.groupLast == 0 ? Json(nullptr) : Json(standing.groupLast)},
-                               {"ratio", standing.ratio ? Json(*standing.ratio) : Json(nullptr)},
-                               {"ratio_low", standing.interval ? Json(standing.interval->low) : Json(nullptr)},
-                               {"ratio_high", standing.interval ? Json(standing.interval->high) : Json(nullptr)},
-                               {"order_ratios", std::move(orderRatios)}});
+      Json entry = fieldsJson(standingFields(), StandingRow{&comparison, &ranking, &standing});
+      entry["order_ratios"] = std::move(orderRatios);
+      standings.push_back(std::move(entry));
     }
     rankings.push_back(Json{{"method", methodName(ranking.method)},
                             {"reference", machines[ranking.reference].name},
