@@ -1,30 +1,7 @@
 // The result file: a recorded result as JSON text, named by its format and version, and back.
+// Written by result_writer and read by result_reader, the older versions' runs by
+// older_result_versions; this header gives callers both directions.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "results/model/result.hpp"
-
-namespace plimbench::results {
-
-// The result as indented JSON text ending in a newline. Bytes of the console output that are not
-// UTF-8 are written as U+FFFD, since JSON text is UTF-8.
-std::string writeResultFile(const Result& result);
-
-// The result that `text` holds. Throws Refused for text that is not JSON, for another format,
-// for a version this library does not read, and for a field that is missing or holds the wrong
-// kind of value, and for runs and tables the program and the recording cannot have written
-// (checkResult); the message names the field by its path ("runs[1].table[0].order"). Fields this
-// version does not know are ignored. A fact written as null or left out is absent.
-Result readResultFile(std::string_view text);
-
-// Whether `text` is meant as a result file rather than a saved run: its first character other
-// than white space opens a JSON object, which no console output of the program does.
-bool isResultFileText(std::string_view text);
-
-// The ending's name in the result file: "normal", "memory_cap", "out_of_memory", "failed",
-// "timed_out".
-std::string_view endingName(Ending ending);
-
-}  // namespace plimbench::results
+#include "results/model/result_reader.hpp"
+#include "results/model/result_writer.hpp"
