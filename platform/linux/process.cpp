@@ -1,81 +1,31 @@
-// Starting programs on Linux: each forked, pinned, bound to die with this process, put in a
-// process group of its own, capped and given its standard streams in the child, then exec'd; the parent feeds and drains every pipe
-// with one poll loop, which also watches each program's end (a pidfd), its deadline and a stop
-// request, and reaps each with wait4 for what it took.
+// Starting programs on Linux: each forked and set up in the child (child_setup), then exec'd;
+// the parent feeds and drains every pipe with one poll loop, which also watches each program's
+// end (a pidfd), its deadline and a stop request (stop_signals), and reaps each with wait4 for
+// what it took.
 #include "platform/process.hpp"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
+#include <span>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/huge_pages.hpp"
+#include "platform/linux/child_setup.hpp"
+#include "platform/linux/descriptors.hpp"
 #include "platform/linux/kernel_files.hpp"
+#include "platform/linux/stop_signals.hpp"
 #include "platform/machine_files.hpp"
 
 namespace plimbench::platform {
 namespace {
-
-// Both ends of a pipe, closed when it goes out of scope.
-struct PLIM_pipe {
-  std::array<int, 2> ends{-1, -1};
-  PLIM_pipe() = default;
-  PLIM_pipe(const PLIM_pipe&) = delete;
-  PLIM_pipe& operator=(const PLIM_pipe&) = delete;
-  ~PLIM_pipe() {
-    closeEnd(0);
-    closeEnd(1);
-  }
-  bool open() { return ::pipe2(ends.data(), O_CLOEXEC) == 0; }
-  void closeEnd(std::size_t end) {
-    if (ends.at(end) >= 0) ::close(ends.at(end));
-    ends.at(end) = -1;
-  }
-};
-
-// A descriptor closed when it goes out of scope.
-struct PLIM_descriptor {
-  int fd = -1;
-  PLIM_descriptor() = default;
-  PLIM_descriptor(const PLIM_descriptor&) = delete;
-  PLIM_descriptor& operator=(const PLIM_descriptor&) = delete;
-  ~PLIM_descriptor() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
-
-// The stop request: set by the handler, which also writes a byte to the pipe so that a poll
-// waiting in runProcesses wakes.
-std::atomic<int> stopSignal{0};
-std::array<int, 2> stopPipe{-1, -1};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
-
-extern "C" void onStopSignal(int signal) {
-  const int saved = errno;
-  stopSignal.store(signal, std::memory_order_relaxed);
-  const char byte = 0;
-  if (stopPipe[1] >= 0 && ::write(stopPipe[1], &byte, 1) < 0) {
-    // A full pipe has woken the loop already.
-  }
-  errno = saved;
-}
-
-std::string reason(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
 
 double seconds(const timespec& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9; }
 
@@ -92,67 +42,6 @@ double secondsOf(const timeval& time) {
 std::uint64_t count(long value) { return value > 0 ? static_cast<std::uint64_t>(value) : 0; }
 
 std::optional<PLIM_cpuTimes> cpuTimesNow() { return cpuTimesFromFiles(readKernelFile); }
-
-// What the child tells the parent through its report pipe, whose end closes on a successful exec.
-enum PLIM_stage : int { pinning = 1, starting = 2, hugePagesOff = 3 };
-struct PLIM_report {
-  int stage;
-  int error;
-};
-
-// In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeProgram(const PLIM_processRequest& request, char* const* argv, ::pid_t parent, int input,
-                                int output, int error, int report) {
-  // Dies with the thread that forked it; a parent already gone by now would never send it.
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
-  // A group of its own, which a stop or a timeout ends whole: what the program starts ends with it.
-  ::setpgid(0, 0);
-  if (request.cpu) {
-    // A failure to pin is told and the program runs where the system puts it.
-    int failure = EINVAL;
-    if (*request.cpu < CPU_SETSIZE) {
-      cpu_set_t set;
-      CPU_ZERO(&set);
-      CPU_SET(*request.cpu, &set);
-      failure = ::sched_setaffinity(0, sizeof set, &set) == 0 ? 0 : errno;
-    }
-    if (failure != 0) {
-      const PLIM_report told{pinning, failure};
-      if (::write(report, &told, sizeof told) < 0) ::_exit(127);
-    }
-  }
-  // A program that was to run without huge pages does not run with them.
-  if (request.withoutHugePages && !switchHugePages(false)) {
-    const PLIM_report told{hugePagesOff, errno};
-    if (::write(report, &told, sizeof told) < 0) ::_exit(127);
-    ::_exit(127);
-  }
-  int failure = 0;
-  if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(error, STDERR_FILENO) < 0) {
-    failure = errno;
-  }
-  if (failure == 0 && request.memoryCapBytes) {
-    // A cap above the hard limit this process was given cannot be raised to (without the
-    // privilege to): that limit is the tighter cap then, and the program still runs.
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0) failure = errno;
-    const auto cap = static_cast<rlim_t>(*request.memoryCapBytes);
-    if (limit.rlim_max == RLIM_INFINITY || cap < limit.rlim_max) limit.rlim_max = cap;
-    limit.rlim_cur = limit.rlim_max;
-    if (failure == 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) failure = errno;
-  }
-  if (failure == 0) {
-    // The parent ignores SIGPIPE while it writes; the program gets the default back.
-    ::signal(SIGPIPE, SIG_DFL);
-    ::execv(argv[0], argv);
-    failure = errno;
-  }
-  // Nothing is left to do when the report cannot be written: the parent then sees a program that
-  // ended at once with status 127.
-  const PLIM_report told{starting, failure};
-  if (::write(report, &told, sizeof told) < 0) ::_exit(127);
-  ::_exit(127);
-}
 
 // One program being run, from its fork to its reaping and the end of its outputs.
 struct PLIM_running {
@@ -200,14 +89,14 @@ void start(PLIM_running& program) {
   for (std::string& argument : program.arguments) program.argv.push_back(argument.data());
   program.argv.push_back(nullptr);
   if (!program.input.open() || !program.output.open() || !program.error.open() || !program.report.open()) {
-    program.outcome.startError = reason("cannot make a pipe", errno);
+    program.outcome.startError = failureReason("cannot make a pipe", errno);
     return;
   }
   const ::pid_t parent = ::getpid();
   program.start = now();
   program.pid = ::fork();
   if (program.pid < 0) {
-    program.outcome.startError = reason("cannot start a process", errno);
+    program.outcome.startError = failureReason("cannot start a process", errno);
     return;
   }
   if (program.pid == 0) {
@@ -250,7 +139,7 @@ void readReport(PLIM_running& program) {
     if (got < 0 && errno == EINTR) continue;
     if (got != static_cast<::ssize_t>(sizeof told)) break;
     if (told.stage == pinning) {
-      program.outcome.pinError = reason(("cannot pin the program to CPU " + std::to_string(*program.request->cpu)).c_str(),
+      program.outcome.pinError = failureReason(("cannot pin the program to CPU " + std::to_string(*program.request->cpu)).c_str(),
                                         told.error);
     } else {
       program.started = false;
@@ -335,7 +224,7 @@ void reap(PLIM_running& program, std::span<char> buffer) {
   // Someone else took the status (SIGCHLD ignored, or a handler that waits): how the program
   // ended is unknown, which is never an ending of its own.
   if (got < 0) {
-    outcome.statusError = reason("its exit status could not be read", waitError);
+    outcome.statusError = failureReason("its exit status could not be read", waitError);
     return;
   }
 
@@ -458,8 +347,8 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
         wait = wait < 0 ? 10 : std::min(wait, 10);
       }
     }
-    if (stopPipe[0] >= 0) {
-      watched.push_back({stopPipe[0], POLLIN, 0});
+    if (stopWakeDescriptor() >= 0) {
+      watched.push_back({stopWakeDescriptor(), POLLIN, 0});
       owners.emplace_back(0, stop);
     }
     if (::poll(watched.data(), watched.size(), wait) < 0 && errno != EINTR) break;
@@ -475,12 +364,9 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
         case error:
           if ((end == output ? program.output : program.error).ends[0] >= 0) readOutput(program, end == output, buffer);
           break;
-        case stop: {
-          std::array<char, 64> bytes{};
-          while (::read(stopPipe[0], bytes.data(), bytes.size()) > 0) {
-          }
+        case stop:
+          drainStopWakes();
           break;
-        }
         case ended:
           break;
       }
@@ -499,7 +385,7 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
   for (PLIM_running& program : programs) {
     if (program.pid > 0 && !program.started) {
       program.outcome.startError =
-          reason(((program.hugePagesFailed ? "cannot switch huge pages off for " : "cannot run ") +
+          failureReason(((program.hugePagesFailed ? "cannot switch huge pages off for " : "cannot run ") +
                   program.request->command.front())
                      .c_str(),
                  program.startFailure);
@@ -511,72 +397,9 @@ std::vector<PLIM_processOutcome> runProcesses(const std::vector<PLIM_processRequ
   return outcomes;
 }
 
-namespace {
-
-// What each program holds while it runs (the ends of its input, output, error and report pipes
-// kept here, and its pidfd), and the more that the one being started holds for a moment (the
-// child's ends of its four pipes before they are closed here).
-constexpr std::size_t descriptorsEach = 5;
-constexpr std::size_t descriptorsStarting = 4;
-
-// The descriptors this process has open; nullopt where /proc is not there to tell.
-std::optional<std::size_t> openDescriptors() {
-  DIR* const folder = ::opendir("/proc/self/fd");
-  if (folder == nullptr) return std::nullopt;
-  std::size_t count = 0;
-  while (const dirent* entry = ::readdir(folder)) {
-    if (entry->d_name[0] != '.') ++count;
-  }
-  ::closedir(folder);
-  // Less the folder's own.
-  return count > 0 ? count - 1 : 0;
-}
-
-}  // namespace
-
-std::optional<std::string> roomForPrograms(std::size_t count) {
-  rlimit limit{};
-  const std::optional<std::size_t> open = openDescriptors();
-  if (!open || ::getrlimit(RLIMIT_NOFILE, &limit) != 0) return std::nullopt;
-  const std::uint64_t need = *open + descriptorsEach * count + descriptorsStarting;
-  if (limit.rlim_cur == RLIM_INFINITY || need <= limit.rlim_cur) return std::nullopt;
-  const std::string figures = std::to_string(count) + (count == 1 ? " program" : " programs") +
-                              " at once need " + std::to_string(need) + " open files (" +
-                              std::to_string(descriptorsEach) + " each, " + std::to_string(descriptorsStarting) +
-                              " more while one starts, and the " + std::to_string(*open) + " open already)";
-  if (limit.rlim_max != RLIM_INFINITY && need > limit.rlim_max) {
-    return figures + "; the limit of open files is " + std::to_string(limit.rlim_cur) + " and cannot be raised above " +
-           std::to_string(limit.rlim_max) + " (ulimit -Hn)";
-  }
-  const rlim_t soft = limit.rlim_cur;
-  limit.rlim_cur = limit.rlim_max != RLIM_INFINITY ? limit.rlim_max : static_cast<rlim_t>(need);
-  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
-    return reason((figures + "; the limit of open files is " + std::to_string(soft) + " and could not be raised").c_str(),
-                  errno);
-  }
-  return std::nullopt;
-}
-
 PLIM_processOutcome runProcess(const PLIM_processRequest& request) {
   std::vector<PLIM_processOutcome> outcomes = runProcesses({request});
   return std::move(outcomes.front());
-}
-
-void installStopHandler() {
-  if (stopPipe[0] < 0 && ::pipe2(stopPipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) stopPipe = {-1, -1};
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  ::sigemptyset(&action.sa_mask);
-  // Other blocking calls of the process go on; the poll of runProcesses is woken by the pipe.
-  action.sa_flags = SA_RESTART;
-  // A closed terminal (SIGHUP) stops a recording as a kill does, its finished runs kept.
-  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(signal, &action, nullptr);
-}
-
-std::optional<int> stopRequested() {
-  const int signal = stopSignal.load(std::memory_order_relaxed);
-  if (signal == 0) return std::nullopt;
-  return signal;
 }
 
 std::optional<std::string> ownProgramPath() {
