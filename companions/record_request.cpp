@@ -42,66 +42,58 @@ std::optional<std::int32_t> copiesOf(const std::string& text) {
   return copies;
 }
 
-}  // namespace
-
-int badArgument(const std::string& message) {
-  return fail(recorderName, badInputStatus, message + " (see " + recorderName + " --help)");
-}
-
-std::variant<RecordRequest, int> recordRequest(int argc, char** argv) {
-  RecordRequest request;
-  CLI::App app(
-      "Runs plimbench several times with the same answer and writes a result file: the machine,\n"
-      "the build (read from the program itself), the settings, every run's table, console output\n"
-      "and resource use, and warnings about what makes the times less trustworthy. Several programs\n"
-      "run in turns, one result file each. Prints the medians and spread.\n",
-      recorderName);
-  describe(
-      app,
-      "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
-      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [--huge-pages on|off] [-o FILE] [--html]",
-      "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
-      "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
-      "arguments are wrong, a program carries no build facts, the copies do not fit or the baseline\n"
-      "is of another build or machine; 129 (SIGHUP), 130 (SIGINT) or 143 (SIGTERM) when stopped,\n"
-      "after the finished runs are written, marked interrupted (no file when none had finished).");
-  results::Settings& settings = request.settings;
+// The options as they are given, before they are read into a request.
+struct PLIM_given {
   std::string runs = "5";
   std::string precision = "2%";
-  results::RunsRule& rule = request.rule;
   std::string maxTime = "10m";
   std::uint64_t memoryCap = 0;
   std::string timeout;
   std::string copies = "1";
-  std::vector<std::string>& names = request.names;
-  std::vector<std::string>& programPaths = request.programPaths;
-  app.add_option("--runs", runs, "How many times to run each program (default 5), or auto: until precise");
-  app.add_option("--precision", precision, "With --runs auto: the 95% interval of every median within this (default 2%)");
-  app.add_option("--max-runs", rule.maxRuns, "With --runs auto: at most this many runs (default 30)")->check(CLI::Range(5, 1000));
-  app.add_option("--max-time", maxTime, "With --runs auto: no new round after this time (default 10m)");
-  app.add_option("--answer", settings.answer, "The time limit in minutes that every run is given (default 0)");
-  app.add_option("--memory-cap", memoryCap,
+};
+
+// Every option, each bound to the request or to what is given for it.
+void addOptions(CLI::App& app, RecordRequest& request, PLIM_given& given) {
+  app.add_option("--runs", given.runs, "How many times to run each program (default 5), or auto: until precise");
+  app.add_option("--precision", given.precision, "With --runs auto: the 95% interval of every median within this (default 2%)");
+  app.add_option("--max-runs", request.rule.maxRuns, "With --runs auto: at most this many runs (default 30)")->check(CLI::Range(5, 1000));
+  app.add_option("--max-time", given.maxTime, "With --runs auto: no new round after this time (default 10m)");
+  app.add_option("--answer", request.settings.answer, "The time limit in minutes that every run is given (default 0)");
+  app.add_option("--memory-cap", given.memoryCap,
                  "The memory each run (each copy) may take (e.g. 2G, 512MiB): a run that needs more ends at the cap")
       ->transform(memorySize());
-  app.add_option("--timeout", timeout, "End a run that takes longer than this (e.g. 90s, 10m) as failed (default none)");
-  app.add_option("--copies", copies, "Copies of the program at once in each run, or all: one per usable CPU (default 1)");
+  app.add_option("--timeout", given.timeout, "End a run that takes longer than this (e.g. 90s, 10m) as failed (default none)");
+  app.add_option("--copies", given.copies, "Copies of the program at once in each run, or all: one per usable CPU (default 1)");
   app.add_option("--baseline", request.baselinePath,
                  "A recording of one copy of the same build: the summary then tells each copy's slowdown and the throughput");
-  app.add_option("--name", names,
+  app.add_option("--name", request.names,
                  "The name in the result (default: the host's name); with several programs, one each, in their order")
-      ->check(CLI::Validator([](const std::string& given) { return given.empty() ? "the name is empty" : ""; }, "NAME"));
-  app.add_option("--program", programPaths,
+      ->check(CLI::Validator([](const std::string& name) { return name.empty() ? "the name is empty" : ""; }, "NAME"));
+  app.add_option("--program", request.programPaths,
                  "The program to run (default: plimbench beside plimbench-record); repeated: run in turns");
-  std::vector<std::string>& hugePages = request.hugePages;
-  app.add_option("--huge-pages", hugePages,
+  app.add_option("--huge-pages", request.hugePages,
                  "on: huge pages as the program was built (the default build's own choice); off: none for it (Linux); "
                  "with several programs, once for all or once each, in their order")
       ->check(CLI::IsMember({"on", "off"}));
   app.add_option("-o,--output", request.output,
                  "The result file (default: NAME-DATE.json in this folder); with several programs, the folder for NAME.json each");
   app.add_flag("--html", request.html, "Also write each result's page beside it (the result file's name, .html)");
-  if (const auto status = parse(app, argc, argv)) return *status;
-  if (app.count("--memory-cap") > 0) settings.memoryCapBytes = memoryCap;
+}
+
+// What the options give read into the request and checked, each on its own and against the
+// others; the status of wrong arguments where they are, said why.
+std::optional<int> readOptions(CLI::App& app, RecordRequest& request, const PLIM_given& given) {
+  results::Settings& settings = request.settings;
+  results::RunsRule& rule = request.rule;
+  std::vector<std::string>& names = request.names;
+  std::vector<std::string>& programPaths = request.programPaths;
+  const std::vector<std::string>& hugePages = request.hugePages;
+  const std::string& runs = given.runs;
+  const std::string& precision = given.precision;
+  const std::string& maxTime = given.maxTime;
+  const std::string& timeout = given.timeout;
+  const std::string& copies = given.copies;
+  if (app.count("--memory-cap") > 0) settings.memoryCapBytes = given.memoryCap;
   if (!timeout.empty()) {
     settings.timeoutMs = results::parseDuration(timeout);
     if (!settings.timeoutMs) return badArgument("--timeout: '" + timeout + "' is no duration (such as 500ms, 90s, 10m or 1h)");
@@ -149,6 +141,36 @@ std::variant<RecordRequest, int> recordRequest(int argc, char** argv) {
       return badArgument("--name: '" + name + "' names the same file as another program's name");
     }
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int badArgument(const std::string& message) {
+  return fail(recorderName, badInputStatus, message + " (see " + recorderName + " --help)");
+}
+
+std::variant<RecordRequest, int> recordRequest(int argc, char** argv) {
+  RecordRequest request;
+  CLI::App app(
+      "Runs plimbench several times with the same answer and writes a result file: the machine,\n"
+      "the build (read from the program itself), the settings, every run's table, console output\n"
+      "and resource use, and warnings about what makes the times less trustworthy. Several programs\n"
+      "run in turns, one result file each. Prints the medians and spread.\n",
+      recorderName);
+  describe(
+      app,
+      "[--runs N|auto] [--precision P%] [--max-runs N] [--max-time DURATION] [--answer MINUTES]\n"
+      "       [--memory-cap SIZE] [--timeout DURATION] [--copies K|all]\n       [--baseline FILE] [--name NAME] [--program PATH] [--huge-pages on|off] [-o FILE] [--html]",
+      "Exit status: 0 when every result was written and every run succeeded; 1 when a result could\n"
+      "not be written, a run failed or ran over its --timeout, or no run recorded a time; 2 when the\n"
+      "arguments are wrong, a program carries no build facts, the copies do not fit or the baseline\n"
+      "is of another build or machine; 129 (SIGHUP), 130 (SIGINT) or 143 (SIGTERM) when stopped,\n"
+      "after the finished runs are written, marked interrupted (no file when none had finished).");
+  PLIM_given given;
+  addOptions(app, request, given);
+  if (const auto status = parse(app, argc, argv)) return *status;
+  if (const auto status = readOptions(app, request, given)) return *status;
   return request;
 }
 
