@@ -12,7 +12,7 @@ std::string drawnPage(const results::Comparison& comparison, const std::string& 
   results::Page page;
   page.title = title;
   page.version = PLIMBENCH_VERSION;
-  results::drawPageCharts(comparison, page, drawChart);
+  results::drawPageCharts(results::pageCharts(comparison), page, drawChart);
   for (const std::string& failure : results::chartFailureLines(page)) warn("the page lacks " + failure);
   return results::writePage(results::present(comparison), page);
 }

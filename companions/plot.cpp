@@ -11,6 +11,7 @@
 #include "command_line.hpp"
 #include "gnuplot.hpp"
 #include "results/formats/chart.hpp"
+#include "results/comparison/chart_data.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/model/input.hpp"
 
@@ -85,12 +86,13 @@ int plotMain(int argc, char** argv) {
       }
     }
     if (ratio) {
-      chart = results::ratioChartScript(comparison, titled->count() > 0 ? title : results::ratioChartTitle(comparison),
-                                        results::Picture::png);
+      chart = results::ratioChartScript(
+          results::ratioChart(comparison, titled->count() > 0 ? title : results::ratioChartTitle(comparison)),
+          results::Picture::png);
     } else if (throughput) {
-      chart = results::throughputChartScript(comparison, title, results::Picture::png);
+      chart = results::throughputChartScript(results::throughputChart(comparison, title), results::Picture::png);
     } else {
-      chart = results::chartScript(comparison, title, results::Picture::png);
+      chart = results::chartScript(results::timesChart(comparison, title), results::Picture::png);
     }
   } catch (const results::Refused& refused) {
     return companions::fail(program, companions::badInputStatus, refused.what());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "results/comparison/chart_data.hpp"
 #include "results/model/input.hpp"
 #include "tests/support/made_up_results.hpp"
 
@@ -53,7 +54,7 @@ TEST(TimeChart, OneOrderSpansItsOwnTimesNotDecadesAroundThem) {
   // make the axis 100 ms to 10 s.
   std::vector<NamedResult> machines;
   machines.push_back({"alpha", "alpha.json", test::madeUpResult("alpha", 0.95, 5, 1)});
-  const std::string script = chartScript(compareMachines(std::move(machines)), "one order", Picture::png).script;
+  const std::string script = chartScript(timesChart(compareMachines(std::move(machines)), "one order"), Picture::png).script;
   const std::size_t at = script.find("set yrange [");
   ASSERT_NE(at, std::string::npos) << script;
   double bottom = 0, top = 0;
@@ -78,7 +79,7 @@ TEST(RatioChart, IntervalsHollowAndRingedPoints) {
       {{"pool.json", "pool.json"}, {"22 0 0", "23 0 0", "24 1 1"}},
   };
   for (const auto& c : cases) {
-    const Chart chart = ratioChartScript(comparisonOf(c.files), "t", Picture::png);
+    const Chart chart = ratioChartScript(ratioChart(comparisonOf(c.files), "t"), Picture::png);
     EXPECT_EQ(rowsOf(chart.script), c.rows) << c.files[1];
     EXPECT_TRUE(chart.warnings.empty());
   }
@@ -87,24 +88,24 @@ TEST(RatioChart, IntervalsHollowAndRingedPoints) {
 TEST(RatioChart, LogScaleLineAtOneTitleAndPictureOnStandardOutput) {
   const Comparison comparison = comparisonOf({"pool.json", "platform.json"});
   EXPECT_EQ(ratioChartTitle(comparison), "ratio of platform to pool");
-  const std::string svg = ratioChartScript(comparison, "Ann's", Picture::svg).script;
+  const std::string svg = ratioChartScript(ratioChart(comparison, "Ann's"), Picture::svg).script;
   for (const char* part : {"set terminal svg ", "set logscale y\n", "set title 'Ann''s'\n",
                            "plot 1 with lines dashtype 2 ", "title 'platform PLIM'"}) {
     EXPECT_NE(svg.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(svg.find("set output"), std::string::npos);
-  EXPECT_NE(chartScript(comparison, "t", Picture::png).script.find("set terminal pngcairo "), std::string::npos);
+  EXPECT_NE(chartScript(timesChart(comparison, "t"), Picture::png).script.find("set terminal pngcairo "), std::string::npos);
   // The ratio axis holds 1 and every drawn ratio.
   EXPECT_NE(svg.find("\"1\" 1"), std::string::npos);
 }
 
 TEST(RatioChart, RefusedWithoutAnotherMachineOrARatio) {
-  EXPECT_THROW(ratioChartScript(comparisonOf({"pool.json"}), "t", Picture::png), Refused);
+  EXPECT_THROW(ratioChartScript(ratioChart(comparisonOf({"pool.json"}), "t"), Picture::png), Refused);
   Comparison disjoint = comparisonOf({"pool.json", "platform.json"});
   for (ComparedCell& cell : disjoint.cells) {
     cell.ratios[1].reset();
   }
-  EXPECT_THROW(ratioChartScript(disjoint, "t", Picture::png), Refused);
+  EXPECT_THROW(ratioChartScript(ratioChart(disjoint, "t"), Picture::png), Refused);
 }
 
 // The ranking's chart: one row per ranked machine in rank order, each with its rank, ratio and
@@ -120,7 +121,7 @@ TEST(RankingChart, OneBarPerMachineInRankOrder) {
   const Comparison comparison = compareMachines(std::move(machines));
   const Answer& answer = comparison.answer;
   ASSERT_FALSE(answer.rankings.empty());
-  const std::string script = rankingChartScript(comparison, answer.rankings[0], Picture::svg).script;
+  const std::string script = rankingChartScript(rankingChart(comparison, answer.rankings[0]), Picture::svg).script;
   EXPECT_NE(script.find("set terminal svg size 520,184 "), std::string::npos) << script;
   std::vector<std::string> rows;
   std::istringstream lines(script.substr(script.find("$ranking << EOD\n") + 16));

@@ -281,7 +281,7 @@ TEST(ThroughputReport, EveryFormatSaysWhichRatioItShows) {
 TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
   const Comparison comparison =
       compareMachines({{"alone", "alone.json", oneCopy()}, {"both", "both.json", twoCopies()}});
-  const Chart chart = throughputChartScript(comparison, "copies", Picture::png);
+  const Chart chart = throughputChartScript(throughputChart(comparison, "copies"), Picture::png);
   // The median, then the bar from the run of the slowest copy to that of the fastest.
   EXPECT_NE(chart.script.find("$S1 << EOD\n22 3600 3564.356436 3636.363636\n23 1800 "), std::string::npos)
       << chart.script;
@@ -296,8 +296,9 @@ TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
   EXPECT_EQ(chart.warnings, warnings);
 
   std::vector<Copy> instant{copyRun(0, Ending::normal, {{10, 0, {}}})};
-  EXPECT_THROW(throughputChartScript(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t", Picture::png),
-               Refused);
+  EXPECT_THROW(
+      throughputChartScript(throughputChart(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t"), Picture::png),
+      Refused);
 }
 
 }  // namespace

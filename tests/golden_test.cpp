@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/written.hpp"
+#include "results/comparison/chart_data.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/comparison/ranking.hpp"
 #include "results/formats/chart.hpp"
@@ -58,7 +59,7 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
   // and PLIM's ranking chart cannot be drawn, and the others are drawn all the same.
   Page page;
   page.version = "0.1.0";
-  drawPageCharts(comparison, page, [](const std::string& script) {
+  drawPageCharts(pageCharts(comparison), page, [](const std::string& script) {
     const bool fails = script.find("set ylabel 'median over") != std::string::npos ||
                        script.find("set title 'PLIM: geometric mean") != std::string::npos;
     return fails ? Drawing{"", "gnuplot failed: made up for the test"}
@@ -75,18 +76,19 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
       outputs.emplace_back(name, std::string("refused: ") + refused.what() + "\n");
     }
   };
-  script("times.svg.gp", [&] { return chartScript(comparison, "times", Picture::svg); });
-  script("times.png.gp", [&] { return chartScript(comparison, "times", Picture::png); });
+  script("times.svg.gp", [&] { return chartScript(timesChart(comparison, "times"), Picture::svg); });
+  script("times.png.gp", [&] { return chartScript(timesChart(comparison, "times"), Picture::png); });
   if (comparison.machines.size() > 1) {
-    script("ratios.svg.gp", [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
+    script("ratios.svg.gp",
+           [&] { return ratioChartScript(ratioChart(comparison, ratioChartTitle(comparison)), Picture::svg); });
   }
   if (copiesAtOnce(comparison)) {
-    script("throughput.svg.gp", [&] { return throughputChartScript(comparison, "throughput", Picture::svg); });
+    script("throughput.svg.gp", [&] { return throughputChartScript(throughputChart(comparison, "throughput"), Picture::svg); });
   }
   const Answer& answer = comparison.answer;
   for (const MethodRanking& ranking : answer.rankings) {
     const std::string name = std::string("ranking-") + (ranking.method == Method::plim ? "plim" : "laplace") + ".svg.gp";
-    script(name.c_str(), [&] { return rankingChartScript(comparison, ranking, Picture::svg); });
+    script(name.c_str(), [&] { return rankingChartScript(rankingChart(comparison, ranking), Picture::svg); });
   }
   return outputs;
 }

@@ -263,7 +263,7 @@ TEST(Page, AChartThatFailsIsNamedAndTheOthersDrawn) {
   ASSERT_EQ(comparison.answer.rankings.size(), 2U);
   std::vector<std::string> drawn;
   Page page;
-  drawPageCharts(comparison, page, [&](const std::string& script) {
+  drawPageCharts(pageCharts(comparison), page, [&](const std::string& script) {
     drawn.push_back(script.substr(0, script.find('\n', script.find("set title"))));
     const bool plimRanking = script.find("set title 'PLIM: geometric mean") != std::string::npos;
     const bool ratio = script.find("set ylabel 'median over") != std::string::npos;

@@ -395,7 +395,7 @@ TEST(Report, ARatioHasTheDecimalsThatTellItFromOne) {
 // A median under 1 ms (half of 0 and 1 ms) stays inside the times chart: its axis reaches below it.
 TEST(TimesChart, AMedianUnderOneMillisecondIsInsideTheFrame) {
   const Comparison comparison = compareMachines({oneMachine("a", {0, 1}), oneMachine("b", {1000, 1000})});
-  const std::string script = chartScript(comparison, "t", Picture::svg).script;
+  const std::string script = chartScript(timesChart(comparison, "t"), Picture::svg).script;
   const auto at = script.find("set yrange [");
   ASSERT_NE(at, std::string::npos) << script;
   const double bottom = std::stod(script.substr(at + 12));

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+// What each chart shows and which charts a page has, for the formats that write the charts.
+#include "results/comparison/chart_data.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/comparison/copies.hpp"
 #include "results/comparison/figures.hpp"

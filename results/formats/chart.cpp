@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -79,71 +80,37 @@ std::string barSeriesPlot(std::size_t s, std::size_t count, const std::string& t
          gnuplotQuoted(title);
 }
 
-struct Point {
-  std::int32_t order;
-  double median;
-  double least;  // 0 where the bar reaches below the axis
-  double most;
-};
-
-// A series' points, an empty optional standing for a break in its line.
-using SeriesPoints = std::vector<std::optional<Point>>;
+// The orders of the first and the last point of `series`; none where they have no point.
+std::optional<std::pair<std::int32_t, std::int32_t>> ordersSpanned(const std::vector<ChartSeries>& series) {
+  std::optional<std::pair<std::int32_t, std::int32_t>> span;
+  for (const ChartSeries& one : series) {
+    for (const auto& point : one.points) {
+      if (!point) continue;
+      span = span ? std::pair{std::min(span->first, point->order), std::max(span->second, point->order)}
+                  : std::pair{point->order, point->order};
+    }
+  }
+  return span;
+}
 
 }  // namespace
 
-Chart chartScript(const Comparison& comparison, const std::string& title, Picture picture) {
-  Chart chart;
-  struct Series {
-    std::string title;
-    SeriesPoints points;
-  };
-  std::vector<Series> series;
-  double least = 0;
-  double most = 0;
-  std::int32_t firstOrder = 0;
-  std::int32_t lastOrder = 0;
-  bool any = false;
-  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    for (const Method method : methods) {
-      Series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
-      bool drawnAny = false;
-      for (const ComparedCell& cell : comparison.cells) {
-        if (cell.method != method) {
-          continue;
-        }
-        const auto& summary = cell.summaries[m];
-        if (!summary || summary->median <= 0) {
-          if (summary) {
-            chart.warnings.push_back(comparison.machines[m].source + ": " + std::string(methodName(method)) + " at order " +
-                                     std::to_string(cell.order) + " took " + (summary->count > 1 ? "a median of " : "") +
-                                     number(summary->median) + " ms, which a log scale cannot show; left out");
-          }
-          // One blank line in a data block breaks the line that joins its points.
-          if (drawnAny && drawn.points.back()) {
-            drawn.points.emplace_back();
-          }
-          continue;
-        }
-        const auto low = static_cast<double>(std::max<std::int64_t>(summary->least, 0));
-        const auto high = static_cast<double>(summary->most);
-        drawn.points.push_back(Point{cell.order, summary->median, low, high});
-        const double shownLow = low > 0 ? low : summary->median;
-        least = any ? std::min(least, shownLow) : shownLow;
-        most = any ? std::max(most, high) : high;
-        firstOrder = any ? std::min(firstOrder, cell.order) : cell.order;
-        lastOrder = any ? std::max(lastOrder, cell.order) : cell.order;
-        any = drawnAny = true;
-      }
-      if (drawnAny) {
-        if (!drawn.points.back()) {
-          drawn.points.pop_back();
-        }
-        series.push_back(std::move(drawn));
-      }
-    }
-  }
-  if (!any) {
+Chart chartScript(const TimesChart& chart, Picture picture) {
+  const auto span = ordersSpanned(chart.series);
+  if (!span) {
     throw Refused("no time above 0 ms to draw on a log scale");
+  }
+  const auto [firstOrder, lastOrder] = *span;
+  // The shortest time shown (a bar's low end, or the median where the bar reaches below the
+  // axis) and the longest.
+  double least = std::numeric_limits<double>::infinity();
+  double most = 0;
+  for (const ChartSeries& series : chart.series) {
+    for (const auto& point : series.points) {
+      if (!point) continue;
+      least = std::min(least, point->low > 0 ? point->low : point->value);
+      most = std::max(most, point->high);
+    }
   }
 
   // From the main tick at or below the shortest time to the one at or above the longest.
@@ -185,18 +152,21 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
   }
   const double bottom = low / margin;
 
-  std::string& script = chart.script;
-  script += orderChartOpening(picture, title, "time (log scale): median, bar from least to most", "xtics ytics mytics");
+  Chart drawn{"", chart.warnings};
+  std::string& script = drawn.script;
+  script += orderChartOpening(picture, chart.title, "time (log scale): median, bar from least to most", "xtics ytics mytics");
+  const std::vector<ChartSeries>& series = chart.series;
   for (std::size_t s = 0; s < series.size(); ++s) {
     std::string lines;
     for (const auto& point : series[s].points) {
+      // One blank line in a data block breaks the line that joins its points.
       if (!point) {
         lines += "\n";
         continue;
       }
       // A bar that reaches 0 ms or below ends at the foot of the axis.
-      lines += std::to_string(point->order) + " " + number(point->median) + " " +
-               number(point->least > 0 ? point->least : bottom) + " " + number(point->most) + "\n";
+      lines += std::to_string(point->order) + " " + number(point->value) + " " +
+               number(point->low > 0 ? point->low : bottom) + " " + number(point->high) + "\n";
     }
     script += dataBlock("$S" + std::to_string(s + 1), lines);
   }
@@ -207,59 +177,39 @@ Chart chartScript(const Comparison& comparison, const std::string& title, Pictur
     script += "set xtics 1\n";
   }
   // Beside the frame once there are several machines, where long labels hide no point.
-  script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
-                                           : "set key top left box\n";
-  for (std::size_t s = 0; s < series.size(); ++s) script += barSeriesPlot(s, series.size(), series[s].title);
+  script += chart.machines > 1 ? "set key outside right top vertical Left reverse box\n" : "set key top left box\n";
+  for (std::size_t s = 0; s < series.size(); ++s) script += barSeriesPlot(s, series.size(), series[s].name);
   script += "\n";
-  return chart;
+  return drawn;
 }
 
-Chart throughputChartScript(const Comparison& comparison, const std::string& title, Picture picture) {
-  Chart chart;
-  // Each series' title and data lines.
-  std::vector<std::pair<std::string, std::string>> series;
-  std::optional<std::int32_t> firstOrder;
-  std::int32_t lastOrder = 0;
-  for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
-    const NamedResult& machine = comparison.machines[m];
-    const std::int32_t copies = comparison.runs[m].copies;
-    for (const Method method : methods) {
-      std::string points;
-      for (const ComparedThroughput& compared : comparison.throughput) {
-        if (compared.method != method || !compared.throughputs[m]) continue;
-        const Throughput& cell = *compared.throughputs[m];
-        if (!cell.passesPerHour || !cell.passesRange) {
-          chart.warnings.push_back(machine.source + ": " + std::string(methodName(method)) + " at order " +
-                                   std::to_string(cell.order) + " took 0 ms, which gives no throughput; left out");
-          continue;
-        }
-        points += std::to_string(cell.order) + " " + number(*cell.passesPerHour) + " " + number(cell.passesRange->first) +
-                  " " + number(cell.passesRange->second) + "\n";
-        firstOrder = std::min(firstOrder.value_or(cell.order), cell.order);
-        lastOrder = std::max(lastOrder, cell.order);
-      }
-      if (points.empty()) continue;
-      series.emplace_back(machine.name + " " + std::string(methodName(method)) + ", " + copiesWords(copies),
-                          std::move(points));
-    }
-  }
-  if (series.empty()) throw Refused("no order with a time above 0 ms: no throughput to draw");
+Chart throughputChartScript(const ThroughputChart& chart, Picture picture) {
+  const auto span = ordersSpanned(chart.series);
+  if (!span) throw Refused("no order with a time above 0 ms: no throughput to draw");
+  const auto [firstOrder, lastOrder] = *span;
+  const std::vector<ChartSeries>& series = chart.series;
 
-  std::string& script = chart.script;
-  script += orderChartOpening(picture, title, "passes per hour (log scale): median, bar from least to most",
+  Chart drawn{"", chart.warnings};
+  std::string& script = drawn.script;
+  script += orderChartOpening(picture, chart.title, "passes per hour (log scale): median, bar from least to most",
                               "xtics ytics mytics");
   std::string plot;
   for (std::size_t s = 0; s < series.size(); ++s) {
-    script += dataBlock("$S" + std::to_string(s + 1), series[s].second);
-    plot += barSeriesPlot(s, series.size(), series[s].first);
+    std::string lines;
+    for (const auto& point : series[s].points) {
+      if (!point) continue;
+      lines += std::to_string(point->order) + " " + number(point->value) + " " + number(point->low) + " " +
+               number(point->high) + "\n";
+    }
+    script += dataBlock("$S" + std::to_string(s + 1), lines);
+    plot += barSeriesPlot(s, series.size(), series[s].name);
   }
   script += "set offsets 0, 0, graph 0.05, graph 0.05\n";
-  script += "set xrange [" + number(*firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
-  if (lastOrder - *firstOrder < 16) script += "set xtics 1\n";
-  script += comparison.machines.size() > 1 ? "set key outside right top vertical Left reverse box\n"
-                                           : "set key top right box\n";
+  script += "set xrange [" + number(firstOrder - 0.5) + ":" + number(lastOrder + 0.5) + "]\n";
+  if (lastOrder - firstOrder < 16) script += "set xtics 1\n";
+  script += chart.machines > 1 ? "set key outside right top vertical Left reverse box\n" : "set key top right box\n";
   script += plot + "\n";
-  return chart;
+  return drawn;
 }
 
 namespace {
@@ -269,92 +219,31 @@ constexpr double coarseRatioTicks[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.
                                        2,     5,     10,    20,   50,   100,  200, 500, 1000};
 constexpr double fineRatioTicks[] = {0.6, 0.7, 0.8, 0.9, 0.95, 1.05, 1.1, 1.2, 1.3, 1.5};
 
-struct RatioPoint {
-  std::int32_t order;
-  double value;
-  std::optional<Interval> interval;
-  bool fewerRuns;
-};
-
-// Whether the cell holds fewer times than its machine has runs (runs that failed or did not reach
-// the order), on either side of the ratio.
-bool fewerRunsIn(const Comparison& comparison, const ComparedCell& cell, std::size_t machine) {
-  for (const std::size_t m : {std::size_t{0}, machine}) {
-    if (cell.summaries[m] && fewerRuns(cell.verdicts[m], comparison.runs[m].runs)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string namesOf(const Comparison& comparison) {
-  std::string names;
-  for (std::size_t m = 1; m < comparison.machines.size(); ++m) {
-    names += (m == 1 ? "" : m + 1 == comparison.machines.size() ? " and " : ", ") + comparison.machines[m].name;
-  }
-  return names;
-}
-
 }  // namespace
 
-std::string ratioChartTitle(const Comparison& comparison) {
-  return std::string(comparison.machines.size() > 2 ? "ratios of " : "ratio of ") + namesOf(comparison) + " to " +
-         comparison.machines.front().name;
-}
-
-Chart ratioChartScript(const Comparison& comparison, const std::string& title, Picture picture) {
-  if (comparison.machines.size() < 2) {
+Chart ratioChartScript(const RatioChart& chart, Picture picture) {
+  if (chart.machines < 2) {
     throw Refused("a ratio needs a base and at least one other machine");
   }
-  Chart chart;
-  struct Series {
-    std::string title;
-    std::vector<RatioPoint> points;
-  };
-  std::vector<Series> series;
+  const auto span = ordersSpanned(chart.series);
+  if (!span) {
+    throw Refused("no ratio to draw: no order and method has a time above 0 ms on the base and another machine");
+  }
+  const auto [firstOrder, lastOrder] = *span;
+  const std::vector<ChartSeries>& series = chart.series;
+  // The axis holds 1 and every point and bar.
   double least = 1;
   double most = 1;
-  std::int32_t firstOrder = 0;
-  std::int32_t lastOrder = 0;
-  bool any = false;
   bool anyHollow = false;
-  bool anyFewer = false;
-  for (std::size_t m = 1; m < comparison.machines.size(); ++m) {
-    for (const Method method : methods) {
-      Series drawn{comparison.machines[m].name + " " + std::string(methodName(method)), {}};
-      for (const ComparedCell& cell : comparison.cells) {
-        const auto& ratio = cell.ratios[m];
-        if (cell.method != method || !ratio) {
-          continue;
-        }
-        if (!(ratio->value > 0)) {
-          chart.warnings.push_back(comparison.machines[m].source + ": " + std::string(methodName(method)) + " at order " +
-                                   std::to_string(cell.order) + " has a ratio of " + number(ratio->value) +
-                                   ", which a log scale cannot show; left out");
-          continue;
-        }
-        // An interval that reaches 0 cannot be drawn either; its point stays, hollow.
-        std::optional<Interval> interval = ratio->interval;
-        if (interval && !(interval->low > 0)) {
-          interval.reset();
-        }
-        const RatioPoint point{cell.order, ratio->value, interval, fewerRunsIn(comparison, cell, m)};
-        least = std::min({least, point.value, interval ? interval->low : point.value});
-        most = std::max({most, point.value, interval ? interval->high : point.value});
-        firstOrder = any ? std::min(firstOrder, cell.order) : cell.order;
-        lastOrder = any ? std::max(lastOrder, cell.order) : cell.order;
-        any = true;
-        anyHollow = anyHollow || !interval;
-        anyFewer = anyFewer || point.fewerRuns;
-        drawn.points.push_back(point);
-      }
-      if (!drawn.points.empty()) {
-        series.push_back(std::move(drawn));
-      }
+  bool anyRinged = false;
+  for (const ChartSeries& one : series) {
+    for (const auto& point : one.points) {
+      if (!point) continue;
+      least = std::min({least, point->value, point->low});
+      most = std::max({most, point->value, point->high});
+      anyHollow = anyHollow || point->hollow;
+      anyRinged = anyRinged || point->ringed;
     }
-  }
-  if (!any) {
-    throw Refused("no ratio to draw: no order and method has a time above 0 ms on the base and another machine");
   }
 
   const double bottom = least / 1.15;
@@ -375,9 +264,9 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
     }
   }
 
-  std::string& script = chart.script;
-  script += orderChartOpening(picture, title,
-                              "median over " + comparison.machines.front().name + "'s (log scale), bar: 95% interval",
+  Chart drawn{"", chart.warnings};
+  std::string& script = drawn.script;
+  script += orderChartOpening(picture, chart.title, "median over " + chart.base + "'s (log scale), bar: 95% interval",
                               "xtics ytics");
   script += "set yrange [" + number(bottom) + ":" + number(top) + "]\n";
   script += "set ytics (" + tics + ")\n";
@@ -395,28 +284,30 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
     const auto [filled, hollow] = filledAndHollow[s % filledAndHollow.size()];
     // Columns: order, ratio, interval's low and high (the ratio where it has none), hollow, ringed.
     std::string lines;
-    for (const RatioPoint& point : series[s].points) {
-      lines += std::to_string(point.order) + " " + number(point.value) + " " +
-               number(point.interval ? point.interval->low : point.value) + " " +
-               number(point.interval ? point.interval->high : point.value) + " " + (point.interval ? "0" : "1") + " " +
-               (point.fewerRuns ? "1" : "0") + "\n";
+    for (const auto& point : series[s].points) {
+      if (!point) continue;
+      lines += std::to_string(point->order) + " " + number(point->value) + " " + number(point->low) + " " +
+               number(point->high) + " " + (point->hollow ? "1" : "0") + " " + (point->ringed ? "1" : "0") + "\n";
     }
     script += dataBlock(block, lines);
     // A part is drawn only where it has points: gnuplot warns of a series with none. The series'
     // title goes with its line, which every series has.
-    const auto has = [&](auto&& test) { return std::any_of(series[s].points.begin(), series[s].points.end(), test); };
+    const auto has = [&](bool ChartPoint::*mark, bool set) {
+      return std::any_of(series[s].points.begin(), series[s].points.end(),
+                         [&](const std::optional<ChartPoint>& point) { return point && (*point).*mark == set; });
+    };
     const std::string x = shifted(shiftOf(s, series.size()));
     plot += ", \\\n     " + block + " using " + x + ":2 with linespoints linewidth 1.5 pointtype " +
-            std::to_string(filled) + " pointsize 0" + colour + " title " + gnuplotQuoted(series[s].title);
-    if (has([](const RatioPoint& p) { return p.interval.has_value(); })) {
+            std::to_string(filled) + " pointsize 0" + colour + " title " + gnuplotQuoted(series[s].name);
+    if (has(&ChartPoint::hollow, false)) {
       plot += ", \\\n     " + block + " using " + x + ":($5 == 0 ? $2 : NaN):3:4 with yerrorbars pointtype " +
               std::to_string(filled) + colour + " notitle";
     }
-    if (has([](const RatioPoint& p) { return !p.interval; })) {
+    if (has(&ChartPoint::hollow, true)) {
       plot += ", \\\n     " + block + " using " + x + ":($5 == 1 ? $2 : NaN) with points pointtype " +
               std::to_string(hollow) + colour + " notitle";
     }
-    if (has([](const RatioPoint& p) { return p.fewerRuns; })) {
+    if (has(&ChartPoint::ringed, true)) {
       plot += ", \\\n     " + block + " using " + x + ":($6 == 1 ? $2 : NaN) with points pointtype 6 pointsize 3" +
               colour + " notitle";
     }
@@ -425,11 +316,11 @@ Chart ratioChartScript(const Comparison& comparison, const std::string& title, P
   if (anyHollow) {
     plot += ", \\\n     NaN with points pointtype 6 linecolor rgb \"black\" title 'hollow: no interval'";
   }
-  if (anyFewer) {
+  if (anyRinged) {
     plot += ", \\\n     NaN with points pointtype 6 pointsize 3 linecolor rgb \"black\" title 'ringed: fewer runs'";
   }
   script += plot + "\n";
-  return chart;
+  return drawn;
 }
 
 }  // namespace plimbench::results

@@ -1,6 +1,7 @@
-// The charts of a comparison as gnuplot scripts: time against matrix order on a log scale, one
-// series per machine and method, the medians joined and each with its least-to-most bar; and
-// each other machine's ratio to the base per order, with its interval and a line at 1.
+// The charts of a comparison as gnuplot scripts, from the chart data the comparison decided
+// (comparison/chart_data.hpp): time or throughput against matrix order on a log scale, one series
+// per machine and method, each point with its bar; each other machine's ratio to the base, with
+// its interval and a line at 1; and a method's ranking.
 #pragma once
 
 #include <optional>
@@ -25,36 +26,27 @@ enum class Picture { png, svg };
 struct Chart {
   // Writes the 800x500 picture to standard output (run it with drawChart).
   std::string script;
-  // Points left out because a log scale cannot show them (0 ms or less, a ratio of 0): one line
-  // each, naming the input, the method and the order.
+  // The chart data's warnings: the points left out because a log scale cannot show them.
   std::vector<std::string> warnings;
 };
 
-// The times of `comparison`, titled `title`. A median of 0 ms or less is left out with a
-// warning, and a series' line breaks there and at an order the machine has no time for. Throws
-// Refused when no median is above 0 ms.
-Chart chartScript(const Comparison& comparison, const std::string& title, Picture picture);
+// The times chart of `chart` (timesChart), with a log scale that spans its times in the units
+// a reader thinks in. Throws Refused when it has no point.
+Chart chartScript(const TimesChart& chart, Picture picture);
 
-// Each other machine's ratio to the base per order and method on a log scale, with a bar over
-// its interval, a dashed line at 1, the points without an interval hollow and those of cells
-// that hold fewer runs than their machines have ringed. Throws Refused when there is no
-// other machine or no ratio to draw.
-Chart ratioChartScript(const Comparison& comparison, const std::string& title, Picture picture);
-
-// The ratio chart's title when none is given: "ratio of B to A", "ratios of B and C to A".
-std::string ratioChartTitle(const Comparison& comparison);
+// The ratio chart of `chart` (ratioChart) on a log scale, with a bar over each interval, a dashed
+// line at 1, and its hollow and ringed points with what they mean. Throws Refused when the
+// comparison has no machine besides the base, or no ratio to draw.
+Chart ratioChartScript(const RatioChart& chart, Picture picture);
 
 // One method's ranking as horizontal bars, fastest at the top: each machine's geometric mean
 // over the reference's on a log scale, a bar from 1 to it and one over its 95% interval, its
 // name with its rank before it. 800 pixels wide and taller by 16 a machine, so that a hundred
-// machines stay readable. Machines without a geometric mean are left out.
-Chart rankingChartScript(const Comparison& comparison, const MethodRanking& ranking, Picture picture);
+// machines stay readable.
+Chart rankingChartScript(const RankingChart& chart, Picture picture);
 
-// The gnuplot script that draws the throughput of `comparison` in the same frame: passes per hour
-// against matrix order on a log scale, one series per machine and method, the median (the copies
-// over the median time of a run's slowest copy) joined and each with a bar from the least to the
-// most of the runs. Orders without a throughput (0 ms) are left out with a warning. Throws
-// Refused when there is none at all.
-Chart throughputChartScript(const Comparison& comparison, const std::string& title, Picture picture);
+// The throughput chart of `chart` (throughputChart) in the times chart's frame: passes per hour
+// on a log scale. Throws Refused when it has no point.
+Chart throughputChartScript(const ThroughputChart& chart, Picture picture);
 
 }  // namespace plimbench::results

@@ -1,16 +1,23 @@
 // The charts of a page.
 #include "results/formats/page_charts.hpp"
 
-#include <algorithm>
+#include <utility>
+#include <variant>
 
 namespace plimbench::results {
+namespace {
 
-void drawPageCharts(const Comparison& comparison, Page& page, const std::function<Drawing(const std::string&)>& draw) {
-  struct Made {
-    std::string name;
-    std::string caption;
-    Chart chart;
-  };
+// A chart's script, with its name and caption on the page.
+struct Made {
+  std::string name;
+  std::string caption;
+  Chart chart;
+};
+
+}  // namespace
+
+void drawPageCharts(const std::vector<PageChartData>& charts, Page& page,
+                    const std::function<Drawing(const std::string&)>& draw) {
   std::vector<Made> made;
   const auto make = [&](std::string name, std::string caption, const auto& script) {
     try {
@@ -19,25 +26,31 @@ void drawPageCharts(const Comparison& comparison, Page& page, const std::functio
       page.chartWarnings.push_back(std::string("no chart: ") + refused.what());
     }
   };
-  make("the time chart", "Time by order on a log scale: each point the median, its bar from the least to the most time.",
-       [&] { return chartScript(comparison, "time by order", Picture::svg); });
-  if (comparison.machines.size() > 1) {
-    make("the ratio chart",
-         "Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
-         "no interval, ringed: fewer runs than the machine has.",
-         [&] { return ratioChartScript(comparison, ratioChartTitle(comparison), Picture::svg); });
+  std::vector<const RankingChart*> rankings;
+  for (const PageChartData& chart : charts) {
+    if (const auto* times = std::get_if<TimesChart>(&chart)) {
+      make("the time chart", "Time by order on a log scale: each point the median, its bar from the least to the most time.",
+           [&] { return chartScript(*times, Picture::svg); });
+    } else if (const auto* ratios = std::get_if<RatioChart>(&chart)) {
+      make("the ratio chart",
+           "Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
+           "no interval, ringed: fewer runs than the machine has.",
+           [&] { return ratioChartScript(*ratios, Picture::svg); });
+    } else {
+      rankings.push_back(&std::get<RankingChart>(chart));
+    }
   }
-  for (const MethodRanking& ranking : comparison.answer.rankings) {
-    const std::string method(methodName(ranking.method));
-    const Chart chart = rankingChartScript(comparison, ranking, Picture::svg);
+  // The rankings are drawn first, so that their failures are named first.
+  for (const RankingChart* ranking : rankings) {
+    const std::string method(methodName(ranking->method));
+    const Chart chart = rankingChartScript(*ranking, Picture::svg);
     Drawing drawing = draw(chart.script);
     if (drawing.failure) {
       page.chartFailures.push_back({"the ranking chart of " + method, *drawing.failure});
       page.rankingCharts.emplace_back();  // its place kept, so that each method finds its own
       continue;
     }
-    page.rankingCharts.push_back({method + ": each machine's geometric mean over " +
-                                      comparison.machines[ranking.reference].name +
+    page.rankingCharts.push_back({method + ": each machine's geometric mean over " + ranking->reference +
                                       "'s on a log scale, the lowest at the top, with a bar over its 95% interval; the "
                                       "rank of its group before its name.",
                                   std::move(drawing.picture)});

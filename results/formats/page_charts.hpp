@@ -1,5 +1,5 @@
-// The charts of a page: which there are, drawn by the drawing its caller gives (the companion
-// programs run gnuplot), and those that could not be drawn named.
+// The charts of a page, those the comparison says it has (pageCharts), drawn by the drawing its
+// caller gives (the companion programs run gnuplot), and those that could not be drawn named.
 #pragma once
 
 #include <functional>
@@ -11,9 +11,10 @@
 
 namespace plimbench::results {
 
-// Draws into `page` with `draw` the times chart, with two machines or more the ratio chart, and
-// from three machines on the ranking charts; a chart that cannot be drawn goes into
-// page.chartFailures, and the others are still drawn.
-void drawPageCharts(const Comparison& comparison, Page& page, const std::function<Drawing(const std::string&)>& draw);
+// Draws into `page` with `draw` the charts a page has (pageCharts, in its order); a chart that
+// cannot be drawn goes into page.chartFailures, and the others are still drawn. A refused chart
+// and the points a chart left out go into page.chartWarnings.
+void drawPageCharts(const std::vector<PageChartData>& charts, Page& page,
+                    const std::function<Drawing(const std::string&)>& draw);
 
 }  // namespace plimbench::results

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.hpp"
+#include "results/comparison/chart_data.hpp"
 #include "results/comparison/comparison.hpp"
 #include "results/formats/chart.hpp"
 #include "results/formats/html_report.hpp"
@@ -32,8 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const results::Refused&) {
     }
   };
-  drawn([&] { return results::chartScript(comparison, "fuzz", results::Picture::png); });
-  drawn([&] { return results::ratioChartScript(comparison, results::ratioChartTitle(comparison), results::Picture::svg); });
-  drawn([&] { return results::throughputChartScript(comparison, "fuzz", results::Picture::png); });
+  drawn([&] { return results::chartScript(results::timesChart(comparison, "fuzz"), results::Picture::png); });
+  drawn([&] {
+    return results::ratioChartScript(results::ratioChart(comparison, results::ratioChartTitle(comparison)),
+                                     results::Picture::svg);
+  });
+  drawn([&] { return results::throughputChartScript(results::throughputChart(comparison, "fuzz"), results::Picture::png); });
   return 0;
 }
