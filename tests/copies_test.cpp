@@ -296,9 +296,8 @@ TEST(ThroughputChart, DrawsPassesPerHourWithTheRunsBars) {
   EXPECT_EQ(chart.warnings, warnings);
 
   std::vector<Copy> instant{copyRun(0, Ending::normal, {{10, 0, {}}})};
-  EXPECT_THROW(
-      throughputChartScript(throughputChart(compareMachines({{"quick", "quick.json", recording(1, instant)}}), "t"), Picture::png),
-      Refused);
+  const Comparison quick = compareMachines({{"quick", "quick.json", recording(1, instant)}});
+  EXPECT_THROW(throughputChartScript(throughputChart(quick, "t"), Picture::png), Refused);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
            [&] { return ratioChartScript(ratioChart(comparison, ratioChartTitle(comparison)), Picture::svg); });
   }
   if (copiesAtOnce(comparison)) {
-    script("throughput.svg.gp", [&] { return throughputChartScript(throughputChart(comparison, "throughput"), Picture::svg); });
+    script("throughput.svg.gp",
+           [&] { return throughputChartScript(throughputChart(comparison, "throughput"), Picture::svg); });
   }
   const Answer& answer = comparison.answer;
   for (const MethodRanking& ranking : answer.rankings) {

@@ -65,7 +65,8 @@ TimesChart timesChart(const Comparison& comparison, const std::string& title) {
           continue;
         }
         const auto low = static_cast<double>(std::max<std::int64_t>(summary->least, 0));
-        series.points.push_back(ChartPoint{cell.order, summary->median, low, static_cast<double>(summary->most), false, false});
+        series.points.push_back(
+            ChartPoint{cell.order, summary->median, low, static_cast<double>(summary->most), false, false});
       }
       if (!series.points.empty() && !series.points.back()) series.points.pop_back();
       if (!series.points.empty()) chart.series.push_back(std::move(series));
@@ -105,7 +106,8 @@ ThroughputChart throughputChart(const Comparison& comparison, const std::string&
   ThroughputChart chart{title, comparison.machines.size(), {}, {}};
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     for (const Method method : methods) {
-      ChartSeries series{seriesName(comparison, m, method) + ", " + copiesWords(comparison.runs[m].copies), m, method, {}};
+      ChartSeries series{
+          seriesName(comparison, m, method) + ", " + copiesWords(comparison.runs[m].copies), m, method, {}};
       for (const ComparedThroughput& compared : comparison.throughput) {
         if (compared.method != method || !compared.throughputs[m]) continue;
         const Throughput& cell = *compared.throughputs[m];
@@ -142,7 +144,9 @@ std::vector<PageChartData> pageCharts(const Comparison& comparison) {
   std::vector<PageChartData> charts;
   charts.emplace_back(timesChart(comparison, "time by order"));
   if (comparison.machines.size() > 1) charts.emplace_back(ratioChart(comparison, ratioChartTitle(comparison)));
-  for (const MethodRanking& ranking : comparison.answer.rankings) charts.emplace_back(rankingChart(comparison, ranking));
+  for (const MethodRanking& ranking : comparison.answer.rankings) {
+    charts.emplace_back(rankingChart(comparison, ranking));
+  }
   return charts;
 }
 

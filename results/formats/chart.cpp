@@ -154,7 +154,8 @@ Chart chartScript(const TimesChart& chart, Picture picture) {
 
   Chart drawn{"", chart.warnings};
   std::string& script = drawn.script;
-  script += orderChartOpening(picture, chart.title, "time (log scale): median, bar from least to most", "xtics ytics mytics");
+  script += orderChartOpening(picture, chart.title, "time (log scale): median, bar from least to most",
+                              "xtics ytics mytics");
   const std::vector<ChartSeries>& series = chart.series;
   for (std::size_t s = 0; s < series.size(); ++s) {
     std::string lines;

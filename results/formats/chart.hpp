@@ -14,7 +14,7 @@ namespace plimbench::results {
 
 // A chart's picture as gnuplot drew it from its script, or why there is none: gnuplot not found,
 // not started, failed (with its first line of complaint) or drew nothing. The companion programs
-// run gnuplot; the formats only say which charts there are.
+// run gnuplot; the formats only write the scripts.
 struct Drawing {
   std::string picture;
   std::optional<std::string> failure;

@@ -29,12 +29,13 @@ void drawPageCharts(const std::vector<PageChartData>& charts, Page& page,
   std::vector<const RankingChart*> rankings;
   for (const PageChartData& chart : charts) {
     if (const auto* times = std::get_if<TimesChart>(&chart)) {
-      make("the time chart", "Time by order on a log scale: each point the median, its bar from the least to the most time.",
+      make("the time chart",
+           "Time by order on a log scale: each point the median, its bar from the least to the most time.",
            [&] { return chartScript(*times, Picture::svg); });
     } else if (const auto* ratios = std::get_if<RatioChart>(&chart)) {
       make("the ratio chart",
-           "Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; hollow: "
-           "no interval, ringed: fewer runs than the machine has.",
+           "Ratio to the base by order on a log scale, with a bar over its 95% interval and a dashed line at 1; "
+           "hollow: no interval, ringed: fewer runs than the machine has.",
            [&] { return ratioChartScript(*ratios, Picture::svg); });
     } else {
       rankings.push_back(&std::get<RankingChart>(chart));

@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return results::ratioChartScript(results::ratioChart(comparison, results::ratioChartTitle(comparison)),
                                      results::Picture::svg);
   });
-  drawn([&] { return results::throughputChartScript(results::throughputChart(comparison, "fuzz"), results::Picture::png); });
+  drawn([&] {
+    return results::throughputChartScript(results::throughputChart(comparison, "fuzz"), results::Picture::png);
+  });
   return 0;
 }
