@@ -10,7 +10,7 @@
 namespace plimbench::results {
 namespace {
 
-// A figure in a warning, as the chart's script writes its numbers.
+// A figure in a warning with up to ten significant digits, as the scripts write their numbers.
 std::string figure(double value) { return printed("%.10g", value); }
 
 std::string seriesName(const Comparison& comparison, std::size_t machine, Method method) {
@@ -61,6 +61,7 @@ TimesChart timesChart(const Comparison& comparison, const std::string& title) {
                                              std::string("took ") + (summary->count > 1 ? "a median of " : "") +
                                                  figure(summary->median) + " ms, which a log scale cannot show"));
           }
+          // One break for gaps in a row, and none before the first point.
           if (!series.points.empty() && series.points.back()) series.points.emplace_back();
           continue;
         }
