@@ -161,7 +161,7 @@ int compareMain(int argc, char** argv) {
   const results::Comparison comparison = results::compareMachines(std::move(machines), choices);
   std::string report;
   if (format == results::Format::html) {
-    report = companions::drawnPage(comparison, title, [](const std::string& warning) {
+    report = companions::drawnPage(results::present(comparison), title, [](const std::string& warning) {
       companions::say(program, "warning: " + warning);
     });
   } else {

@@ -7,14 +7,14 @@
 
 namespace plimbench::companions {
 
-std::string drawnPage(const results::Comparison& comparison, const std::string& title,
+std::string drawnPage(const results::Presentation& shown, const std::string& title,
                       const std::function<void(const std::string&)>& warn) {
   results::Page page;
   page.title = title;
   page.version = PLIMBENCH_VERSION;
-  results::drawPageCharts(results::pageCharts(comparison), page, drawChart);
+  results::drawPageCharts(shown.charts, page, drawChart);
   for (const std::string& failure : results::chartFailureLines(page)) warn("the page lacks " + failure);
-  return results::writePage(results::present(comparison), page);
+  return results::writePage(shown, page);
 }
 
 }  // namespace plimbench::companions

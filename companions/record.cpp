@@ -87,7 +87,7 @@ std::optional<std::string> resultPage(results::NamedResult named) {
   machines.push_back(std::move(named));
   const results::Comparison summary = results::compareMachines(std::move(machines));
   std::vector<std::string> warnings;
-  std::string page = companions::drawnPage(summary, "", [&](const std::string& warning) { warnings.push_back(warning); });
+  std::string page = companions::drawnPage(results::present(summary), "", [&](const std::string& warning) { warnings.push_back(warning); });
   if (interruption()) return std::nullopt;
   for (const std::string& warning : warnings) warn(warning);
   return page;

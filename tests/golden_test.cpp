@@ -57,15 +57,16 @@ std::vector<std::pair<std::string, std::string>> outputsOf(const Comparison& com
   };
   // The page with stand-ins for gnuplot's pictures, which are gnuplot's own bytes; the ratio chart
   // and PLIM's ranking chart cannot be drawn, and the others are drawn all the same.
+  const Presentation shown = present(comparison);
   Page page;
   page.version = "0.1.0";
-  drawPageCharts(pageCharts(comparison), page, [](const std::string& script) {
+  drawPageCharts(shown.charts, page, [](const std::string& script) {
     const bool fails = script.find("set ylabel 'median over") != std::string::npos ||
                        script.find("set title 'PLIM: geometric mean") != std::string::npos;
     return fails ? Drawing{"", "gnuplot failed: made up for the test"}
                  : Drawing{"<svg width=\"8\" height=\"5\"><g id=\"a\"/></svg>", std::nullopt};
   });
-  outputs.emplace_back("page.html", test::pageOf(comparison, page));
+  outputs.emplace_back("page.html", writePage(shown, page));
   const auto script = [&](const char* name, auto make) {
     try {
       const Chart chart = make();

@@ -301,6 +301,7 @@ Presentation present(const Comparison& comparison) {
   shown.differences = shownDifferences(comparison.differences);
   shown.notes = comparison.notes;
   shown.warnings = comparison.warnings;
+  shown.charts = pageCharts(comparison);
   return shown;
 }
 

@@ -172,6 +172,7 @@ struct Presentation {
   std::vector<ShownFact> differences;  // the builds' and settings' facts that differ
   std::vector<std::string> notes;
   std::vector<std::string> warnings;
+  std::vector<PageChartData> charts;  // the charts a page has, in the order it draws them
 };
 
 // Everything the formats show of `comparison`, decided once; `comparison` must outlive it.
