@@ -53,9 +53,8 @@ struct ThroughputTable {
 ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclear);
 
 // Each figure is said once here, with the two ways the formats join a range's ends: `text` with
-// "..", for the terminal and the page, and `dashed` with an en dash,
-// for Markdown. A format chooses which of the two it prints and lays the parts out; it decides
-// nothing itself.
+// "..", for the terminal and the page, and `dashed` with an en dash, for Markdown. A format
+// chooses which of the two it prints and lays the parts out; it decides nothing itself.
 struct Shown {
   std::string text;
   std::string dashed;
@@ -70,7 +69,7 @@ struct ShownRatio {
 // One machine's part of a row of the times table.
 struct MachineCell {
   std::optional<std::string> median;  // "1067 ms"; absent where the machine has no time here
-  // A machine alone: the 95% interval of its median, or why it has none (then `known` is false).
+  // A machine alone: the 95% interval of its median, or why it has none (then not known).
   Shown medianInterval;
   bool medianIntervalKnown = false;
   Shown spread;       // "1725..2884" where more than one time, "" otherwise
