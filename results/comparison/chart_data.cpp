@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "results/comparison/presentation.hpp"
+#include "results/comparison/ranking.hpp"
 #include "results/model/wording.hpp"
 
 namespace plimbench::results {
@@ -107,8 +107,8 @@ ThroughputChart throughputChart(const Comparison& comparison, const std::string&
   ThroughputChart chart{title, comparison.machines.size(), {}, {}};
   for (std::size_t m = 0; m < comparison.machines.size(); ++m) {
     for (const Method method : methods) {
-      ChartSeries series{
-          seriesName(comparison, m, method) + ", " + copiesWords(comparison.runs[m].copies), m, method, {}};
+      const auto copies = static_cast<std::size_t>(comparison.runs[m].copies);
+      ChartSeries series{seriesName(comparison, m, method) + ", " + copiesWords(copies), m, method, {}};
       for (const ComparedThroughput& compared : comparison.throughput) {
         if (compared.method != method || !compared.throughputs[m]) continue;
         const Throughput& cell = *compared.throughputs[m];

@@ -25,10 +25,6 @@ std::string rangeText(const Interval& interval, const char* between) {
   return twoPlaces(interval.low) + between + twoPlaces(interval.high);
 }
 
-std::string copiesText(std::int32_t copies) {
-  return std::to_string(copies) + (copies == 1 ? " copy" : " copies");
-}
-
 }  // namespace
 
 std::vector<Throughput> throughputOf(const Result& result) {
@@ -107,8 +103,9 @@ std::string scalingSummary(const Result& baseline, const Result& result) {
   std::string text;
   for (const Scaling& scaling : scalingOf(baseline, result)) {
     std::string line = "order " + std::to_string(scaling.order) + ", " + std::string(methodName(scaling.method)) + ": " +
-                       copiesText(scaling.otherCopies);
-    const std::string alone = scaling.baseCopies == 1 ? "one alone" : "one of " + copiesText(scaling.baseCopies);
+                       copiesWords(static_cast<std::size_t>(scaling.otherCopies));
+    const std::string alone =
+        scaling.baseCopies == 1 ? "one alone" : "one of " + copiesWords(static_cast<std::size_t>(scaling.baseCopies));
     if (scaling.copySlowdown) line += ": each " + twoPlaces(*scaling.copySlowdown) + "x the time of " + alone;
     if (scaling.throughput) {
       line += "; throughput " + twoPlaces(scaling.throughput->value) + "x";

@@ -112,7 +112,6 @@ std::string rankingHeading(const Comparison& comparison, const MethodRanking& ra
 
 }  // namespace
 
-std::string copiesWords(std::int32_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
 
 ThroughputTable throughputTable(const Comparison& comparison, const char* between, const char* unclearMark) {
   ThroughputTable table;
@@ -120,7 +119,8 @@ ThroughputTable throughputTable(const Comparison& comparison, const char* betwee
   table.rightAligned = {true, false};
   const auto& machines = comparison.machines;
   for (std::size_t m = 0; m < machines.size(); ++m) {
-    table.head.push_back(machines[m].name + " (" + copiesWords(comparison.runs[m].copies) + ")");
+    const auto copies = static_cast<std::size_t>(comparison.runs[m].copies);
+    table.head.push_back(machines[m].name + " (" + copiesWords(copies) + ")");
     table.rightAligned.push_back(true);
     if (m > 0) {
       table.head.insert(table.head.end(), {"ratio", "95% interval", "", "copy's time"});

@@ -35,9 +35,6 @@ struct Marks {
   bool tooShort = false;
 };
 
-// "1 copy", "2 copies".
-std::string copiesWords(std::int32_t copies);
-
 // The throughput of a comparison of copies as every format lays it out, with the same labels:
 // per order and method each machine's passes per hour ("(k of n)" where fewer of its runs have
 // one there), and for each other machine its throughput over the base's, the interval or why it

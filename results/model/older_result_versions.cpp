@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "results/model/result_parts.hpp"
+#include "results/model/wording.hpp"
 
 namespace plimbench::results {
 

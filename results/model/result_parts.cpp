@@ -173,6 +173,5 @@ Copy readCopy(const Field& field) {
   return copy;
 }
 
-std::string copiesWords(std::size_t copies) { return std::to_string(copies) + (copies == 1 ? " copy" : " copies"); }
 
 }  // namespace plimbench::results

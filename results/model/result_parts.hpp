@@ -15,7 +15,4 @@ Build readBuild(const Field& field);
 Settings readSettings(const Field& field);
 Copy readCopy(const Field& field);
 
-// "1 copy", "3 copies", for a refusal.
-std::string copiesWords(std::size_t copies);
-
 }  // namespace plimbench::results

@@ -13,6 +13,7 @@
 #include "results/model/result_field.hpp"
 #include "results/model/result_layout.hpp"
 #include "results/model/result_parts.hpp"
+#include "results/model/wording.hpp"
 
 namespace plimbench::results {
 namespace {

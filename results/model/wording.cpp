@@ -72,6 +72,8 @@ std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+std::string copiesWords(std::size_t copies) { return plural(copies, "copy", "copies"); }
+
 std::string sizeText(std::uint64_t bytes) {
   static constexpr std::array<std::pair<const char*, unsigned>, 4> units{
       {{"TiB", 40}, {"GiB", 30}, {"MiB", 20}, {"KiB", 10}}};

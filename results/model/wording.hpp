@@ -36,6 +36,9 @@ int ratioDecimals(double low, double high, int fewest);
 // "1 run", "3 runs".
 std::string plural(std::size_t count, const char* one, const char* many);
 
+// "1 copy", "2 copies".
+std::string copiesWords(std::size_t copies);
+
 // A size in the largest binary unit it reaches, whole where it is a whole number of that unit and
 // with one decimal otherwise: "1000 bytes", "64 KiB", "211.4 MiB", "1.5 GiB", "24 GiB".
 std::string sizeText(std::uint64_t bytes);
