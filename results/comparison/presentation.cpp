@@ -172,6 +172,18 @@ Shown bothWays(Join join) {
   return {join(".."), join("–")};
 }
 
+ShownToBase shownToBase(const std::optional<Ratio>& ratio, const Verdict& verdict) {
+  ShownToBase shown;
+  if (ratio) shown.ratio = ShownRatio{ratioText(*ratio), exactRatio(*ratio)};
+  shown.interval = bothWays([&](const char* between) { return intervalText(ratio, verdict, between); });
+  shown.hasInterval = ratio && ratio->interval;
+  if (shown.hasInterval) shown.exactInterval = exactInterval(*ratio, "..");
+  shown.gap = gapText(verdict);
+  shown.clear = verdict.clear;
+  shown.marks = marksOf(ratio, verdict);
+  return shown;
+}
+
 MachineCell machineCell(const Comparison& comparison, const ComparedCell& cell, std::size_t m) {
   MachineCell shown;
   const std::optional<Summary>& summary = cell.summaries[m];
@@ -187,15 +199,7 @@ MachineCell machineCell(const Comparison& comparison, const ComparedCell& cell, 
     shown.medianIntervalKnown = m < cell.medianIntervals.size() && cell.medianIntervals[m].has_value();
     shown.medianInterval = bothWays([&](const char* between) { return medianIntervalCell(cell, m, between); });
   }
-  if (m == 0) return shown;
-  const std::optional<Ratio>& ratio = cell.ratios[m];
-  if (ratio) shown.ratio = ShownRatio{ratioText(*ratio), exactRatio(*ratio)};
-  shown.interval = bothWays([&](const char* between) { return intervalText(ratio, verdict, between); });
-  shown.hasInterval = ratio && ratio->interval;
-  if (shown.hasInterval) shown.exactInterval = exactInterval(*ratio, "..");
-  shown.gap = gapText(verdict);
-  shown.clear = verdict.clear;
-  shown.marks = marksOf(ratio, verdict);
+  if (m > 0) shown.toBase = shownToBase(cell.ratios[m], verdict);
   return shown;
 }
 
@@ -203,13 +207,7 @@ ShownMean shownMean(const Comparison& comparison, const MeanRatio& mean) {
   ShownMean shown;
   shown.machine = comparison.machines[mean.machine].name;
   shown.method = methodName(mean.method);
-  shown.ratio = {ratioText(mean.ratio), exactRatio(mean.ratio)};
-  shown.interval = bothWays([&](const char* between) { return intervalText(mean.ratio, mean.verdict, between); });
-  shown.hasInterval = mean.ratio.interval.has_value();
-  if (shown.hasInterval) shown.exactInterval = exactInterval(mean.ratio, "..");
-  shown.gap = gapText(mean.verdict);
-  shown.clear = mean.verdict.clear;
-  shown.marks = marksOf(mean.ratio, mean.verdict);
+  shown.toBase = shownToBase(mean.ratio, mean.verdict);
   shown.orders = meanOrdersText(mean);
   return shown;
 }

@@ -63,6 +63,17 @@ struct ShownRatio {
   std::string exact;  // "1.0034"
 };
 
+// Another machine's ratio to the base, of a cell or a geometric mean, as every format shows it.
+struct ShownToBase {
+  std::optional<ShownRatio> ratio;  // absent where no ratio can be stated
+  Shown interval;              // "1.001..1.005", the reason for none, or "" where neither has a time
+  std::string exactInterval;   // "1.0012..1.0051" where there is an interval
+  std::string gap;             // why there is no ratio or interval, in words ("" where none)
+  bool hasInterval = false;
+  bool clear = false;
+  Marks marks;
+};
+
 // One machine's part of a row of the times table.
 struct MachineCell {
   std::optional<std::string> median;  // "1067 ms"; absent where the machine has no time here
@@ -72,14 +83,7 @@ struct MachineCell {
   Shown spread;       // "1725..2884" where more than one time, "" otherwise
   std::string fewer;  // "3 of 5" where fewer of the machine's runs have a time here, "" otherwise
   std::size_t times = 0;  // the runs with a time here
-  // Every other machine: its ratio to the base.
-  std::optional<ShownRatio> ratio;
-  Shown interval;              // "1.001..1.005", the reason for none, or "" where neither has a time
-  std::string exactInterval;   // "1.0012..1.0051" where there is an interval
-  std::string gap;             // why there is no ratio or interval, in words ("" where none)
-  bool hasInterval = false;
-  bool clear = false;
-  Marks marks;
+  ShownToBase toBase;  // every other machine's
 };
 
 // A row of the times table: one order and method.
@@ -93,13 +97,7 @@ struct TimesRow {
 struct ShownMean {
   std::string machine;
   std::string method;
-  ShownRatio ratio;
-  Shown interval;  // its interval, or why it has none
-  std::string exactInterval;
-  std::string gap;
-  bool hasInterval = false;
-  bool clear = false;
-  Marks marks;
+  ShownToBase toBase;  // its ratio always there
   std::string orders;  // "orders 22 to 24"
 };
 

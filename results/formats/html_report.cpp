@@ -148,8 +148,8 @@ std::string countCell(const MachineCell& cell) {
 
 // The ratio, its interval or the reason for none, and the marks: clear, ~ (no clear
 // difference), short (a median too short to compare to 1%).
-template <typename Figure>
-std::string ratioCells(const std::optional<ShownRatio>& ratio, const Figure& figure) {
+std::string ratioCells(const ShownToBase& figure) {
+  const std::optional<ShownRatio>& ratio = figure.ratio;
   if (!ratio) {
     return "<td class=\"n\">-</td>" + element("td class=\"note\"", figure.gap) + "<td></td>";
   }
@@ -196,7 +196,7 @@ std::string tableOf(const Presentation& shown) {
                                 "</td>" + countCell(cell)
                           : "<td class=\"n\">-</td>" + interval + "<td></td><td class=\"n\">0</td>";
       if (m > 0) {
-        text += ratioCells(cell.ratio, cell);
+        text += ratioCells(cell.toBase);
       }
     }
     text += "</tr>\n";
@@ -222,7 +222,7 @@ std::string meansOf(const Presentation& shown) {
                      "<th>over</th></tr></thead>\n<tbody>\n";
   for (const ShownMean& mean : shown.means) {
     text += "<tr>" + element("td", mean.machine) + element("td", mean.method) +
-            ratioCells(std::optional<ShownRatio>(mean.ratio), mean) + element("td", mean.orders) + "</tr>\n";
+            ratioCells(mean.toBase) + element("td", mean.orders) + "</tr>\n";
   }
   return text + "</tbody></table></div>\n";
 }

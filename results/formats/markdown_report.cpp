@@ -97,8 +97,9 @@ std::string timesMarkdown(const Presentation& shown) {
       row += cell.median ? " " + *cell.median + " |" + medianInterval + " " + spread + " |"
                          : " – |" + std::string(shown.alone ? " |" : "") + " |";
       if (m == 0) continue;
-      row += (cell.ratio ? " " + cell.ratio->text + markdownMarks(cell.marks) : std::string(" –")) + " |" +
-             (cell.interval.dashed.empty() ? "" : " " + cell.interval.dashed) + " |";
+      const ShownToBase& toBase = cell.toBase;
+      row += (toBase.ratio ? " " + toBase.ratio->text + markdownMarks(toBase.marks) : std::string(" –")) + " |" +
+             (toBase.interval.dashed.empty() ? "" : " " + toBase.interval.dashed) + " |";
     }
     text += row + "\n";
   }
@@ -109,9 +110,10 @@ std::string meansMarkdown(const Presentation& shown) {
   if (shown.means.empty()) return "";
   std::vector<std::string> items;
   for (const ShownMean& mean : shown.means) {
-    items.push_back(markdownText(mean.machine) + ", " + mean.method + ": " + mean.ratio.text + markdownMarks(mean.marks) +
-                    (mean.hasInterval ? " (95% interval " + mean.interval.dashed + ")" : " (" + mean.interval.dashed + ")") +
-                    " over " + mean.orders);
+    const ShownToBase& toBase = mean.toBase;
+    const std::string interval = (toBase.hasInterval ? "95% interval " : "") + toBase.interval.dashed;
+    items.push_back(markdownText(mean.machine) + ", " + mean.method + ": " + toBase.ratio->text +
+                    markdownMarks(toBase.marks) + " (" + interval + ") over " + mean.orders);
   }
   return "\nGeometric mean of the ratios over the orders that every machine has, " + shown.meansRule + ":\n\n" +
          listed(items);

@@ -154,10 +154,11 @@ void times(const Presentation& shown, std::vector<TextBlock>& blocks) {
       if (!cell.fewer.empty()) spread += (spread.empty() ? "(" : " (") + cell.fewer + ")";
       row.push_back(spread);
       if (m == 0) continue;
-      row.push_back(cell.ratio ? cell.ratio->text + "x" : "-");
-      row.push_back(cell.interval.text);
-      std::string mark = cell.marks.unclear ? "~" : "";
-      if (cell.marks.tooShort) mark += (mark.empty() ? "" : " ") + std::string("short");
+      const ShownToBase& toBase = cell.toBase;
+      row.push_back(toBase.ratio ? toBase.ratio->text + "x" : "-");
+      row.push_back(toBase.interval.text);
+      std::string mark = toBase.marks.unclear ? "~" : "";
+      if (toBase.marks.tooShort) mark += (mark.empty() ? "" : " ") + std::string("short");
       row.push_back(mark);
     }
     made.rows.push_back(std::move(row));
@@ -184,8 +185,9 @@ void means(const Presentation& shown, std::vector<TextBlock>& blocks) {
   if (shown.means.empty()) return;
   TextBlock made = table({false, false, true, true, false, false});
   for (const ShownMean& mean : shown.means) {
-    made.rows.push_back({"  " + mean.machine, mean.method, mean.ratio.text + "x", mean.interval.text,
-                         mean.marks.unclear ? "~" : "", mean.orders});
+    const ShownToBase& toBase = mean.toBase;
+    made.rows.push_back({"  " + mean.machine, mean.method, toBase.ratio->text + "x", toBase.interval.text,
+                         toBase.marks.unclear ? "~" : "", mean.orders});
   }
   blocks.push_back(block(Kind::blank));
   blocks.push_back(block(Kind::line, "Geometric mean of the ratios over the orders that every machine has, " + shown.meansRule + ":"));
