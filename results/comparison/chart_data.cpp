@@ -129,7 +129,7 @@ RankingChart rankingChart(const Comparison& comparison, const MethodRanking& ran
   const std::string& reference = comparison.machines[ranking.reference].name;
   RankingChart chart{ranking.method,
                      std::string(methodName(ranking.method)) + ": geometric mean over " + reference + "'s, " +
-                         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders),
+                         ordersWords(ranking.orders),
                      reference,
                      {}};
   for (const Standing& standing : ranking.standings) {

@@ -136,7 +136,7 @@ void addMeans(Comparison& comparison, const std::vector<CountedTimes>& times) {
     }
     const std::string name(methodName(method));
     if (!tooShort.empty()) {
-      comparison.notes.push_back(name + ": " + (tooShort.size() == 1 ? "order " : "orders ") + ordersText(tooShort) +
+      comparison.notes.push_back(name + ": " + ordersWords(tooShort) +
                                  " left out of the geometric mean: a median under " + milliseconds(shortMs) +
                                  " ms, too short to compare to 1%");
     }

@@ -56,10 +56,6 @@ std::string legend(const Comparison& comparison, const char* unclearMark) {
   return text;
 }
 
-std::string meanOrdersText(const MeanRatio& mean) {
-  return std::string(mean.orders.size() == 1 ? "order " : "orders ") + ordersText(mean.orders);
-}
-
 std::vector<std::pair<std::size_t, std::string>> runLines(const Comparison& comparison) {
   std::vector<std::pair<std::size_t, std::string>> lines;
   for (std::size_t m = 0; m < comparison.runs.size(); ++m) {
@@ -106,8 +102,7 @@ std::string rankingHeading(const Comparison& comparison, const MethodRanking& ra
   const std::string reference = comparison.machines[ranking.reference].name;
   return "Ranking, " + std::string(methodName(ranking.method)) + ": each machine's median over " + reference + "'s (" +
          "the " + referenceWord(ranking) + ") per order, and their geometric mean over " +
-         (ranking.orders.size() == 1 ? "order " : "orders ") + ordersText(ranking.orders) +
-         "; machines that share a rank cannot be told apart";
+         ordersWords(ranking.orders) + "; machines that share a rank cannot be told apart";
 }
 
 }  // namespace
@@ -208,7 +203,7 @@ ShownMean shownMean(const Comparison& comparison, const MeanRatio& mean) {
   shown.machine = comparison.machines[mean.machine].name;
   shown.method = methodName(mean.method);
   shown.toBase = shownToBase(mean.ratio, mean.verdict);
-  shown.orders = meanOrdersText(mean);
+  shown.orders = ordersWords(mean.orders);
   return shown;
 }
 
@@ -218,8 +213,8 @@ ShownRanking shownRanking(const Comparison& comparison, const MethodRanking& ran
   shown.heading = rankingHeading(comparison, ranking);
   shown.caption = std::string(methodName(ranking.method)) + ": each machine's median over " +
                   comparison.machines[ranking.reference].name + "'s (the " + referenceWord(ranking) +
-                  "), and their geometric mean over " + (ranking.orders.size() == 1 ? "order " : "orders ") +
-                  ordersText(ranking.orders) + "; machines that share a rank cannot be told apart";
+                  "), and their geometric mean over " + ordersWords(ranking.orders) +
+                  "; machines that share a rank cannot be told apart";
   shown.orders = ranking.orders;
   for (const Standing& standing : ranking.standings) {
     ShownStanding row;

@@ -19,10 +19,6 @@ std::string ratioWords(double value, const std::optional<Interval>& interval, co
   return text;
 }
 
-std::string ordersWords(const std::vector<std::int32_t>& orders) {
-  return std::string(orders.size() == 1 ? "order " : "orders ") + ordersText(orders);
-}
-
 // A machine's mean over the base on the log scale, with how far its interval reaches down and
 // up; the base is 0 with no width. Absent where the machine has no mean.
 struct LogMean {

@@ -36,10 +36,6 @@ const Step* stepStartingAt(const MethodHistory& series, std::size_t m) {
   return nullptr;
 }
 
-std::string historyOrders(const std::vector<std::int32_t>& orders) {
-  return std::string(orders.size() == 1 ? "order " : "orders ") + ordersText(orders);
-}
-
 // The method's verdict lines: each step's sentence, or why there is none.
 std::vector<std::string> stepLines(const History& history, const MethodHistory& series) {
   const std::string name(methodName(series.method));
@@ -49,7 +45,7 @@ std::vector<std::string> stepLines(const History& history, const MethodHistory& 
   }
   if (series.steps.empty()) {
     return {name + ": no step over the " + std::to_string(history.comparison.machines.size()) +
-            " recordings (geometric mean over " + historyOrders(series.orders) + ")"};
+            " recordings (geometric mean over " + ordersWords(series.orders) + ")"};
   }
   std::vector<std::string> lines;
   for (const Step& step : series.steps) lines.push_back(name + ": " + step.sentence);
@@ -144,7 +140,7 @@ std::string historyText(const History& history) {
   for (const MethodHistory& series : history.methods) {
     text += "\n" + std::string(methodName(series.method)) +
             (series.orders.empty() ? std::string(": each median with its 95% interval")
-                                   : ": each recording's geometric mean over " + historyOrders(series.orders) +
+                                   : ": each recording's geometric mean over " + ordersWords(series.orders) +
                                          " against the first, and each median with its 95% interval") +
             ":\n";
     auto rows = trendRows(history, series, "..");

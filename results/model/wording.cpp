@@ -36,6 +36,10 @@ std::string ordersText(const std::vector<std::int32_t>& orders) {
   return text;
 }
 
+std::string ordersWords(const std::vector<std::int32_t>& orders) {
+  return std::string(orders.size() == 1 ? "order " : "orders ") + ordersText(orders);
+}
+
 std::string numbersText(std::vector<std::int32_t> numbers) {
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());

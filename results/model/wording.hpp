@@ -13,6 +13,9 @@ namespace plimbench::results {
 // more consecutive orders are joined by "to"; the orders are taken in the order given.
 std::string ordersText(const std::vector<std::int32_t>& orders);
 
+// The same with its noun: "order 22", "orders 22 to 24".
+std::string ordersWords(const std::vector<std::int32_t>& orders);
+
 // Numbers as a sentence lists them, sorted and each once: "3", "3 and 5", "1, 3 and 5",
 // "3 to 7 and 9", with the same stretches as ordersText.
 std::string numbersText(std::vector<std::int32_t> numbers);

@@ -44,9 +44,8 @@ std::optional<Imprecision> leastPrecise(const std::vector<Run>& runs) {
 
 std::string unjudgedText(const std::vector<std::int32_t>& orders) {
   if (orders.empty()) return "";
-  return (orders.size() == 1 ? "order " : "orders ") + ordersText(orders) + " not judged: " +
-         (orders.size() == 1 ? "a median" : "medians") + " under " + milliseconds(shortMs) +
-         " ms, too short to time that precisely in whole milliseconds";
+  return ordersWords(orders) + " not judged: " + (orders.size() == 1 ? "a median" : "medians") + " under " +
+         milliseconds(shortMs) + " ms, too short to time that precisely in whole milliseconds";
 }
 
 std::optional<std::string> autoRunsEnd(const RunsRule& rule, std::int32_t rounds, std::int64_t elapsedMs,
